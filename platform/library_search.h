@@ -1,0 +1,15 @@
+#pragma once
+// The C library's own searches, raced against the project's routines.
+//
+// They are declared under names of this program's, bound to glibc's symbols,
+// so that the compiler sees opaque calls: under their usual names it knows
+// what strstr does and may evaluate it on constant strings or move it out of
+// a loop, and then the loop would time nothing.
+
+extern "C" {
+// glibc strstr: first occurrence of pattern in text, or null.
+char* CrtStrStr(const char* text, const char* pattern) __asm__("strstr");
+// glibc strcasestr, the stand-in for a case-insensitive StrStrI: first
+// occurrence with ASCII letters folded (the program keeps the C locale).
+char* StrStrIA(const char* text, const char* pattern) __asm__("strcasestr");
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The processor's serialising instruction and time-stamp counter, inline so
+// that they cost the same wherever a timed block uses them.
+#include <cpuid.h>
+#include <x86intrin.h>
+
+#include <cstdint>
+
+// CPUID leaf 0: waits until every earlier instruction has completed. The
+// empty asm consumes its outputs so that no compiler drops the CPUID, and acts
+// as a compiler barrier for memory.
+[[gnu::always_inline]] inline void SerializeExecution() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  __cpuid(0, a, b, c, d);
+  asm volatile("" : : "r"(a), "r"(b), "r"(c), "r"(d) : "memory");
+}
+
+// RDTSC: the 64-bit time-stamp counter.
+[[gnu::always_inline]] inline uint64_t ReadTimeStamp() {
+  uint64_t stamp = __rdtsc();
+  asm volatile("" : : : "memory");
+  return stamp;
+}

@@ -1,0 +1,3 @@
+#include "search/scan/InStringV.h"
+
+#include <gtest/gtest.h>

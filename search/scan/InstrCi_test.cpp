@@ -1,0 +1,3 @@
+#include "search/scan/InstrCi.h"
+
+#include <gtest/gtest.h>

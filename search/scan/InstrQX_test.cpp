@@ -1,0 +1,3 @@
+#include "search/scan/InstrQX.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "search/scan/finstr.h"
+
+#include <gtest/gtest.h>

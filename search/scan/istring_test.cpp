@@ -1,0 +1,3 @@
+#include "search/scan/istring.h"
+
+#include <gtest/gtest.h>

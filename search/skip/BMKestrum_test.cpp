@@ -1,0 +1,3 @@
+#include "search/skip/BMKestrum.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "search/skip/BMiKestrum.h"
+
+#include <gtest/gtest.h>

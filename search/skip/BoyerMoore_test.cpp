@@ -1,0 +1,3 @@
+#include "search/skip/BoyerMoore.h"
+
+#include <gtest/gtest.h>
