@@ -58,12 +58,14 @@ struct CycleCounterStamps {
   do {
   } while (CountDown());
   SerializeExecution();
-  uint64_t t1 = ReadTimeStamp();
+  uint64_t overhead = ReadTimeStamp() - t0;
+  // Settle the subtraction here, not inside the timed interval below.
+  asm volatile("" : "+r"(overhead));
   SerializeExecution();
   uint64_t t2 = ReadTimeStamp();
   LoopCounter = static_cast<uint32_t>(n);
   SerializeExecution();
-  return {t1 - t0, t2};
+  return {overhead, t2};
 }
 
 // Right after the timed loop: the mean ticks per iteration, back at normal

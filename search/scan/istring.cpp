@@ -1,6 +1,42 @@
+// istring: InStringV with a 1-based start position, in a body of its own.
+//
+// Both strings are measured with TextLength, then the codes are decided in
+// their fixed order. The pattern fits at the N = L - P + 1 offsets 0 .. L - P,
+// so `base` points at offset N and the index runs from start - 1 - N up to -1:
+// the byte examined is base[index], and the sign of the index after its
+// increment is the scan's only bound test. At a byte equal to the pattern's
+// first, the candidate is compared from the pattern's last byte down to its
+// first; a mismatch resumes the scan at the next offset under the same bound.
+// No offset past L - P is visited, so nothing past either terminator is read.
 #include "search/scan/istring.h"
 
-// Placeholder until the routine is built.
+#include <cstddef>
+
+#include "console/TextLength.h"
+
 int32_t istring(int32_t start, const char* text, const char* pattern) {
-  return 0;
+  const int32_t textLength = static_cast<int32_t>(TextLength(text));
+  const int32_t patternLength = static_cast<int32_t>(TextLength(pattern));
+  if (start < 1) return -2;
+  if (patternLength >= textLength) return -1;
+  const ptrdiff_t fits = textLength - patternLength + 1;
+  const ptrdiff_t offset = ptrdiff_t{start} - 1;
+  if (offset >= fits) return -2;     // no place for the pattern at or after start
+  if (patternLength == 0) return 0;  // an empty pattern is never found
+  const auto* pat = reinterpret_cast<const unsigned char*>(pattern);
+  const auto* base = reinterpret_cast<const unsigned char*>(text) + fits;
+  const unsigned char first = pat[0];
+  const ptrdiff_t last = patternLength - 1;
+  ptrdiff_t index = offset - fits;
+  for (;;) {
+    while (base[index] != first) {
+      if (++index >= 0) return 0;
+    }
+    const unsigned char* candidate = base + index;
+    ptrdiff_t j = last;
+    while (candidate[j] == pat[j]) {
+      if (--j < 0) return static_cast<int32_t>(fits + index + 1);
+    }
+    if (++index >= 0) return 0;
+  }
 }
