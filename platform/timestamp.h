@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
-// CPUID leaf 0: waits until every earlier instruction has completed. The
-// empty asm consumes its outputs so that no compiler drops the CPUID, and acts
-// as a compiler barrier for memory.
+// CPUID leaf 0: waits until every earlier instruction has completed.
+// <cpuid.h>'s asm is not volatile under every compiler (clang merges repeated
+// CPUIDs with the same leaf), so the leaf is passed through an opaque register
+// first, and the empty asm after it consumes the outputs so that no CPUID is
+// dropped; it is also a compiler barrier for memory.
 [[gnu::always_inline]] inline void SerializeExecution() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  __cpuid(0, a, b, c, d);
+  unsigned leaf = 0, a = 0, b = 0, c = 0, d = 0;
+  asm volatile("" : "+r"(leaf));
+  __cpuid(leaf, a, b, c, d);
   asm volatile("" : : "r"(a), "r"(b), "r"(c), "r"(d) : "memory");
 }
 
