@@ -20,7 +20,11 @@ namespace {
 }
 }  // namespace
 
-uint32_t TextLength(const char* text) {
+// Reading the rest of the aligned word that holds the terminator is safe (an
+// aligned word never crosses a page) but looks like an overflow to
+// AddressSanitizer, so the routine is exempt from address checks; the
+// guard-page tests are its proof instead.
+__attribute__((no_sanitize("address"))) uint32_t TextLength(const char* text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while ((reinterpret_cast<uintptr_t>(p) & 3) != 0) {
     if (*p == 0) return static_cast<uint32_t>(p - reinterpret_cast<const unsigned char*>(text));
