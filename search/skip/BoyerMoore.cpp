@@ -6,19 +6,75 @@
 // Each window is compared from the pattern's last byte backwards. At a
 // mismatch at index j on text byte c with entry e the window moves by
 // e - (P-1-j), raised to 1; when e is P (c is not among the first P-1 bytes)
-// that is simply j+1, taken without the subtraction.
+// that is simply j+1, taken without the subtraction. No shift passes an
+// occurrence, so the first window that matches is the leftmost one.
 //
 // Nearly every window fails at its very first compare (j = P-1), where the
-// shift is the entry itself. That case gets a loop of its own:
+// shift is the entry itself:
 //     c = text[q]; if (c != pattern[P-1]) q += table[c];
-// with q the offset of the byte under the pattern's last position: a byte
-// load, a table load and an add per window, plus the end test. The loop is
-// bound by the latency of those two dependent loads.
+// with q the offset of the byte under the pattern's last position. Written
+// like that, each step is a byte load, a table load and an add, each waiting
+// for the one before. But most text bytes do not occur in the pattern at all,
+// and their entry is P: the walk recognises that entry with one compare and
+// then moves by the constant P, so the next byte's load depends only on the
+// predicted branch, not on the table read, and the steps overlap.
 #include "search/skip/BoyerMoore.h"
 
 #include <emmintrin.h>
 
 #include <cstddef>
+
+namespace {
+
+struct Search {
+  const unsigned char* text;
+  const unsigned char* pattern;
+  const int32_t* shift;
+  ptrdiff_t last;  // P - 1
+  int32_t length;  // P
+  unsigned lastByte;
+
+  // The window whose last byte is at q has matched that byte. Compares the
+  // rest backwards; true on a full match, else moves q by the shift rule.
+  [[gnu::always_inline]] bool MatchOrShift(ptrdiff_t& q) const {
+    const unsigned char* w = text + (q - last);  // the window's first byte
+    ptrdiff_t j = last - 1;
+    while (j >= 0 && w[j] == pattern[j]) --j;
+    if (j < 0) return true;
+    const int32_t e = shift[w[j]];
+    if (e == length) {
+      q += j + 1;  // the failed byte is nowhere in the first P-1: move past it
+    } else {
+      const ptrdiff_t s = e - (last - j);  // negative when its rightmost place is right of j
+      q += s < 1 ? 1 : s;
+    }
+    return false;
+  }
+
+  // The walk over the windows whose last byte lies at q .. qEnd (q <= qEnd).
+  // Returns the offset of the first match, or -1.
+  [[gnu::always_inline]] ptrdiff_t Walk(ptrdiff_t q, ptrdiff_t qEnd) const {
+    for (;;) {
+      unsigned c = text[q];
+      // Most bytes are not in the pattern: their entry is P, recognised by one
+      // compare, and the constant move lets the next load start before the
+      // table read is back (the branch is predicted, not waited for).
+      while (c != lastByte && shift[c] == length) {
+        q += length;
+        if (q > qEnd) return -1;
+        c = text[q];
+      }
+      if (c != lastByte) {
+        q += shift[c];  // mismatch at j = P-1: the shift is the entry itself
+      } else if (MatchOrShift(q)) {
+        return q - last;
+      }
+      if (q > qEnd) return -1;
+    }
+  }
+};
+
+}  // namespace
 
 int32_t BoyerMoore(int32_t start, const char* text, int32_t textLength, const char* pattern, int32_t patternLength) {
   const int32_t P = patternLength;
@@ -33,32 +89,13 @@ int32_t BoyerMoore(int32_t start, const char* text, int32_t textLength, const ch
 #pragma GCC unroll 16
   for (int k = 0; k < 256; k += 4) _mm_store_si128(reinterpret_cast<__m128i*>(shift + k), fill);
 
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern);
   const ptrdiff_t last = P - 1;
   for (ptrdiff_t i = 0; i < last; ++i) shift[p[i]] = static_cast<int32_t>(last - i);
-  const unsigned pLast = p[last];
 
-  // 64-bit offsets: no sign extension on the address path of the hot loop.
-  ptrdiff_t q = static_cast<ptrdiff_t>(start) + last;  // byte under the pattern's last position
-  const ptrdiff_t qEnd = static_cast<ptrdiff_t>(L) - 1;  // the window fits while q <= qEnd
-  for (;;) {
-    const unsigned c = t[q];
-    if (c != pLast) {
-      q += shift[c];  // mismatch at j = P-1: the shift is the entry itself
-    } else {
-      const unsigned char* w = t + (q - last);  // the window's first byte
-      ptrdiff_t j = last - 1;
-      while (j >= 0 && w[j] == p[j]) --j;
-      if (j < 0) return static_cast<int32_t>(q - last);
-      const int32_t e = shift[w[j]];
-      if (e == P) {
-        q += j + 1;  // the failed byte is nowhere in the pattern's first P-1: move past it
-      } else {
-        const ptrdiff_t s = e - (last - j);  // negative when c's rightmost place is right of j
-        q += s < 1 ? 1 : s;
-      }
-    }
-    if (q > qEnd) return -1;
-  }
+  const Search s{reinterpret_cast<const unsigned char*>(text), p, shift, last, P, p[last]};
+  // Offsets are 64-bit so that the hot loop's addresses need no sign extension.
+  const ptrdiff_t first = start;             // first window start
+  const ptrdiff_t lastStart = L - P;         // last window start
+  return static_cast<int32_t>(s.Walk(first + last, lastStart + last));
 }
