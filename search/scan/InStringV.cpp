@@ -3,18 +3,32 @@
 //
 // Both strings are measured with TextLength. The pattern fits at the N = L -
 // P + 1 offsets 0 .. L - P, so `base` points at offset N and the index runs
-// from -N up to -1: the byte examined is base[index], and the sign of the
-// index after its increment is the scan's only bound test. At a byte equal to
-// the pattern's first, the candidate is compared from the pattern's last byte
-// down to its first (the first again included: the loop stays one simple
-// countdown); a mismatch resumes the scan at the next offset under the same
-// bound. Texts end in their terminator and no offset past L - P is visited,
-// so nothing past either terminator is read.
+// from -N up to -1: the byte examined is base[index], and the index's own
+// increment is the scan's only bound test (it rises by one from below zero, so
+// the compiler may test for zero instead of the sign; both are the same bit of
+// information). The scan holds four steps, each with its own match exit and
+// bound exit, so its back branch is taken once per four offsets.
+//
+// At a byte equal to the pattern's first, the candidate is compared from the
+// pattern's last byte down to its first (the first again included: the loop
+// stays one plain countdown); a mismatch re-enters the scan at its top with
+// the next offset, under the same bound. No offset past L - P is visited and
+// the compare stays inside the text, so nothing past either terminator is
+// read.
 #include "search/scan/InStringV.h"
 
 #include <cstddef>
 
 #include "console/TextLength.h"
+
+// A first-byte hit or the end of the scan is rare on any text. The weight is
+// strong enough for the compiler to see a hot loop and align its top (where
+// failed candidates re-enter too) and weak enough that it keeps step one at
+// the top instead of rotating the loop; check the object code when changing it.
+#define SCAN_EXIT(condition) __builtin_expect_with_probability((condition), 0, 0.97)
+#define SCAN_STEP                                     \
+  if (SCAN_EXIT(base[index] == first)) goto candidate; \
+  if (SCAN_EXIT(++index >= 0)) return 0;
 
 int32_t InStringV(const char* text, const char* pattern) {
   const int32_t textLength = static_cast<int32_t>(TextLength(text));
@@ -27,15 +41,20 @@ int32_t InStringV(const char* text, const char* pattern) {
   const unsigned char first = pat[0];
   const ptrdiff_t last = patternLength - 1;
   ptrdiff_t index = -fits;
+scan:
   for (;;) {
-    while (base[index] != first) {
-      if (++index >= 0) return 0;
-    }
-    const unsigned char* candidate = base + index;
-    ptrdiff_t j = last;
-    while (candidate[j] == pat[j]) {
-      if (--j < 0) return static_cast<int32_t>(fits + index + 1);
-    }
-    if (++index >= 0) return 0;
+    SCAN_STEP
+    SCAN_STEP
+    SCAN_STEP
+    SCAN_STEP
   }
+candidate : {
+  const unsigned char* at = base + index;
+  ptrdiff_t j = last;
+  while (at[j] == pat[j]) {
+    if (--j < 0) return static_cast<int32_t>(fits + index + 1);
+  }
+  if (++index < 0) goto scan;  // failed candidate: next offset, same bound
+  return 0;
+}
 }

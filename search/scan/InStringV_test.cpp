@@ -1,3 +1,110 @@
 #include "search/scan/InStringV.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "driver/BenchText.h"
+#include "testsupport/GuardedBuffer.h"
+#include "testsupport/reference/InStringVReference.h"
+
+namespace {
+
+struct Case {
+  const char* text;
+  const char* pattern;
+  int32_t expected;
+};
+
+// clang-format off
+const Case Cases[] = {
+  {SearchText, ShortPattern, 2620}, {SearchText, LongPattern, 2617},
+  {"abcabc", "bc", 2},
+  {"abc", "abc", -1}, {"abc", "abcd", -1},                  // not shorter than the text
+  {"", "x", -1}, {"", "", -1},                              // empty text, even with empty pattern
+  {"abc", "c", 3}, {"abc", "bc", 2}, {"abcd", "abc", 1}, {"ab", "a", 1}, {"abc", "x", 0},
+  {"zzaaa", "abc", 0}, {"xaaaa", "aabc", 0},                // failed candidates at the last offsets
+  {"abc", "", 0}, {"a", "", 0},                             // empty pattern never found
+  {"aaab", "aab", 2}, {"abcxbc", "xbc", 4}, {"xbcabc", "abc", 4},
+  {"\xff\x80\xff", "\x80\xff", 2}, {"ab\x01", "\x01", 3},
+};
+// clang-format on
+
+std::string Describe(const char* text, const char* pattern) {
+  return "text=\"" + std::string(text).substr(0, 80) + "\" pattern=\"" + pattern + "\"";
+}
+
+TEST(InStringVReference, MatchesTable) {
+  for (const Case& c : Cases) EXPECT_EQ(InStringVReference(c.text, c.pattern), c.expected) << Describe(c.text, c.pattern);
+}
+
+TEST(InStringV, MatchesTable) {
+  for (const Case& c : Cases) EXPECT_EQ(InStringV(c.text, c.pattern), c.expected) << Describe(c.text, c.pattern);
+}
+
+// Every row again at 0..34 bytes of padding before both strings, with the
+// pattern planted right after each terminator: an over-read changes results.
+TEST(InStringV, TableAtEveryAlignment) {
+  alignas(16) char text[4096];
+  alignas(16) char pattern[128];
+  for (const Case& c : Cases) {
+    const size_t textSize = std::strlen(c.text) + 1;
+    const size_t patternSize = std::strlen(c.pattern) + 1;
+    for (size_t pad = 0; pad <= 34; ++pad) {
+      std::memset(text, 'a', sizeof text);
+      std::memcpy(text + pad, c.text, textSize);
+      std::memcpy(text + pad + textSize, c.pattern, patternSize - 1);
+      std::memset(pattern, 'a', sizeof pattern);
+      std::memcpy(pattern + pad, c.pattern, patternSize);
+      std::memcpy(pattern + pad + patternSize, c.pattern, patternSize - 1);
+      EXPECT_EQ(InStringV(text + pad, pattern + pad), c.expected) << Describe(c.text, c.pattern) << " pad=" << pad;
+    }
+  }
+}
+
+// Every string hard against an unreadable page: its terminator the last
+// readable byte (strings starting at all 16 offsets of a block), or its first
+// byte the first readable one. Any over-read crashes.
+TEST(InStringV, GuardPages) {
+  GuardedBuffer textBuffer(8192), patternBuffer(4096);
+  for (const Case& c : Cases) {
+    for (int shift = 0; shift < 16; ++shift) {
+      const std::string prefix(static_cast<size_t>(shift), 'q');
+      for (int placement = 0; placement < 4; ++placement) {
+        const bool textAtStart = (placement & 1) != 0, patternAtStart = (placement & 2) != 0;
+        const char* text = textAtStart ? textBuffer.StringAtStart(prefix + c.text) : textBuffer.StringAtEnd(prefix + c.text);
+        const char* pattern = patternAtStart ? patternBuffer.StringAtStart(prefix + c.pattern)
+                                             : patternBuffer.StringAtEnd(prefix + c.pattern);
+        EXPECT_EQ(InStringV(text, pattern), InStringVReference(text, pattern))
+            << Describe(c.text, c.pattern) << " shift=" << shift << " placement=" << placement;
+      }
+    }
+  }
+}
+
+TEST(InStringV, RandomAgainstReference) {
+  const uint32_t seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  const char* alphabets[] = {"ab", "abc", "a\xff"};
+  GuardedBuffer textBuffer(8192), patternBuffer(4096);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string alphabet = alphabets[rng() % 3];
+    auto draw = [&](size_t n) {
+      std::string s;
+      for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
+      return s;
+    };
+    const std::string textString = draw(rng() % 301);
+    const char* text = textBuffer.StringAtEnd(textString);
+    const char* pattern = patternBuffer.StringAtEnd(draw(rng() % 9));
+    const int32_t expected = InStringVReference(text, pattern);
+    const int32_t got = InStringV(text, pattern);
+    if (got != expected)
+      FAIL() << "seed=" << seed << " round=" << round << " " << Describe(text, pattern) << " got " << got
+             << " expected " << expected;
+  }
+}
+
+}  // namespace

@@ -13,15 +13,15 @@
 // Reads each string up to and including its terminator, nothing beyond.
 #include <cstdint>
 
-inline int32_t StringReferenceLength(const char* s) {
+inline int32_t IstringReferenceLength(const char* s) {
   int32_t n = 0;
   while (s[n] != '\0') ++n;
   return n;
 }
 
 inline int32_t IstringReference(int32_t start, const char* text, const char* pattern) {
-  const int32_t textLength = StringReferenceLength(text);
-  const int32_t patternLength = StringReferenceLength(pattern);
+  const int32_t textLength = IstringReferenceLength(text);
+  const int32_t patternLength = IstringReferenceLength(pattern);
   if (start < 1) return -2;
   if (patternLength >= textLength) return -1;
   const int32_t lastOffset = textLength - patternLength;
