@@ -71,25 +71,19 @@ Symbol FindSymbol(const std::string& table, const std::string& name) {
 
 class Report : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    run_ = new ChildResult(RunChild({Program}));
-    symbols_ = new std::string(CaptureCommand({Nm, "-S", "-C", "--defined-only", Program}));
+  void SetUp() override {
+    run_ = RunChild({Program});
+    symbols_ = CaptureCommand({Nm, "-S", "-C", "--defined-only", Program});
   }
-  static void TearDownTestSuite() {
-    delete run_;
-    delete symbols_;
-  }
-  static ChildResult* run_;
-  static std::string* symbols_;
+  ChildResult run_;
+  std::string symbols_;
 };
-ChildResult* Report::run_;
-std::string* Report::symbols_;
 
 TEST_F(Report, WholeReportLineByLine) {
-  ASSERT_TRUE(run_->exited);
-  EXPECT_EQ(run_->exitCode, 0);
-  EXPECT_EQ(run_->err, "");
-  std::vector<std::string> lines = ReportLines(run_->out);
+  ASSERT_TRUE(run_.exited);
+  EXPECT_EQ(run_.exitCode, 0);
+  EXPECT_EQ(run_.err, "");
+  std::vector<std::string> lines = ReportLines(run_.out);
   ASSERT_GE(lines.size(), 8u * 17);
 
   // Passes: 16 lines of "<mean><label>", then an empty line.
@@ -108,14 +102,15 @@ TEST_F(Report, WholeReportLineByLine) {
   uint32_t average[16];
   for (int test = 0; test < 16; ++test) average[test] = sums[test] >> 3;
 
-  uint64_t text = FindSymbol(*symbols_, "SearchText").address;
+  uint64_t text = FindSymbol(symbols_, "SearchText").address;
   EXPECT_EQ(text % 16, 0u) << "SearchText is 16-byte aligned";
+  EXPECT_LT(text, uint64_t{1} << 31) << "position dependent: the 32 bits after res= are the whole address";
   const std::string found = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(text + 2619)));
   auto resultLine = [&](int test, const std::string& literal, const std::string& res) {
     return std::to_string(static_cast<int32_t>(average[test])) + literal + res;
   };
   uint32_t composite = (((average[4] + average[6]) >> 1) + ((average[5] + average[7]) >> 1)) >> 1;
-  auto size = [&](const char* name) { return std::to_string(FindSymbol(*symbols_, name).size); };
+  auto size = [&](const char* name) { return std::to_string(FindSymbol(symbols_, name).size); };
 
   const std::vector<std::string> summary = {
       "----------------------",
@@ -154,12 +149,7 @@ TEST_F(Report, WholeReportLineByLine) {
   }
   EXPECT_EQ(at, lines.size());
   // The key prompt has no line end of its own: the last CR LF follows the (absent) key.
-  EXPECT_TRUE(run_->out.ends_with("\r\n----------------------\r\nPress any key to continue ...\r\n"));
-}
-
-TEST_F(Report, ProgramIsPositionDependentWithTextLowInMemory) {
-  uint64_t text = FindSymbol(*symbols_, "SearchText").address;
-  EXPECT_LT(text, uint64_t{1} << 31) << "the 32 bits after res= are the whole address";
+  EXPECT_TRUE(run_.out.ends_with("\r\n----------------------\r\nPress any key to continue ...\r\n"));
 }
 
 TEST(ConsoleFaults, FullDiskFailsWithOneLineOnStandardError) {
