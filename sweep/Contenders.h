@@ -1,0 +1,265 @@
+#pragma once
+// The contenders of the sweep: every routine of the search library and the
+// searches a programmer would otherwise reach for.
+//
+// Each contender is a type with
+//   Name      how it is named in the sweep's case names
+//   Rule      which bytes it takes as equal (the reference uses the same rule)
+//   Result    how its return value says "found at offset n" or "not found"
+//   Refusal   why its contract cannot take an input, or null when it can
+//   Prepare   a callable that makes one call on a text: the timed body
+//
+// Prepare runs once per case, outside the timed loop, so a contender that
+// needs set-up of its own (the prebuilt Horspool searcher) does it there; the
+// callable it returns is inlined into the loop, which then holds one direct
+// call of the routine. The library searches are called under names bound to
+// glibc's symbols, so that the compiler cannot fold or hoist them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/library_search.h"
+#include "search/search.h"
+#include "sweep/Reference.h"
+
+extern "C" void* SweepMemMem(const void* text, std::size_t textLength, const void* needle,
+                             std::size_t needleLength) __asm__("memmem");
+
+// One call's inputs. The text and the needle are zero-terminated; the lengths
+// are theirs, for the contenders that take lengths.
+struct Case {
+  const char* text;
+  int32_t length;
+  const char* needle;
+  int32_t needleLength;
+};
+
+// Ways a result reports an occurrence at 0-based offset n, or none.
+enum class Result {
+  OffsetOrZero,      // n, or 0 for none (finstr: a match at 0 also reads 0)
+  PositionOrZero,    // n + 1, or 0 for none
+  PointerOrNull,     // text + n, or null
+  OffsetOrMinusOne,  // n, or -1 for none
+  Npos,              // n, or std::string_view::npos
+  IteratorOrEnd      // text + n, or text + length
+};
+
+// The value a contender with this convention must return, as a 64-bit
+// integer (addresses included), for an occurrence at `offset` (-1: none).
+inline int64_t ExpectedResult(Result result, const Case& c, int64_t offset) {
+  const bool found = offset >= 0;
+  const auto address = [&](int64_t n) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(c.text + n)); };
+  switch (result) {
+    case Result::OffsetOrZero:
+      return found ? offset : 0;
+    case Result::PositionOrZero:
+      return found ? offset + 1 : 0;
+    case Result::PointerOrNull:
+      return found ? address(offset) : 0;
+    case Result::OffsetOrMinusOne:
+      return found ? offset : -1;
+    case Result::Npos:
+      return found ? offset : static_cast<int64_t>(std::string_view::npos);
+    case Result::IteratorOrEnd:
+      return address(found ? offset : c.length);
+  }
+  return 0;
+}
+
+// A result in words, for error messages: addresses as offsets from the text.
+inline std::string DescribeResult(Result result, const Case& c, int64_t value) {
+  if (result == Result::PointerOrNull || result == Result::IteratorOrEnd) {
+    if (value == 0) return "null";
+    const int64_t offset = value - static_cast<int64_t>(reinterpret_cast<intptr_t>(c.text));
+    if (result == Result::IteratorOrEnd && offset == c.length) return "end";
+    return "text+" + std::to_string(offset);
+  }
+  if (result == Result::Npos && static_cast<uint64_t>(value) == std::string_view::npos) return "npos";
+  return std::to_string(value);
+}
+
+inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
+inline int64_t AsResult(int32_t value) { return value; }
+
+namespace contender {
+
+// ---- The C and C++ libraries -------------------------------------------------
+
+struct Strstr {
+  static constexpr std::string_view Name = "strstr";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::PointerOrNull;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(CrtStrStr(text, needle)); };
+  }
+};
+
+struct Memmem {
+  static constexpr std::string_view Name = "memmem";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::PointerOrNull;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [c](const char* text) {
+      return AsResult(static_cast<const char*>(SweepMemMem(text, static_cast<std::size_t>(c.length), c.needle,
+                                                           static_cast<std::size_t>(c.needleLength))));
+    };
+  }
+};
+
+struct StringViewFind {
+  static constexpr std::string_view Name = "string_view_find";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::Npos;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [c](const char* text) {
+      const std::string_view haystack(text, static_cast<std::size_t>(c.length));
+      return static_cast<int64_t>(haystack.find(std::string_view(c.needle, static_cast<std::size_t>(c.needleLength))));
+    };
+  }
+};
+
+// std::search with a Boyer-Moore-Horspool searcher built on every call, as
+// the library's skip-table routines build their tables on every call.
+struct HorspoolPerCall {
+  static constexpr std::string_view Name = "std_search_bmh_call";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::IteratorOrEnd;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [c](const char* text) {
+      const std::boyer_moore_horspool_searcher searcher(c.needle, c.needle + c.needleLength);
+      return AsResult(std::search(text, text + c.length, searcher));
+    };
+  }
+};
+
+// The same searcher built once per case, outside the timed loop.
+struct HorspoolPrebuilt {
+  static constexpr std::string_view Name = "std_search_bmh_prebuilt";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::IteratorOrEnd;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [length = c.length, searcher = std::boyer_moore_horspool_searcher(c.needle, c.needle + c.needleLength)](
+               const char* text) { return AsResult(std::search(text, text + length, searcher)); };
+  }
+};
+
+struct Strcasestr {
+  static constexpr std::string_view Name = "strcasestr";
+  static constexpr Match Rule = Match::AsciiFold;  // the program keeps the C locale
+  static constexpr Result Convention = Result::PointerOrNull;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(StrStrIA(text, needle)); };
+  }
+};
+
+// ---- The search library ------------------------------------------------------
+
+struct Finstr {
+  static constexpr std::string_view Name = "finstr";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::OffsetOrZero;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(finstr(0, text, needle)); };
+  }
+};
+
+struct InstrQXSearch {
+  static constexpr std::string_view Name = "InstrQX";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::PositionOrZero;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(InstrQX(1, text, needle, 0)); };
+  }
+};
+
+inline const char* RefuseNotShorter(const Case& c) {
+  return c.needleLength >= c.length ? "a pattern not shorter than the text is refused (result -1)" : nullptr;
+}
+
+struct InStringVSearch {
+  static constexpr std::string_view Name = "InStringV";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::PositionOrZero;
+  static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(InStringV(text, needle)); };
+  }
+};
+
+struct IstringSearch {
+  static constexpr std::string_view Name = "istring";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::PositionOrZero;
+  static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(istring(1, text, needle)); };
+  }
+};
+
+// InstrCi compares the needle's first two bytes as a pair; a one-byte needle
+// pairs with its own terminator, so it is found only before the text's end
+// (or, folded, before a space): that is not a search for the byte.
+inline const char* RefuseOneByte(const Case& c) {
+  return c.needleLength < 2 ? "a one-byte pattern pairs with its terminator: it matches only before the "
+                              "text's end (or a space when folding), not wherever the byte occurs"
+                            : nullptr;
+}
+
+template <int32_t Mode, Match MatchRule>
+struct InstrCiSearch {
+  static constexpr std::string_view Name = Mode == 0 ? "InstrCi_m0" : Mode == 1 ? "InstrCi_m1" : "InstrCi_m2";
+  static constexpr Match Rule = MatchRule;
+  static constexpr Result Convention = Result::PointerOrNull;
+  static const char* Refusal(const Case& c) { return RefuseOneByte(c); }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(InstrCi(1, text, needle, Mode)); };
+  }
+};
+using InstrCiExact = InstrCiSearch<0, Match::Exact>;
+using InstrCiFolded = InstrCiSearch<1, Match::BitFiveFold>;
+using InstrCiFirstFolded = InstrCiSearch<2, Match::FirstBitFive>;
+
+struct BoyerMooreSearch {
+  static constexpr std::string_view Name = "BoyerMoore";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::OffsetOrMinusOne;
+  static const char* Refusal(const Case& c) {
+    return c.needleLength < 2 ? "patterns shorter than 2 bytes are refused (result -2)" : nullptr;
+  }
+  static auto Prepare(const Case& c) {
+    return [c](const char* text) { return AsResult(BoyerMoore(0, text, c.length, c.needle, c.needleLength)); };
+  }
+};
+
+struct BMKestrumSearch {
+  static constexpr std::string_view Name = "BMKestrum";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::PointerOrNull;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(BMKestrum(text, needle)); };
+  }
+};
+
+struct BMiKestrumSearch {
+  static constexpr std::string_view Name = "BMiKestrum";
+  static constexpr Match Rule = Match::AsciiFold;
+  static constexpr Result Convention = Result::PointerOrNull;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [needle = c.needle](const char* text) { return AsResult(BMiKestrum(text, needle)); };
+  }
+};
+
+}  // namespace contender
