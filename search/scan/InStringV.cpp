@@ -4,10 +4,10 @@
 // Both strings are measured with TextLength. The pattern fits at the N = L -
 // P + 1 offsets 0 .. L - P, so `base` points at offset N and the index runs
 // from -N up to -1: the byte examined is base[index], and the index's own
-// increment is the scan's only bound test (it rises by one from below zero, so
-// the compiler may test for zero instead of the sign; both are the same bit of
-// information). The scan holds four steps, each with its own match exit and
-// bound exit, so its back branch is taken once per four offsets.
+// increment is the scan's only bound test: the scan goes on while its sign is
+// set (the build keeps GCC from turning that into a test for zero). The scan
+// holds four steps, each with its own match exit and bound exit, so its back
+// branch is taken once per four offsets.
 //
 // At a byte equal to the pattern's first, the candidate is compared from the
 // pattern's last byte down to its first (the first again included: the loop

@@ -4,8 +4,8 @@
 // their fixed order. The pattern fits at the N = L - P + 1 offsets 0 .. L - P,
 // so `base` points at offset N and the index runs from start - 1 - N up to -1:
 // the byte examined is base[index], and the index's own increment is the
-// scan's only bound test (rising by one from below zero, it may be tested for
-// zero instead of the sign: the same bit of information). The scan holds four
+// scan's only bound test: the scan goes on while its sign is set (the build
+// keeps GCC from turning that into a test for zero). The scan holds four
 // steps, each with its own match exit and bound exit, so its back branch is
 // taken once per four offsets.
 //
