@@ -1,0 +1,17 @@
+// Fuzz target: istring against its naive reference, start taken from the input.
+#include "fuzz/FuzzInput.h"
+#include "search/scan/istring.h"
+#include "testsupport/reference/InStringVReference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzz::Input in;
+  if (!fuzz::Split(data, size, in)) return 0;
+  in.text = fuzz::UpToZero(in.text);
+  in.pattern = fuzz::UpToZero(in.pattern);
+  const char* text = fuzz::PlaceString(fuzz::TextBuffer(), in.text, in.textAtStart);
+  const char* pattern = fuzz::PlaceString(fuzz::PatternBuffer(), in.pattern, in.patternAtStart);
+  const int32_t expected = IstringReference(in.start, text, pattern);
+  const int32_t got = istring(in.start, text, pattern);
+  if (got != expected) fuzz::Mismatch("istring", in, got, expected);
+  return 0;
+}
