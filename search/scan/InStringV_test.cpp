@@ -8,6 +8,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/PaddedString.h"
 #include "testsupport/reference/InStringVReference.h"
 
 namespace {
@@ -47,19 +48,11 @@ TEST(InStringV, MatchesTable) {
 // Every row again at 0..34 bytes of padding before both strings, with the
 // pattern planted right after each terminator: an over-read changes results.
 TEST(InStringV, TableAtEveryAlignment) {
-  alignas(16) char text[4096];
-  alignas(16) char pattern[128];
   for (const Case& c : Cases) {
-    const size_t textSize = std::strlen(c.text) + 1;
-    const size_t patternSize = std::strlen(c.pattern) + 1;
     for (size_t pad = 0; pad <= 34; ++pad) {
-      std::memset(text, 'a', sizeof text);
-      std::memcpy(text + pad, c.text, textSize);
-      std::memcpy(text + pad + textSize, c.pattern, patternSize - 1);
-      std::memset(pattern, 'a', sizeof pattern);
-      std::memcpy(pattern + pad, c.pattern, patternSize);
-      std::memcpy(pattern + pad + patternSize, c.pattern, patternSize - 1);
-      EXPECT_EQ(InStringV(text + pad, pattern + pad), c.expected) << Describe(c.text, c.pattern) << " pad=" << pad;
+      const PaddedString text(c.text, pad, "a", c.pattern);
+      const PaddedString pattern(c.pattern, pad, "a", c.pattern);
+      EXPECT_EQ(InStringV(text.get(), pattern.get()), c.expected) << Describe(c.text, c.pattern) << " pad=" << pad;
     }
   }
 }

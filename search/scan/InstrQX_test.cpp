@@ -8,6 +8,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/PaddedString.h"
 #include "testsupport/reference/InstrQXReference.h"
 
 namespace {
@@ -69,19 +70,6 @@ std::string Describe(const std::string& text, const std::string& pattern) {
 
 // A copy of text whose first byte lies `offset` bytes into a 16-byte block.
 // The bytes before it and after its terminator hold `filler`, repeated.
-class PlacedText {
- public:
-  PlacedText(const std::string& text, size_t offset, const std::string& filler) {
-    for (size_t i = 0; i < sizeof bytes_; ++i) bytes_[i] = filler.empty() ? 'y' : filler[i % filler.size()];
-    std::memcpy(bytes_ + offset, text.c_str(), text.size() + 1);
-    text_ = bytes_ + offset;
-  }
-  const char* get() const { return text_; }
-
- private:
-  alignas(16) char bytes_[3200];
-  const char* text_;
-};
 
 TEST(InstrQXReference, MatchesTable) {
   for (const Case& c : Cases)
@@ -90,14 +78,14 @@ TEST(InstrQXReference, MatchesTable) {
 
 TEST(InstrQX, MatchesTable) {
   for (const Case& c : Cases) {
-    const PlacedText text(c.text, 0, "");
+    const PaddedString text(c.text, 0, "y");
     EXPECT_EQ(InstrQX(1, text.get(), c.pattern.c_str(), 0), c.expected) << Describe(c.text, c.pattern);
   }
 }
 
 TEST(InstrQX, StartAndModeAreNotRead) {
   for (const Case& c : Cases) {
-    const PlacedText text(c.text, 0, "");
+    const PaddedString text(c.text, 0, "y");
     for (const int32_t arg : {INT32_MIN, -1, 0, 2, 2619, INT32_MAX}) {
       EXPECT_EQ(InstrQX(arg, text.get(), c.pattern.c_str(), 0), c.expected) << Describe(c.text, c.pattern);
       EXPECT_EQ(InstrQX(1, text.get(), c.pattern.c_str(), arg), c.expected) << Describe(c.text, c.pattern);
@@ -113,8 +101,8 @@ TEST(InstrQX, TableAtEveryAlignment) {
   for (const Case& c : Cases) {
     const std::string filler = c.pattern + '\0' + c.pattern.substr(0, 1);
     for (size_t pad = 0; pad <= 34; ++pad) {
-      const PlacedText text(c.text, pad, filler);
-      const PlacedText pattern(c.pattern, pad, c.text.substr(0, 20));
+      const PaddedString text(c.text, pad, filler);
+      const PaddedString pattern(c.pattern, pad, c.text.substr(0, 20));
       EXPECT_EQ(InstrQX(1, text.get(), pattern.get(), 0), c.expected) << Describe(c.text, c.pattern) << " pad=" << pad;
     }
   }
@@ -167,7 +155,7 @@ TEST(InstrQX, MatchesReferenceOnRandomTexts) {
     else
       for (char& ch : pattern) ch = alphabet[random() % alphabet.size()];
     const size_t offset = random() % 16;
-    const PlacedText placed(text, offset, pattern + '\0');
+    const PaddedString placed(text, offset, pattern + '\0');
     ASSERT_EQ(InstrQX(1, placed.get(), pattern.c_str(), 0), InstrQXReference(1, text.c_str(), pattern.c_str(), 0))
         << "seed=" << seed << " round=" << round << " offset=" << offset << " " << Describe(text, pattern);
   }

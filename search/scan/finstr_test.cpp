@@ -8,6 +8,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/PaddedString.h"
 #include "testsupport/reference/finstrReference.h"
 
 namespace {
@@ -59,19 +60,11 @@ TEST(finstr, MatchesTable) {
 // Every row again with 0..34 bytes before both strings and the pattern (then
 // a copy of the text) right after each terminator: an over-read would find it.
 TEST(finstr, TableAtEveryAlignment) {
-  alignas(16) char text[8192];
-  alignas(16) char pattern[4096];
   for (const Case& c : Cases) {
-    const size_t textSize = std::strlen(c.text) + 1;
-    const size_t patternSize = std::strlen(c.pattern) + 1;
     for (size_t pad = 0; pad <= 34; ++pad) {
-      std::memset(text, 'a', sizeof text);
-      std::memcpy(text + pad, c.text, textSize);
-      std::memcpy(text + pad + textSize, c.pattern, patternSize - 1);
-      std::memset(pattern, 'a', sizeof pattern);
-      std::memcpy(pattern + pad, c.pattern, patternSize);
-      std::memcpy(pattern + pad + patternSize, c.text, textSize - 1);
-      EXPECT_EQ(finstr(c.start, text + pad, pattern + pad), c.expected)
+      const PaddedString text(c.text, pad, "a", c.pattern);
+      const PaddedString pattern(c.pattern, pad, "a", c.text);
+      EXPECT_EQ(finstr(c.start, text.get(), pattern.get()), c.expected)
           << Describe(c.text, c.pattern, c.start) << " pad=" << pad;
     }
   }
