@@ -105,6 +105,8 @@ TEST_F(Report, WholeReportLineByLine) {
   uint64_t text = FindSymbol(symbols_, "SearchText").address;
   EXPECT_EQ(text % 16, 0u) << "SearchText is 16-byte aligned";
   EXPECT_LT(text, uint64_t{1} << 31) << "position dependent: the 32 bits after res= are the whole address";
+  for (const char* routine : {"finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore", "BMKestrum", "BMiKestrum"})
+    EXPECT_EQ(FindSymbol(symbols_, routine).address % 16, 0u) << routine << " begins on a 16-byte boundary";
   const std::string found = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(text + 2619)));
   auto resultLine = [&](int test, const std::string& literal, const std::string& res) {
     return std::to_string(static_cast<int32_t>(average[test])) + literal + res;
