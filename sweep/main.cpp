@@ -226,13 +226,13 @@ class SweepReporter : public Base {
 // "-" negates it), used to list only the skipped cases the run selects.
 class NameFilter {
  public:
-  explicit NameFilter(std::string spec) {
-    if (spec.empty() || spec == "all") spec = ".";
-    if (spec[0] == '-') {
+  explicit NameFilter(std::string expression) {
+    if (expression.empty() || expression == "all") expression = ".";
+    if (expression[0] == '-') {
       negate_ = true;
-      spec.erase(0, 1);
+      expression.erase(0, 1);
     }
-    valid_ = regcomp(&regex_, spec.c_str(), REG_EXTENDED | REG_NOSUB) == 0;
+    valid_ = regcomp(&regex_, expression.c_str(), REG_EXTENDED | REG_NOSUB) == 0;
   }
   ~NameFilter() {
     if (valid_) regfree(&regex_);
