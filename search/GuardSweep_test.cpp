@@ -33,6 +33,7 @@
 #include "search/skip/BMiKestrum.h"
 #include "search/skip/BoyerMoore.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/reference/BoyerMooreReference.h"
 #include "testsupport/reference/InStringVReference.h"
 #include "testsupport/reference/InstrCiReference.h"
@@ -60,20 +61,6 @@ std::vector<int> NeedleLengths() {
   return lengths;
 }
 
-std::string Escape(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 // One placed text and one placed needle, with what a failure message needs.
 struct Call {
   const char* text;
@@ -89,9 +76,9 @@ struct Call {
   std::string Describe() const {
     std::string s = "text " + std::to_string(textLength) + " bytes (seed " + std::to_string(seed) + ", " +
                     (textAtStart ? "after" : "against") + " a guard page)";
-    if (textLength <= 200) s += " \"" + Escape(textBytes) + "\"";
+    if (textLength <= 200) s += " \"" + Printable(textBytes) + "\"";
     s += ", needle " + std::to_string(needleLength) + " bytes (" + (needleAtStart ? "after" : "against") +
-         " a guard page) \"" + Escape(needleBytes) + "\"";
+         " a guard page) \"" + Printable(needleBytes) + "\"";
     return s;
   }
 };
@@ -105,7 +92,7 @@ class GuardSweep : public ::testing::Test {
     for (int length : TextLengths()) {
       const auto seed = static_cast<uint32_t>(length) * 2654435761u + 17;
       std::mt19937 rng(seed);
-      const std::string text = RandomBytes(rng, alphabet, length);
+      const std::string text = RandomString(rng, static_cast<std::size_t>(length), alphabet);
       for (bool textAtStart : {false, true}) {
         const char* placedText = Place(text_, text, terminated, textAtStart);
         for (int needleLength : NeedleLengths()) {
@@ -143,17 +130,11 @@ class GuardSweep : public ::testing::Test {
   }
 
  private:
-  static std::string RandomBytes(std::mt19937& rng, std::string_view alphabet, int length) {
-    std::string s(static_cast<std::size_t>(length), '\0');
-    for (char& c : s) c = alphabet[rng() % alphabet.size()];
-    return s;
-  }
-
   static std::vector<std::string> Needles(std::mt19937& rng, std::string_view alphabet, const std::string& text,
                                           int length) {
     const int n = static_cast<int>(text.size());
     if (length == 0) return {""};
-    if (length > n) return {text + RandomBytes(rng, alphabet, length - n), RandomBytes(rng, alphabet, length)};
+    if (length > n) return {text + RandomString(rng, static_cast<std::size_t>(length - n), alphabet), RandomString(rng, static_cast<std::size_t>(length), alphabet)};
     const std::string cut = text.substr(rng() % static_cast<unsigned>(n - length + 1), length);
     std::string nearMiss = cut;
     nearMiss.back() = Absent;

@@ -38,3 +38,24 @@ class GuardedBuffer {
   std::size_t capacity_ = 0;         // readable bytes
   std::size_t page_ = 0;
 };
+
+// Calls check(text, pattern, where) for a text and a pattern placed hard
+// against unreadable pages in every way the routines' tests use: each led by
+// 0..15 bytes of 'q' (so the strings start at all 16 offsets of a block), and
+// each either ending with its terminator as the last readable byte or starting
+// at the first one. `where` names the placement for a failure message.
+template <class Check>
+void ForEachGuardedPlacement(GuardedBuffer& textBuffer, GuardedBuffer& patternBuffer, std::string_view text,
+                             std::string_view pattern, Check&& check) {
+  for (int shift = 0; shift < 16; ++shift) {
+    const std::string prefix(static_cast<std::size_t>(shift), 'q');
+    const std::string ledText = prefix + std::string(text), ledPattern = prefix + std::string(pattern);
+    for (int placement = 0; placement < 4; ++placement) {
+      const bool textAtStart = (placement & 1) != 0, patternAtStart = (placement & 2) != 0;
+      const char* placedText = textAtStart ? textBuffer.StringAtStart(ledText) : textBuffer.StringAtEnd(ledText);
+      const char* placedPattern =
+          patternAtStart ? patternBuffer.StringAtStart(ledPattern) : patternBuffer.StringAtEnd(ledPattern);
+      check(placedText, placedPattern, " shift=" + std::to_string(shift) + " placement=" + std::to_string(placement));
+    }
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
 #include "testsupport/reference/InStringVReference.h"
 
@@ -63,17 +64,11 @@ TEST(InStringV, TableAtEveryAlignment) {
 TEST(InStringV, GuardPages) {
   GuardedBuffer textBuffer(8192), patternBuffer(4096);
   for (const Case& c : Cases) {
-    for (int shift = 0; shift < 16; ++shift) {
-      const std::string prefix(static_cast<size_t>(shift), 'q');
-      for (int placement = 0; placement < 4; ++placement) {
-        const bool textAtStart = (placement & 1) != 0, patternAtStart = (placement & 2) != 0;
-        const char* text = textAtStart ? textBuffer.StringAtStart(prefix + c.text) : textBuffer.StringAtEnd(prefix + c.text);
-        const char* pattern = patternAtStart ? patternBuffer.StringAtStart(prefix + c.pattern)
-                                             : patternBuffer.StringAtEnd(prefix + c.pattern);
-        EXPECT_EQ(InStringV(text, pattern), InStringVReference(text, pattern))
-            << Describe(c.text, c.pattern) << " shift=" << shift << " placement=" << placement;
-      }
-    }
+    ForEachGuardedPlacement(textBuffer, patternBuffer, c.text, c.pattern,
+                            [&](const char* text, const char* pattern, const std::string& where) {
+                              EXPECT_EQ(InStringV(text, pattern), InStringVReference(text, pattern))
+                                  << Describe(c.text, c.pattern) << where;
+                            });
   }
 }
 
@@ -84,14 +79,9 @@ TEST(InStringV, RandomAgainstReference) {
   GuardedBuffer textBuffer(8192), patternBuffer(4096);
   for (int round = 0; round < 20000; ++round) {
     const std::string alphabet = alphabets[rng() % 3];
-    auto draw = [&](size_t n) {
-      std::string s;
-      for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
-      return s;
-    };
-    const std::string textString = draw(rng() % 301);
+    const std::string textString = RandomString(rng, rng() % 301, alphabet);
     const char* text = textBuffer.StringAtEnd(textString);
-    const char* pattern = patternBuffer.StringAtEnd(draw(rng() % 9));
+    const char* pattern = patternBuffer.StringAtEnd(RandomString(rng, rng() % 9, alphabet));
     const int32_t expected = InStringVReference(text, pattern);
     const int32_t got = InStringV(text, pattern);
     if (got != expected)

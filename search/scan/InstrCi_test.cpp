@@ -9,6 +9,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
 #include "testsupport/reference/InstrCiReference.h"
 
@@ -106,17 +107,12 @@ TEST(InstrCi, TableAtEveryAlignment) {
 TEST(InstrCi, GuardPages) {
   GuardedBuffer textBuffer(8192), patternBuffer(4096);
   for (const Case& c : Cases) {
-    for (int shift = 0; shift < 16; ++shift) {
-      const std::string prefix(static_cast<size_t>(shift), 'q');
-      for (int placement = 0; placement < 4; ++placement) {
-        const bool textAtStart = (placement & 1) != 0, patternAtStart = (placement & 2) != 0;
-        const char* text = textAtStart ? textBuffer.StringAtStart(prefix + c.text) : textBuffer.StringAtEnd(prefix + c.text);
-        const char* pattern = patternAtStart ? patternBuffer.StringAtStart(prefix + c.pattern)
-                                             : patternBuffer.StringAtEnd(prefix + c.pattern);
-        EXPECT_EQ(InstrCi(c.start, text, pattern, c.mode), InstrCiReference(int64_t{c.start} - 1, text, pattern, c.mode))
-            << Describe(c.text, c.pattern, c.start, c.mode) << " shift=" << shift << " placement=" << placement;
-      }
-    }
+    ForEachGuardedPlacement(textBuffer, patternBuffer, c.text, c.pattern,
+                            [&](const char* text, const char* pattern, const std::string& where) {
+                              EXPECT_EQ(InstrCi(c.start, text, pattern, c.mode),
+                                        InstrCiReference(int64_t{c.start} - 1, text, pattern, c.mode))
+                                  << Describe(c.text, c.pattern, c.start, c.mode) << where;
+                            });
   }
 }
 
@@ -143,12 +139,6 @@ TEST(InstrCi, ResumeWalk) {
   EXPECT_EQ(InstrCiResumeOffset(), -3);
 }
 
-std::string Draw(std::mt19937& rng, const std::string& alphabet, size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
-  return s;
-}
-
 const char* const Alphabets[] = {"ab", "aAb", "aA ", "\xff\xdf", "\x80\xa0\xff", "\t) ", "wW iI"};
 const int32_t Modes[] = {0, 1, 2, -7};
 
@@ -161,9 +151,9 @@ TEST(InstrCi, RandomAgainstReference) {
   for (int round = 0; round < 3000; ++round) {
     const std::string alphabet = Alphabets[rng() % std::size(Alphabets)];
     const int32_t mode = Modes[rng() % std::size(Modes)];
-    const std::string textString = Draw(rng, alphabet, rng() % 301);
+    const std::string textString = RandomString(rng, rng() % 301, alphabet);
     const char* text = textBuffer.StringAtEnd(textString);
-    const char* pattern = patternBuffer.StringAtEnd(Draw(rng, alphabet, 1 + rng() % 8));
+    const char* pattern = patternBuffer.StringAtEnd(RandomString(rng, 1 + rng() % 8, alphabet));
     const int32_t length = static_cast<int32_t>(textString.size());
     for (int32_t start = 1; start <= length + 2; ++start) {
       InstrCiModel model{static_cast<int32_t>(rng() % 1000)};
@@ -187,9 +177,9 @@ TEST(InstrCi, RandomResumeWalk) {
   for (int round = 0; round < 3000; ++round) {
     const std::string alphabet = Alphabets[rng() % std::size(Alphabets)];
     const int32_t mode = Modes[rng() % std::size(Modes)];
-    const std::string textString = Draw(rng, alphabet, rng() % 301);
+    const std::string textString = RandomString(rng, rng() % 301, alphabet);
     const char* text = textBuffer.StringAtEnd(textString);
-    const char* pattern = patternBuffer.StringAtEnd(Draw(rng, alphabet, 1 + rng() % 8));
+    const char* pattern = patternBuffer.StringAtEnd(RandomString(rng, 1 + rng() % 8, alphabet));
     InstrCiModel model{static_cast<int32_t>(rng() % (textString.size() + 1))};
     SetInstrCiResumeOffset(model.resume);
     for (int nulls = 0; nulls < 2;) {

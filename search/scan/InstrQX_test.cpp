@@ -8,6 +8,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
 #include "testsupport/reference/InstrQXReference.h"
 
@@ -48,24 +49,9 @@ const Case Cases[] = {
 };
 // clang-format on
 
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char ch : s.substr(0, 80)) {
-    if (ch >= 0x20 && ch < 0x7F) {
-      out += static_cast<char>(ch);
-    } else {
-      const char* digits = "0123456789abcdef";
-      out += "\\x";
-      out += digits[ch >> 4];
-      out += digits[ch & 15];
-    }
-  }
-  return out;
-}
-
 std::string Describe(const std::string& text, const std::string& pattern) {
-  return "text=\"" + Printable(text) + "\" (" + std::to_string(text.size()) + " bytes) pattern=\"" +
-         Printable(pattern) + "\"";
+  return "text=\"" + Printable(text.substr(0, 80)) + "\" (" + std::to_string(text.size()) + " bytes) pattern=\"" +
+         Printable(pattern.substr(0, 80)) + "\"";
 }
 
 // A copy of text whose first byte lies `offset` bytes into a 16-byte block.

@@ -9,6 +9,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
 #include "testsupport/reference/InStringVReference.h"
 
@@ -74,17 +75,11 @@ TEST(Istring, TableAtEveryAlignment) {
 TEST(Istring, GuardPages) {
   GuardedBuffer textBuffer(8192), patternBuffer(4096);
   for (const Case& c : Cases) {
-    for (int shift = 0; shift < 16; ++shift) {
-      const std::string prefix(static_cast<size_t>(shift), 'q');
-      for (int placement = 0; placement < 4; ++placement) {
-        const bool textAtStart = (placement & 1) != 0, patternAtStart = (placement & 2) != 0;
-        const char* text = textAtStart ? textBuffer.StringAtStart(prefix + c.text) : textBuffer.StringAtEnd(prefix + c.text);
-        const char* pattern = patternAtStart ? patternBuffer.StringAtStart(prefix + c.pattern)
-                                             : patternBuffer.StringAtEnd(prefix + c.pattern);
-        EXPECT_EQ(istring(c.start, text, pattern), IstringReference(c.start, text, pattern))
-            << Describe(c.text, c.pattern, c.start) << " shift=" << shift << " placement=" << placement;
-      }
-    }
+    ForEachGuardedPlacement(textBuffer, patternBuffer, c.text, c.pattern,
+                            [&](const char* text, const char* pattern, const std::string& where) {
+                              EXPECT_EQ(istring(c.start, text, pattern), IstringReference(c.start, text, pattern))
+                                  << Describe(c.text, c.pattern, c.start) << where;
+                            });
   }
 }
 
@@ -95,13 +90,8 @@ TEST(Istring, RandomAgainstReference) {
   GuardedBuffer textBuffer(8192), patternBuffer(4096);
   for (int round = 0; round < 1500; ++round) {
     const std::string alphabet = alphabets[rng() % 3];
-    auto draw = [&](size_t n) {
-      std::string s;
-      for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
-      return s;
-    };
-    const std::string textString = draw(rng() % 301);
-    const std::string patternString = draw(rng() % 9);
+    const std::string textString = RandomString(rng, rng() % 301, alphabet);
+    const std::string patternString = RandomString(rng, rng() % 9, alphabet);
     const char* text = textBuffer.StringAtEnd(textString);
     const char* pattern = patternBuffer.StringAtEnd(patternString);
     const int32_t length = static_cast<int32_t>(textString.size());

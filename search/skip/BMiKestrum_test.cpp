@@ -2,27 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "driver/BenchText.h"
-#include "testsupport/GuardedBuffer.h"
+#include "search/skip/KestrumChecks.h"
 #include "testsupport/reference/KestrumReference.h"
 
 using reference::FirstOccurrenceFolded;
+using namespace kestrum_checks;
 
 namespace {
-
-constexpr long None = -1;  // expected: null
-
-struct Case {
-  std::string text;
-  std::string pattern;
-  long expected;  // 0-based offset of the result in text, or None
-};
 
 const std::vector<Case> Cases = {
     {SearchText, ShortPatternCi, 2619},
@@ -55,34 +46,12 @@ const std::vector<Case> Cases = {
     {"x\xC0\xE0", "\xC0\xE0", 1},
 };
 
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
-    else { char hex[8]; std::snprintf(hex, sizeof hex, "\\x%02X", c); out += hex; }
-  }
-  return out;
-}
-
-std::string Describe(const std::string& text, const std::string& pattern) {
-  return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text) + "\" (" +
-         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern) + "\"";
-}
-
-long OffsetIn(const char* text, const char* found) { return found ? static_cast<long>(found - text) : None; }
-
 TEST(KestrumReferenceFolded, AgreesWithTheLiteralTable) {
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(Describe(c.text, c.pattern));
-    EXPECT_EQ(OffsetIn(c.text.c_str(), FirstOccurrenceFolded(c.text.c_str(), c.pattern.c_str())), c.expected);
-  }
+  ExpectTable(Cases, FirstOccurrenceFolded);
 }
 
 TEST(BMiKestrum, LiteralTable) {
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(Describe(c.text, c.pattern));
-    EXPECT_EQ(OffsetIn(c.text.c_str(), BMiKestrum(c.text.c_str(), c.pattern.c_str())), c.expected);
-  }
+  ExpectTable(Cases, BMiKestrum);
 }
 
 TEST(BMiKestrum, BenchInputsInPlace) {
@@ -92,45 +61,9 @@ TEST(BMiKestrum, BenchInputsInPlace) {
   EXPECT_EQ(BMiKestrum(SearchText, LongPattern), SearchText + 2616);
 }
 
-// Each row 0..34 bytes from a 64-byte boundary, with copies of the pattern
-// before the text and after both terminators: a read past a terminator would
-// find them.
-TEST(BMiKestrum, LiteralTableWithPadding) {
-  for (const Case& c : Cases) {
-    const std::string fill = c.pattern.empty() ? "x" : c.pattern;
-    for (int pad = 0; pad <= 34; ++pad) {
-      SCOPED_TRACE(Describe(c.text, c.pattern) + " pad=" + std::to_string(pad));
-      alignas(64) static char buffer[4096];
-      const std::size_t need = pad + c.text.size() + 1 + 34 + c.pattern.size() + 1 + 68;
-      ASSERT_LE(need, sizeof buffer);
-      for (std::size_t i = 0; i < need; ++i) buffer[i] = fill[i % fill.size()];
-      char* text = buffer + pad;
-      std::memcpy(text, c.text.c_str(), c.text.size() + 1);
-      char* pattern = text + c.text.size() + 1 + 34 - pad;  // pattern alignment moves the other way
-      std::memcpy(pattern, c.pattern.c_str(), c.pattern.size() + 1);
-      EXPECT_EQ(OffsetIn(text, BMiKestrum(text, pattern)), c.expected);
-    }
-  }
-}
+TEST(BMiKestrum, LiteralTableWithPadding) { ExpectTableWithPadding(Cases, BMiKestrum); }
 
-// Terminators as the last readable byte before an unreadable page. The text is
-// led by 0..15 bytes of 0x01, a byte no pattern holds, so that its start takes
-// every offset within a 16-byte block; texts also start right after a guard page.
-TEST(BMiKestrum, LiteralTableAgainstGuardPages) {
-  GuardedBuffer textBuffer(8192), patternBuffer(4096);
-  for (const Case& c : Cases) {
-    const char* pattern = patternBuffer.StringAtEnd(c.pattern);
-    for (int lead = 0; lead < 16; ++lead) {
-      const std::string text = std::string(lead, '\x01') + c.text;
-      SCOPED_TRACE(Describe(text, c.pattern));
-      const long want = c.expected == None ? None : c.expected + lead;
-      const char* atEnd = textBuffer.StringAtEnd(text);
-      EXPECT_EQ(OffsetIn(atEnd, BMiKestrum(atEnd, pattern)), want);
-      const char* atStart = textBuffer.StringAtStart(text);
-      EXPECT_EQ(OffsetIn(atStart, BMiKestrum(atStart, pattern)), want);
-    }
-  }
-}
+TEST(BMiKestrum, LiteralTableAgainstGuardPages) { ExpectTableAgainstGuardPages(Cases, BMiKestrum); }
 
 // Flips the letter case of some ASCII letters, so that planted patterns match
 // only after folding.
@@ -141,48 +74,13 @@ std::string FlipSomeCase(std::mt19937& rng, std::string s) {
   return s;
 }
 
-std::string RandomString(std::mt19937& rng, std::size_t length, const std::string& alphabet) {
-  std::string s(length, ' ');
-  for (char& ch : s) ch = alphabet[rng() % alphabet.size()];
-  return s;
-}
-
-// Small texts and patterns, both against guard pages, every length from 0 up
-// so that both strings end and start at every offset within a block.
 TEST(BMiKestrum, RandomAgainstGuardPages) {
-  const unsigned seed = 5150;
-  std::mt19937 rng(seed);
-  GuardedBuffer textBuffer(4096), patternBuffer(4096);
-  const std::string alphabet = "aAbB\x40\x5B\x60\x7B\xC0\xE0";
-  for (int trial = 0; trial < 4000; ++trial) {
-    const std::string text = RandomString(rng, rng() % 48, alphabet);
-    std::string pattern = RandomString(rng, rng() % 20, alphabet);
-    if (!text.empty() && rng() % 2) {
-      const std::size_t at = rng() % text.size();
-      pattern = FlipSomeCase(rng, text.substr(at, rng() % (text.size() - at + 1)));
-    }
-    const char* p = patternBuffer.StringAtEnd(pattern);
-    const char* t = (trial % 2) ? textBuffer.StringAtStart(text) : textBuffer.StringAtEnd(text);
-    ASSERT_EQ(OffsetIn(t, BMiKestrum(t, p)), OffsetIn(text.c_str(), FirstOccurrenceFolded(text.c_str(), pattern.c_str())))
-        << "seed=" << seed << " trial=" << trial << " " << Describe(text, pattern);
-  }
+  ExpectRandomAgainstGuardPages(BMiKestrum, FirstOccurrenceFolded, "aAbB\x40\x5B\x60\x7B\xC0\xE0", FlipSomeCase);
 }
 
 TEST(BMiKestrum, RandomAgainstReference) {
-  const unsigned seed = 90125;
-  std::mt19937 rng(seed);
   const std::string alphabets[] = {"aAbB", "abcABC", "aAbB\x40\x5B\x60\x7B\xC0\xE0"};
-  for (int trial = 0; trial < 5000; ++trial) {
-    const std::string& alphabet = alphabets[trial % 3];
-    const std::string text = RandomString(rng, rng() % 400, alphabet);
-    std::string pattern = RandomString(rng, rng() % 12, alphabet);
-    if (!text.empty() && rng() % 2) {
-      const std::size_t at = rng() % text.size();
-      pattern = FlipSomeCase(rng, text.substr(at, 1 + rng() % 12));
-    }
-    ASSERT_EQ(BMiKestrum(text.c_str(), pattern.c_str()), FirstOccurrenceFolded(text.c_str(), pattern.c_str()))
-        << "seed=" << seed << " trial=" << trial << " " << Describe(text, pattern);
-  }
+  ExpectRandomAgainstReference(BMiKestrum, FirstOccurrenceFolded, alphabets, FlipSomeCase);
 }
 
 }  // namespace

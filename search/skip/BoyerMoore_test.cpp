@@ -10,6 +10,7 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/reference/BoyerMooreReference.h"
 
 using namespace std::string_literals;
@@ -64,15 +65,6 @@ const std::vector<Case> Cases = {
     {"abcabc", "bc", -1, WholePattern, -1},         // negative start: rejected, nothing read
     {"abcabc", "bc", INT32_MIN, WholePattern, -1},
 };
-
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
-    else { char hex[8]; std::snprintf(hex, sizeof hex, "\\x%02X", c); out += hex; }
-  }
-  return out;
-}
 
 std::string Describe(const std::string& text, const std::string& pattern, int32_t start, int32_t P) {
   return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text) + "\" (" +
