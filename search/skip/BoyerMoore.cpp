@@ -24,58 +24,6 @@
 
 #include <cstddef>
 
-namespace {
-
-struct Search {
-  const unsigned char* text;
-  const unsigned char* pattern;
-  const int32_t* shift;
-  ptrdiff_t last;  // P - 1
-  int32_t length;  // P
-  unsigned lastByte;
-
-  // The window whose last byte is at q has matched that byte. Compares the
-  // rest backwards; true on a full match, else moves q by the shift rule.
-  [[gnu::always_inline]] bool MatchOrShift(ptrdiff_t& q) const {
-    const unsigned char* w = text + (q - last);  // the window's first byte
-    ptrdiff_t j = last - 1;
-    while (j >= 0 && w[j] == pattern[j]) --j;
-    if (j < 0) return true;
-    const int32_t e = shift[w[j]];
-    if (e == length) {
-      q += j + 1;  // the failed byte is nowhere in the first P-1: move past it
-    } else {
-      const ptrdiff_t s = e - (last - j);  // negative when its rightmost place is right of j
-      q += s < 1 ? 1 : s;
-    }
-    return false;
-  }
-
-  // The walk over the windows whose last byte lies at q .. qEnd (q <= qEnd).
-  // Returns the offset of the first match, or -1.
-  [[gnu::always_inline]] ptrdiff_t Walk(ptrdiff_t q, ptrdiff_t qEnd) const {
-    for (;;) {
-      unsigned c = text[q];
-      // Most bytes are not in the pattern: their entry is P, recognised by one
-      // compare, and the constant move lets the next load start before the
-      // table read is back (the branch is predicted, not waited for).
-      while (c != lastByte && shift[c] == length) {
-        q += length;
-        if (q > qEnd) return -1;
-        c = text[q];
-      }
-      if (c != lastByte) {
-        q += shift[c];  // mismatch at j = P-1: the shift is the entry itself
-      } else if (MatchOrShift(q)) {
-        return q - last;
-      }
-      if (q > qEnd) return -1;
-    }
-  }
-};
-
-}  // namespace
-
 int32_t BoyerMoore(int32_t start, const char* text, int32_t textLength, const char* pattern, int32_t patternLength) {
   const int32_t P = patternLength;
   if (P < 2) return -2;
@@ -93,9 +41,38 @@ int32_t BoyerMoore(int32_t start, const char* text, int32_t textLength, const ch
   const ptrdiff_t last = P - 1;
   for (ptrdiff_t i = 0; i < last; ++i) shift[p[i]] = static_cast<int32_t>(last - i);
 
-  const Search s{reinterpret_cast<const unsigned char*>(text), p, shift, last, P, p[last]};
-  // Offsets are 64-bit so that the hot loop's addresses need no sign extension.
-  const ptrdiff_t first = start;             // first window start
-  const ptrdiff_t lastStart = L - P;         // last window start
-  return static_cast<int32_t>(s.Walk(first + last, lastStart + last));
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  const unsigned lastByte = p[last];
+  // q is the offset of the text byte under the window's last byte; offsets are
+  // 64-bit so that the hot loop's addresses need no sign extension.
+  ptrdiff_t q = ptrdiff_t{start} + last;
+  const ptrdiff_t qEnd = ptrdiff_t{L} - 1;  // under the last window that fits
+  for (;;) {
+    unsigned c = t[q];
+    // Most bytes are not in the pattern: their entry is P, recognised by one
+    // compare, and the constant move lets the next load start before the
+    // table read is back (the branch is predicted, not waited for).
+    while (c != lastByte && shift[c] == P) {
+      q += P;
+      if (q > qEnd) return -1;
+      c = t[q];
+    }
+    if (c != lastByte) {
+      q += shift[c];  // mismatch at j = P-1: the shift is the entry itself
+    } else {
+      // The last byte matched: compare the rest of the window backwards.
+      const unsigned char* w = t + (q - last);  // the window's first byte
+      ptrdiff_t j = last - 1;
+      while (j >= 0 && w[j] == p[j]) --j;
+      if (j < 0) return static_cast<int32_t>(q - last);
+      const int32_t e = shift[w[j]];
+      if (e == P) {
+        q += j + 1;  // the failed byte is nowhere in the first P-1: move past it
+      } else {
+        const ptrdiff_t move = e - (last - j);  // negative when its rightmost place is right of j
+        q += move < 1 ? 1 : move;
+      }
+    }
+    if (q > qEnd) return -1;
+  }
 }
