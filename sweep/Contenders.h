@@ -25,9 +25,6 @@
 #include "search/search.h"
 #include "sweep/Reference.h"
 
-extern "C" void* SweepMemMem(const void* text, std::size_t textLength, const void* needle,
-                             std::size_t needleLength) __asm__("memmem");
-
 // One call's inputs. The text and the needle are zero-terminated; the lengths
 // are theirs, for the contenders that take lengths.
 struct Case {
@@ -105,7 +102,7 @@ struct Memmem {
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
-      return AsResult(static_cast<const char*>(SweepMemMem(text, static_cast<std::size_t>(c.length), c.needle,
+      return AsResult(static_cast<const char*>(CrtMemMem(text, static_cast<std::size_t>(c.length), c.needle,
                                                            static_cast<std::size_t>(c.needleLength))));
     };
   }
