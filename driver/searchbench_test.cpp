@@ -14,7 +14,13 @@
 #include "testsupport/ChildProcess.h"
 
 namespace {
-const std::string Program = SEARCHBENCH_PATH;
+// SEARCHBENCH_PROGRAM names another build of the program to check, such as a
+// layout variant linked by tools/layout.py.
+std::string ProgramUnderTest() {
+  const char* other = std::getenv("SEARCHBENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : SEARCHBENCH_PATH;
+}
+const std::string Program = ProgramUnderTest();
 const std::string Nm = NM_PATH;
 
 const char* const PassLabels[16] = {
