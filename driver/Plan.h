@@ -22,7 +22,8 @@ extern const BenchTest Plan[TestCount];
 // Each routine's last result (an address keeps its low 32 bits). Test 13 has
 // no cell of its own: it repeats test 12's call into test 12's cell.
 extern volatile uint32_t Results[TestCount];
-// Sum of each test's per-pass means, then their average (test 13 has none).
+// Sum of each test's per-pass means modulo 2^32 (test 13 has none); Summarize
+// (driver/Summary.h) turns the sums into the report's figures.
 extern uint32_t Accumulators[TestCount];
 
 // Lengths measured once at start; arguments of the two Boyer-Moore tests only.

@@ -10,6 +10,7 @@
 #include "driver/BenchText.h"
 #include "driver/CodeSizes.h"
 #include "driver/Plan.h"
+#include "driver/Summary.h"
 #include "platform/output.h"
 
 namespace {
@@ -20,8 +21,8 @@ void PrintNumber(int32_t value) {
 }
 
 // "<average><literal><result>\r\n"; averages and results print as signed.
-void PrintResultLine(int test, const char* literal) {
-  PrintNumber(static_cast<int32_t>(Accumulators[Plan[test].accumulator]));
+void PrintResultLine(const SummaryFigures& figures, int test, const char* literal) {
+  PrintNumber(static_cast<int32_t>(figures.average[Plan[test].accumulator]));
   PrintText(literal);
   PrintNumber(static_cast<int32_t>(Results[Plan[test].resultCell]));
   PrintText("\r\n");
@@ -44,34 +45,30 @@ void RunPasses() {
 }
 
 void PrintSummary() {
-  for (uint32_t& accumulator : Accumulators) accumulator >>= 3;  // unsigned: no average prints a sign
-  // Each halving drops its remainder, so the composite can fall below the mean of four.
-  uint32_t modeOne = (Accumulators[4] + Accumulators[6]) >> 1;
-  uint32_t modeTwo = (Accumulators[5] + Accumulators[7]) >> 1;
-  uint32_t composite = (modeOne + modeTwo) >> 1;
+  const SummaryFigures figures = Summarize(Accumulators);
 
   PrintText("----------------------\r\n");
-  PrintResultLine(0, " average crt_strstr\tres=");
-  PrintResultLine(1, " average finstr    \tres=");
-  PrintResultLine(2, " average InstrQX #####  \tres=");
-  PrintResultLine(3, " average InStringV  \tres=");
-  PrintResultLine(4, " average InstrCi 1s\tres=");
-  PrintResultLine(5, " average InstrCi 2s\tres=");
-  PrintResultLine(6, " average InstrCi 1L\tres=");
-  PrintResultLine(7, " average InstrCi 2L\tres=");
-  PrintNumber(static_cast<int32_t>(composite));
+  PrintResultLine(figures, 0, " average crt_strstr\tres=");
+  PrintResultLine(figures, 1, " average finstr    \tres=");
+  PrintResultLine(figures, 2, " average InstrQX #####  \tres=");
+  PrintResultLine(figures, 3, " average InStringV  \tres=");
+  PrintResultLine(figures, 4, " average InstrCi 1s\tres=");
+  PrintResultLine(figures, 5, " average InstrCi 2s\tres=");
+  PrintResultLine(figures, 6, " average InstrCi 1L\tres=");
+  PrintResultLine(figures, 7, " average InstrCi 2L\tres=");
+  PrintNumber(static_cast<int32_t>(figures.composite));
   PrintText(" * average InstrCi\r\n");
-  PrintNumber(static_cast<int32_t>(Accumulators[1] - composite));
+  PrintNumber(figures.finstrDiff);
   PrintText(" diff finstr-InstrCi (neg = finstr is faster)\r\n");
-  PrintNumber(static_cast<int32_t>(Accumulators[8] - composite));
+  PrintNumber(figures.boyerMooreDiff);
   PrintText(" diff BM s - InstrCi (neg = BM is faster)\r\n");
-  PrintResultLine(8, " avg Boyer-Moore s\tres=");
-  PrintResultLine(9, " avg Boyer-Moore L\tres=");
-  PrintResultLine(14, " avg Hll istring\tres=");
-  PrintResultLine(10, " avg BM Kestrum\tres=");
-  PrintResultLine(11, " avg BMiS Kestrum\tres=");
-  PrintResultLine(12, " avg BMiL Kestrum\tres=");
-  PrintNumber(static_cast<int32_t>(Accumulators[15]));
+  PrintResultLine(figures, 8, " avg Boyer-Moore s\tres=");
+  PrintResultLine(figures, 9, " avg Boyer-Moore L\tres=");
+  PrintResultLine(figures, 14, " avg Hll istring\tres=");
+  PrintResultLine(figures, 10, " avg BM Kestrum\tres=");
+  PrintResultLine(figures, 11, " avg BMiS Kestrum\tres=");
+  PrintResultLine(figures, 12, " avg BMiL Kestrum\tres=");
+  PrintNumber(static_cast<int32_t>(figures.average[15]));
   PrintText(" average StrStrI\tres=");
   PrintNumber(static_cast<int32_t>(Results[15]));
   PrintText("\r\n\r\nSizes:\r\n");
