@@ -1,15 +1,20 @@
-# Thin wrapper over the CMake presets.
-#   make        configure and build the release preset
-#   make run    build and run build/release/searchbench
-#   make test   build and run every test of the release, clang and sanitize presets
-#   make clean  remove build/
+# Thin wrapper over the CMake presets. Every build first installs the Debian
+# packages that are missing (tools/install-packages; nothing when all are there).
+#   make          configure and build the release preset
+#   make run      build and run build/release/searchbench
+#   make test     build and run every test of the release, clang and sanitize presets
+#   make layout   how much each figure depends on where the code lands (tools/layout.py)
+#   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test clean sweep
+.PHONY: all packages build run test clean sweep layout
 
 all: build
 
-build:
+packages:
+	tools/install-packages
+
+build: packages
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
@@ -34,6 +39,14 @@ sweep: build
 	gnuplot -e "json='build/release/sweep.json'; png='build/release/sweep.png'; awkscript='sweep/chartdata.awk'" \
 	  sweep/sweep.gp || exit 1; \
 	exit $$status
+
+# The layout spread of the release build: every variant several times, each run
+# pinned to one of LAYOUT_CPUS (default: the last processor), interleaved.
+# Exits non-zero when a test's figure depends on the layout.
+LAYOUT_CPUS ?= $(shell echo $$(($(JOBS) - 1)))
+LAYOUT_RUNS ?= 3
+layout: build
+	python3 tools/layout.py --build build/release --cpus $(LAYOUT_CPUS) --runs $(LAYOUT_RUNS)
 
 clean:
 	rm -rf build

@@ -77,8 +77,9 @@ class Build:
         textlength = os.path.join(self.dir, "console/libtextlength.a")
         run(["ar", "x", "--output", self.objects_dir, textlength])
 
-    def link(self, name, pad, order):
-        """Links variant `name`: `pad` bytes, then the search objects in `order`."""
+    def link(self, name, pad, order, before_driver=False):
+        """Links variant `name`: `pad` bytes, then the search objects in `order`;
+        with before_driver the padding goes before the driver's timed blocks instead."""
         folder = os.path.join(self.work, name)
         os.makedirs(folder, exist_ok=True)
         pad_source = os.path.join(folder, "pad.s")
@@ -100,8 +101,11 @@ class Build:
                 argv.append(arg)
                 skip_output = True
             elif arg == self.library:
-                argv.append(pad_object)
+                if not before_driver:
+                    argv.append(pad_object)
                 argv += [os.path.join(self.objects_dir, m) for m in order]
+            elif before_driver and arg.endswith("Plan.cpp.o"):
+                argv += [pad_object, arg]
             else:
                 argv.append(arg)
         run(argv, cwd=self.driver)
@@ -174,7 +178,7 @@ def check_code(build, programs):
 
 
 def variants(members):
-    """(name, pad, order) of every layout."""
+    """(name, pad, order, before_driver) of every layout."""
     result = [(f"pad{pad}", pad, members) for pad in PADS]
     result.append(("reversed", 0, list(reversed(members))))
     for seed in SHUFFLE_SEEDS:
@@ -182,6 +186,9 @@ def variants(members):
         random.Random(seed).shuffle(order)
         result.append((f"shuffle{seed}", 0, order))
     result.append(("reversed-pad32", 32, list(reversed(members))))
+    result = [v + (False,) for v in result]
+    # The driver's timed blocks moved instead, the routines where they were.
+    result.append(("driver-pad1040", 1040, members, True))
     return result
 
 
@@ -336,7 +343,7 @@ def main():
         smoke(build, out)
         return 0
     layouts = variants(build.members)
-    programs = {name: build.link(name, pad, order) for name, pad, order in layouts}
+    programs = {name: build.link(name, pad, order, driver) for name, pad, order, driver in layouts}
     check_code(build, programs.values())
     print(f"{len(programs)} variants linked; every routine's machine code is the same in all of them")
     ratios = measure(programs, args.runs, parse_cpus(args.cpus))
