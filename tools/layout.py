@@ -52,6 +52,16 @@ ROUTINES = ["finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore"
 PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
 SHUFFLE_SEEDS = [1, 2]
 SPREAD_FLOOR = 0.05
+# What the report is meant to show, as limits on one test's figure over
+# another's (crt_strstr unless named), checked in every variant.
+GOALS = [
+    ("InstrQX", "crt_strstr", 0.33), ("finstr", "crt_strstr", 1.0), ("InStringV", "crt_strstr", 1.6),
+    ("InstrCi 1s", "crt_strstr", 1.6), ("InstrCi 2s", "crt_strstr", 1.6), ("InstrCi 1L", "crt_strstr", 1.6),
+    ("InstrCi 2L", "crt_strstr", 1.6), ("Boyer-Moore short", "crt_strstr", 1.5),
+    ("Boyer-Moore long", "crt_strstr", 0.9), ("BM Kestrum", "crt_strstr", 2.8),
+    ("BMiS Kestrum", "StrStrI (shlwapi.dll)", 1.6), ("BMiL Kestrum", "StrStrI (shlwapi.dll)", 0.5),
+    ("HLL istring", "InStringV", 1.1),
+]
 
 
 def run(argv, **kwargs):
@@ -257,6 +267,24 @@ def summarise(ratios):
     return rows
 
 
+def check_goals(ratios):
+    """Per goal: the worst variant's figure (median over its runs) and whether every variant keeps the limit."""
+    results = []
+    for test, reference, limit in GOALS:
+        t, r = LABELS.index(test), LABELS.index(reference)
+        per_variant = {v: statistics.median(run[t] / run[r] for run in runs) for v, runs in ratios.items()}
+        worst = max(per_variant, key=per_variant.get)
+        results.append((test, reference, limit, statistics.median(per_variant.values()), per_variant[worst], worst))
+    return results
+
+
+def print_goals(goals):
+    print("\ngoals, in every variant (median over its runs):")
+    for test, reference, limit, median, worst_value, worst in goals:
+        verdict = "holds" if worst_value <= limit else f"FAILS in {worst}"
+        print(f"  {test:<18} <= {limit:<4} x {reference:<22} median {median:.3f}, worst {worst_value:.3f}: {verdict}")
+
+
 def write_outputs(rows, ratios, out):
     with open(os.path.join(out, "layout.csv"), "w", newline="") as f:
         w = csv.writer(f)
@@ -349,6 +377,7 @@ def main():
     ratios = measure(programs, args.runs, parse_cpus(args.cpus))
     rows = summarise(ratios)
     print_table(rows, args.runs, len(programs))
+    print_goals(check_goals(ratios))
     write_outputs(rows, ratios, out)
     print(f"\nwritten: {out}/layout.csv, runs.csv, layout.png")
     return 1 if any(r["marked"] for r in rows) else 0
