@@ -20,6 +20,7 @@ A test whose spread exceeds max(5%, 3 x noise) is marked, and the tool then
 exits with 1.
 
     tools/layout.py [--build build/release] [--runs 3] [--cpus 11-14]
+    tools/layout.py --from-runs build/release/layout/runs.csv    the table and chart again
     tools/layout.py --smoke      one padded variant: moved, same code, report checked
 
 Output in BUILD/layout/: layout.csv (one row per test), runs.csv (every run's
@@ -307,7 +308,7 @@ def write_outputs(rows, ratios, out):
             f.write(f'{i} "{r["test"]}" {lo:.2f} {hi:.2f} {50 * r["noise"]:.2f} {r["spread"] * 100:.1f}\n')
     if shutil.which("gnuplot"):
         script = f"""
-set terminal pngcairo size 1100,560 font ",10"
+set terminal pngcairo noenhanced size 1100,560 font ",10"
 set output "{os.path.join(out, 'layout.png')}"
 set title "Layout spread: each test's figure over crt_strstr's, across the layout variants"
 set ylabel "% of the test's median over the variants"
@@ -317,7 +318,7 @@ set key top left
 set xrange [-0.7:{len(rows) - 0.3}]
 plot "{data}" using ($1-0.12):(0):3:4:xtic(2) with yerrorbars lw 2 pt 7 ps 0.5 lc rgb "#c0392b" title "range over the variants (min to max)", \\
      "{data}" using ($1+0.12):(0):(-$5):5 with yerrorbars lw 2 pt 7 ps 0.5 lc rgb "#2471a3" title "run-to-run noise of one variant", \\
-     5 with lines dt 2 lc rgb "#7f8c8d" title "+5%", -5 with lines dt 2 lc rgb "#7f8c8d" notitle
+     5 with lines dt 2 lc rgb "#7f8c8d" title "5% either way", -5 with lines dt 2 lc rgb "#7f8c8d" notitle
 """
         subprocess.run(["gnuplot"], input=script, text=True, check=True)
 
@@ -363,7 +364,20 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="runs of every variant (default 3)")
     parser.add_argument("--cpus", default="1", help="processors to pin runs to, one run per processor at a time")
     parser.add_argument("--smoke", action="store_true", help="link one padded variant and check it")
+    parser.add_argument("--from-runs", metavar="CSV", help="summarise an earlier run's runs.csv instead of running")
     args = parser.parse_args()
+
+    if args.from_runs:
+        ratios = {}
+        with open(args.from_runs) as f:
+            for row in csv.DictReader(f):
+                ratios.setdefault(row["variant"], []).append([1.0] + [float(row[label]) for label in LABELS[1:]])
+        out = os.path.dirname(os.path.abspath(args.from_runs))
+        rows = summarise(ratios)
+        print_table(rows, max(len(runs) for runs in ratios.values()), len(ratios))
+        print_goals(check_goals(ratios))
+        write_outputs(rows, ratios, out)
+        return 1 if any(r["marked"] for r in rows) else 0
 
     out = os.path.join(os.path.abspath(args.build), "layout-smoke" if args.smoke else "layout")
     build = Build(args.build, out)
