@@ -5,7 +5,7 @@
 #   make clean  remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test clean sweep
+.PHONY: all build run test clean sweep sweep-compare
 
 all: build
 
@@ -25,15 +25,23 @@ test: build
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# The Google Benchmark sweep: JSON to build/release/sweep.json, chart to
-# build/release/sweep.png. The chart is drawn even when some case failed
-# validation; the rule still fails then.
+# The Google Benchmark sweep: JSON to build/release/sweep.json (the previous
+# one kept as sweep.prev.json), then the summary build/release/sweep.md and
+# the charts build/release/sweep-*.png beside it. The summary and charts are
+# made even when some case failed validation; the rule still fails then.
 sweep: build
+	if [ -f build/release/sweep.json ]; then mv build/release/sweep.json build/release/sweep.prev.json; fi
 	./build/release/searchsweep --benchmark_out=build/release/sweep.json --benchmark_out_format=json; \
 	status=$$?; \
-	gnuplot -e "json='build/release/sweep.json'; png='build/release/sweep.png'; awkscript='sweep/chartdata.awk'" \
-	  sweep/sweep.gp || exit 1; \
+	sh sweep/report.sh build/release/sweep.json || exit 1; \
 	exit $$status
+
+# Compares two sweeps case by case (median against median): by default the
+# last one with the one before it. make sweep-compare OLD=a.json NEW=b.json
+OLD ?= build/release/sweep.prev.json
+NEW ?= build/release/sweep.json
+sweep-compare:
+	sh sweep/compare.sh $(OLD) $(NEW)
 
 clean:
 	rm -rf build
