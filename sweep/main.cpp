@@ -166,7 +166,6 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   perCall.clear();
   perCall.reserve(static_cast<std::size_t>(state.max_iterations / batch + 2));
   int64_t last = first;
-  uint64_t total = 0;
   while (state.KeepRunningBatch(batch)) {
     const uint64_t begin = __rdtsc();
     for (int64_t i = 0; i < batch; ++i) {
@@ -178,7 +177,6 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
       benchmark::DoNotOptimize(last);
     }
     const uint64_t ticks = __rdtsc() - begin;
-    total += ticks;
     perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
   }
 
