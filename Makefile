@@ -3,11 +3,13 @@
 #   make          configure and build the release preset
 #   make run      build and run build/release/searchbench
 #   make test     build and run every test of the release, clang and sanitize presets
+#   make sweep    the Google Benchmark sweep, its summary and charts (sweep/)
+#   make sweep-compare   two sweeps compared case by case
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages build run test clean sweep layout
+.PHONY: all packages build run test clean sweep sweep-compare layout
 
 all: build
 
@@ -30,15 +32,23 @@ test: build
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# The Google Benchmark sweep: JSON to build/release/sweep.json, chart to
-# build/release/sweep.png. The chart is drawn even when some case failed
-# validation; the rule still fails then.
+# The Google Benchmark sweep: JSON to build/release/sweep.json (the previous
+# one kept as sweep.prev.json), then the summary build/release/sweep.md and
+# the charts build/release/sweep-*.png beside it. The summary and charts are
+# made even when some case failed validation; the rule still fails then.
 sweep: build
+	if [ -f build/release/sweep.json ]; then mv build/release/sweep.json build/release/sweep.prev.json; fi
 	./build/release/searchsweep --benchmark_out=build/release/sweep.json --benchmark_out_format=json; \
 	status=$$?; \
-	gnuplot -e "json='build/release/sweep.json'; png='build/release/sweep.png'; awkscript='sweep/chartdata.awk'" \
-	  sweep/sweep.gp || exit 1; \
+	sh sweep/report.sh build/release/sweep.json || exit 1; \
 	exit $$status
+
+# Compares two sweeps case by case (median against median): by default the
+# last one with the one before it. make sweep-compare OLD=a.json NEW=b.json
+OLD ?= build/release/sweep.prev.json
+NEW ?= build/release/sweep.json
+sweep-compare:
+	sh sweep/compare.sh $(OLD) $(NEW)
 
 # The layout spread of the release build: every variant several times, each run
 # pinned to one of LAYOUT_CPUS (default: the last processor), interleaved.

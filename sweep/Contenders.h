@@ -4,15 +4,17 @@
 //
 // Each contender is a type with
 //   Name      how it is named in the sweep's case names
+//   SizeLimit (optional) the largest text size it is swept on
 //   Rule      which bytes it takes as equal (the reference uses the same rule)
 //   Result    how its return value says "found at offset n" or "not found"
 //   Refusal   why its contract cannot take an input, or null when it can
 //   Prepare   a callable that makes one call on a text: the timed body
 //
 // Prepare runs once per case, outside the timed loop, so a contender that
-// needs set-up of its own (the prebuilt Horspool searcher) does it there; the
-// callable it returns is inlined into the loop, which then holds one direct
-// call of the routine. The library searches are called under names bound to
+// needs set-up of its own (a prebuilt searcher, a compiled pattern) does it
+// there; it may throw std::runtime_error when the set-up fails. The callable
+// it returns is inlined into the loop, which then holds one direct call of
+// the routine. The library searches are called under names bound to
 // glibc's symbols, so that the compiler cannot fold or hoist them.
 #include <algorithm>
 #include <cstddef>
@@ -41,7 +43,9 @@ enum class Result {
   PointerOrNull,     // text + n, or null
   OffsetOrMinusOne,  // n, or -1 for none
   Npos,              // n, or std::string_view::npos
-  IteratorOrEnd      // text + n, or text + length
+  IteratorOrEnd,       // text + n, or text + length
+  EndOffsetOrMinusOne,  // n + needle length (where the match ends), or -1 (Hyperscan)
+  TextLength            // the text's length, found or not (the floor, which searches nothing)
 };
 
 // The value a contender with this convention must return, as a 64-bit
@@ -62,6 +66,10 @@ inline int64_t ExpectedResult(Result result, const Case& c, int64_t offset) {
       return found ? offset : static_cast<int64_t>(std::string_view::npos);
     case Result::IteratorOrEnd:
       return address(found ? offset : c.length);
+    case Result::EndOffsetOrMinusOne:
+      return found ? offset + c.needleLength : -1;
+    case Result::TextLength:
+      return c.length;
   }
   return 0;
 }
@@ -80,6 +88,10 @@ inline std::string DescribeResult(Result result, const Case& c, int64_t value) {
 
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }
+
+// glibc strlen under a name of the sweep's own, so that the compiler sees an
+// opaque call (see platform/library_search.h).
+extern "C" std::size_t SweepStrLen(const char* text) __asm__("strlen");
 
 namespace contender {
 
@@ -123,8 +135,11 @@ struct StringViewFind {
 
 // std::search with a Boyer-Moore-Horspool searcher built on every call, as
 // the library's skip-table routines build their tables on every call.
+// Beyond 4 KiB the build costs nothing beside the search and the figures
+// are those of the prebuilt searcher, so it is swept up to 4 KiB only.
 struct HorspoolPerCall {
   static constexpr std::string_view Name = "std_search_bmh_call";
+  static constexpr int32_t SizeLimit = 4096;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -145,6 +160,32 @@ struct HorspoolPrebuilt {
   static auto Prepare(const Case& c) {
     return [length = c.length, searcher = std::boyer_moore_horspool_searcher(c.needle, c.needle + c.needleLength)](
                const char* text) { return AsResult(std::search(text, text + length, searcher)); };
+  }
+};
+
+// std::search with a std::boyer_moore_searcher built once per case, outside
+// the timed loop.
+struct BoyerMoorePrebuilt {
+  static constexpr std::string_view Name = "std_search_bm_prebuilt";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::IteratorOrEnd;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case& c) {
+    return [length = c.length, searcher = std::boyer_moore_searcher(c.needle, c.needle + c.needleLength)](
+               const char* text) { return AsResult(std::search(text, text + length, searcher)); };
+  }
+};
+
+// The floor: glibc strlen reads the text once, up to its terminator, and
+// searches nothing. No search that must look at every byte can be faster;
+// every figure of the summary is also given as a multiple of this one.
+struct FloorStrlen {
+  static constexpr std::string_view Name = "floor_strlen";
+  static constexpr Match Rule = Match::Exact;
+  static constexpr Result Convention = Result::TextLength;
+  static const char* Refusal(const Case&) { return nullptr; }
+  static auto Prepare(const Case&) {
+    return [](const char* text) { return static_cast<int64_t>(SweepStrLen(text)); };
   }
 };
 

@@ -34,10 +34,10 @@ std::string_view SentenceNeedle(int32_t length) {
 }
 
 Text Allocate(int32_t length) {
-  constexpr std::size_t Alignment = 64;
+  constexpr std::size_t Alignment = 4096;
   Text text;
-  // Room for the terminator, rounded up to whole 64-byte blocks, and slack to
-  // align the start.
+  // Room for the terminator, rounded up to whole pages, and slack to align
+  // the start.
   const std::size_t blocks = (static_cast<std::size_t>(length) + Alignment) / Alignment;
   text.storage = std::make_unique<char[]>(blocks * Alignment + Alignment);
   const auto address = reinterpret_cast<uintptr_t>(text.storage.get());

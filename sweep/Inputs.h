@@ -9,8 +9,10 @@
 //   random   seeded random bytes 1 to 255; the needle is the text's last bytes,
 //            so it occurs at the end and, for short needles, usually earlier
 //
-// Texts are zero-terminated and start on a 64-byte boundary (the benchmark's
-// own text starts on a 16-byte boundary; 64 keeps every size alike).
+// Texts are zero-terminated and start on a page (4096-byte) boundary, so that
+// a text lies at the same place within its pages in every run (heap addresses
+// move from run to run); the benchmark's own text starts on a 16-byte
+// boundary.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,8 +24,23 @@ enum class LetterCase { AsIs, Upper };
 
 inline constexpr std::array<Family, 4> Families = {Family::Found, Family::Absent, Family::Pathological,
                                                    Family::Random};
-inline constexpr std::array<int32_t, 4> TextSizes = {256, 4096, 65536, 1048576};
+inline constexpr std::array<int32_t, 6> TextSizes = {256, 4096, 65536, 1048576, 16777216, 67108864};
 inline constexpr std::array<int32_t, 5> NeedleLengths = {1, 2, 5, 16, 42};
+
+// Texts up to 1 MiB stay in this machine's caches (L2 512 KiB per core, L3
+// 32 MiB); 16 MiB fills half the L3, 64 MiB is past it, so a search there runs
+// at the memory's pace. Those two sizes add something new for one question,
+// how fast a whole text is scanned, so they are swept in the found family only
+// (the needle at the very end), with a short and a long needle.
+inline constexpr int32_t CachedSizeLimit = 1048576;
+inline constexpr bool InSweep(Family family, int32_t size, int32_t needleLength) {
+  return size <= CachedSizeLimit || (family == Family::Found && (needleLength == 5 || needleLength == 42));
+}
+
+// Case-folding contenders take needles as they occur in the text ("lc") on
+// the smallest texts only; on every size they take them with a-z raised to
+// A-Z ("uc").
+inline constexpr int32_t FoldingAsIsLimit = 256;
 
 std::string_view FamilyName(Family family);
 

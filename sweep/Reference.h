@@ -10,7 +10,10 @@
 // How a contender decides that a text byte matches a needle byte.
 enum class Match {
   Exact,        // equal bytes
-  AsciiFold,    // equal once A-Z are turned into a-z (strcasestr in the C locale, BMiKestrum)
+  AsciiFold,    // equal once A-Z are turned into a-z (strcasestr in the C locale, BMiKestrum,
+                // Hyperscan and PCRE2 caseless)
+  Latin1Fold,   // AsciiFold, and the Latin-1 letters 0xC0-0xDE (not 0xD7) equal to the same
+                // byte + 0x20 (RE2 caseless on Latin-1 text)
   BitFiveFold,  // equal once both have bit 5 set, every byte value (InstrCi, mode 1)
   FirstBitFive  // the needle's first byte as BitFiveFold, the rest exact (InstrCi, mode 2)
 };
@@ -19,12 +22,19 @@ inline unsigned char AsciiLower(unsigned char byte) {
   return static_cast<unsigned char>(byte - 'A') < 26 ? static_cast<unsigned char>(byte + 0x20) : byte;
 }
 
+inline unsigned char Latin1Lower(unsigned char byte) {
+  if (static_cast<unsigned char>(byte - 0xC0) < 0x1F && byte != 0xD7) return static_cast<unsigned char>(byte + 0x20);
+  return AsciiLower(byte);
+}
+
 inline bool SameByte(unsigned char text, unsigned char needle, Match match, std::size_t index) {
   switch (match) {
     case Match::Exact:
       return text == needle;
     case Match::AsciiFold:
       return AsciiLower(text) == AsciiLower(needle);
+    case Match::Latin1Fold:
+      return Latin1Lower(text) == Latin1Lower(needle);
     case Match::BitFiveFold:
       return (text | 0x20) == (needle | 0x20);
     case Match::FirstBitFive:

@@ -1,5 +1,7 @@
-// searchsweep: the search routines raced against the standard searches on
-// texts of 256 B to 1 MiB, under Google Benchmark.
+// searchsweep: the search routines raced against the standard searches and
+// production searchers (Hyperscan, PCRE2, RE2, Boost.Algorithm, where they
+// are installed) on texts of 256 B to 64 MiB, under Google Benchmark, with a
+// floor contender (strlen) that only reads the text.
 //
 // Every case is one contender on one text with one needle. Before a case is
 // timed, the contender's result is checked against the offset that a plain
@@ -7,13 +9,18 @@
 // the contender's own result convention; a wrong result is reported as an
 // error and gives no figure. It is checked again after the timed loop. A case
 // whose input the contender's contract cannot take is not registered; it is
-// listed with its reason in the run's context instead.
+// listed with its reason in the run's context instead. Searchers and patterns
+// are built once per case, outside every timed loop.
 //
 // Figures per case: time per call and bytes per second (Google Benchmark's
-// own), and two counters from the time-stamp counter read around the timed
-// loop: ticks/call and ticks/B (ticks per byte of text). With repetitions, the
-// aggregates include the median and the coefficient of variation; a case whose
-// variation exceeds 5% gets "NOISY" in its aggregates' label.
+// own, over the whole timed loop), and two counters from the time-stamp
+// counter: ticks/call and ticks/B (ticks per byte of text). The timed loop
+// runs in batches of about a quarter of a millisecond, each timed on its own;
+// the counters are those of the repetition's median batch. With repetitions
+// (by default taken in a random order across all cases, the process pinned to
+// one processor), the aggregates include the median and the coefficient of
+// variation; a case whose ticks/call varies by more than 5% gets "NOISY" in
+// its aggregates' label.
 //
 // The "plan/" cases repeat the benchmark's own calls on its own text, so that
 // their ticks/call can be put beside searchbench's averages.
@@ -22,8 +29,16 @@
 #include <unistd.h>
 #include <x86intrin.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,6 +47,18 @@
 
 #include "driver/BenchText.h"
 #include "sweep/Contenders.h"
+#ifdef SWEEP_WITH_HYPERSCAN
+#include "sweep/HyperscanContender.h"
+#endif
+#ifdef SWEEP_WITH_PCRE2
+#include "sweep/Pcre2Contender.h"
+#endif
+#ifdef SWEEP_WITH_RE2
+#include "sweep/Re2Contender.h"
+#endif
+#ifdef SWEEP_WITH_BOOST
+#include "sweep/BoostContenders.h"
+#endif
 #include "sweep/Inputs.h"
 #include "sweep/Reference.h"
 
@@ -41,13 +68,62 @@ using namespace contender;
 
 // ---- One timed case ------------------------------------------------------------
 
+// The reference's answer for a text, a needle and a byte rule, computed once:
+// many contenders share a text and a needle, and the plain search over the
+// largest texts takes a noticeable fraction of a second.
+int64_t ReferenceOffset(const Case& c, Match rule) {
+  static std::map<std::tuple<const char*, int32_t, std::string, Match>, int64_t> known;
+  const std::string_view needle(c.needle, static_cast<std::size_t>(c.needleLength));
+  const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule);
+  auto found = known.find(key);
+  if (found == known.end())
+    found = known.emplace(key, FirstOccurrence(std::string_view(c.text, static_cast<std::size_t>(c.length)),
+                                               needle, rule))
+                .first;
+  return found->second;
+}
+
+// What a case keeps between Google Benchmark's calls of it (one per
+// repetition, and the first repetition's calibration runs): the expected
+// answer and the prepared contender (searcher built, pattern compiled), made
+// on its first call. So a contender is prepared once per case, outside every
+// timed loop.
 template <class Contender>
-void RunCase(benchmark::State& state, const Case& c) {
-  const int64_t offset = FirstOccurrence(std::string_view(c.text, static_cast<std::size_t>(c.length)),
-                                         std::string_view(c.needle, static_cast<std::size_t>(c.needleLength)),
-                                         Contender::Rule);
-  const int64_t expected = ExpectedResult(Contender::Convention, c, offset);
-  auto call = Contender::Prepare(c);
+struct CaseState {
+  using Call = decltype(Contender::Prepare(std::declval<const Case&>()));
+  bool ready = false;
+  int64_t offset = -1;
+  int64_t expected = 0;
+  std::optional<Call> call;
+  std::string failure;        // why it could not be prepared
+  int64_t batch = 0;          // calls per timed batch, set on the first run
+  std::vector<double> batches;  // the current run's ticks per call, batch by batch
+};
+
+// About a quarter of a millisecond of calls per timed batch (at a tick rate
+// of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
+constexpr double BatchTicks = 600000;
+constexpr int64_t MaxBatch = int64_t{1} << 20;
+
+template <class Contender>
+void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
+  if (!s.ready) {
+    s.ready = true;
+    s.offset = ReferenceOffset(c, Contender::Rule);
+    s.expected = ExpectedResult(Contender::Convention, c, s.offset);
+    try {
+      s.call.emplace(Contender::Prepare(c));
+    } catch (const std::exception& e) {
+      s.failure = std::string("could not prepare: ") + e.what();
+    }
+  }
+  if (!s.call) {
+    state.SkipWithError(s.failure.c_str());
+    return;
+  }
+  const int64_t offset = s.offset;
+  const int64_t expected = s.expected;
+  auto& call = *s.call;
 
   const auto wrong = [&](const char* when, int64_t got) {
     const std::string message = std::string("wrong result ") + when + ": got " +
@@ -56,33 +132,69 @@ void RunCase(benchmark::State& state, const Case& c) {
     state.SkipWithError(message.c_str());
   };
 
+  // The check before timing is also each repetition's warm-up call, and on
+  // a case's first run it gives the first estimate of a call's cost.
+  const uint64_t checkBegin = __rdtsc();
   const int64_t first = call(c.text);
+  const uint64_t checkTicks = __rdtsc() - checkBegin;
   if (first != expected) {
     wrong("before timing", first);
     return;
   }
-
-  int64_t last = first;
-  const uint64_t begin = __rdtsc();
-  for (auto _ : state) {
-    // The text pointer passes through an opaque register on every iteration,
-    // so that no call can be treated as loop-invariant and hoisted.
-    const char* text = c.text;
-    benchmark::DoNotOptimize(text);
-    last = call(text);
-    benchmark::DoNotOptimize(last);
+  // Every run of the case times batches of the same number of calls (Google
+  // Benchmark wants the same count of calls in every repetition), about
+  // BatchTicks each, from the cheapest of a few calls on the case's first run.
+  if (s.batch == 0) {
+    uint64_t cheapest = checkTicks;
+    for (int i = 0; i < 3 && cheapest < BatchTicks; ++i) {
+      const uint64_t begin = __rdtsc();
+      const int64_t again = call(c.text);
+      benchmark::DoNotOptimize(again);
+      cheapest = std::min<uint64_t>(cheapest, __rdtsc() - begin);
+    }
+    s.batch = std::clamp(static_cast<int64_t>(BatchTicks / std::max<double>(static_cast<double>(cheapest), 1.0)),
+                         int64_t{1}, MaxBatch);
   }
-  const uint64_t ticks = __rdtsc() - begin;
+
+  // The repetition runs in batches, timed one by one; its figure is that of
+  // the lower-decile batch (a tenth of the batches are faster), so that an
+  // interrupt or another program's burst on a shared core, which slows some
+  // batches, does not move it while a tenth of the repetition ran
+  // undisturbed.
+  const int64_t batch = s.batch;
+  std::vector<double>& perCall = s.batches;
+  perCall.clear();
+  perCall.reserve(static_cast<std::size_t>(state.max_iterations / batch + 2));
+  int64_t last = first;
+  while (state.KeepRunningBatch(batch)) {
+    const uint64_t begin = __rdtsc();
+    for (int64_t i = 0; i < batch; ++i) {
+      // The text pointer passes through an opaque register on every call,
+      // so that no call can be treated as loop-invariant and hoisted.
+      const char* text = c.text;
+      benchmark::DoNotOptimize(text);
+      last = call(text);
+      benchmark::DoNotOptimize(last);
+    }
+    const uint64_t ticks = __rdtsc() - begin;
+    perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
+  }
 
   if (last != expected) {
     wrong("while timed", last);
     return;
   }
-  const double calls = static_cast<double>(state.iterations());
-  state.counters["ticks/call"] = static_cast<double>(ticks) / calls;
-  state.counters["ticks/B"] = static_cast<double>(ticks) / (calls * c.length);
+  const auto decile = perCall.begin() + static_cast<std::ptrdiff_t>(perCall.size() / 10);
+  std::nth_element(perCall.begin(), decile, perCall.end());
+  const double ticksPerCall = *decile;
+  state.counters["ticks/call"] = ticksPerCall;
+  state.counters["ticks/B"] = ticksPerCall / c.length;
+
   state.SetBytesProcessed(state.iterations() * c.length);
-  state.SetLabel(offset < 0 ? "none" : "at " + std::to_string(offset));
+  if constexpr (Contender::Convention == Result::TextLength)
+    state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing
+  else
+    state.SetLabel(offset < 0 ? "none" : "at " + std::to_string(offset));
 }
 
 // ---- Registration --------------------------------------------------------------
@@ -100,11 +212,27 @@ struct Skipped {
 std::vector<Skipped> SkippedCases;
 
 // Needles live as long as the run: the registered cases point into them.
-std::vector<std::unique_ptr<std::string>> NeedleStore;
-
-const char* KeepNeedle(std::string needle) {
-  NeedleStore.push_back(std::make_unique<std::string>(std::move(needle)));
-  return NeedleStore.back()->c_str();
+// Each has a 64-byte slot of its own in page-aligned blocks, so that a needle
+// lies at the same place within its page in every run (heap addresses move
+// from run to run).
+const char* KeepNeedle(const std::string& needle) {
+  constexpr std::size_t Slot = 64, Page = 4096;
+  static std::vector<std::unique_ptr<char[]>> blocks;
+  static std::size_t used = Page;
+  if (needle.size() >= Slot) {
+    std::fprintf(stderr, "searchsweep: needle of %zu bytes is too long\n", needle.size());
+    std::abort();
+  }
+  if (used == Page) {
+    blocks.push_back(std::make_unique<char[]>(2 * Page));
+    used = 0;
+  }
+  char* block = blocks.back().get();
+  block += (Page - reinterpret_cast<uintptr_t>(block) % Page) % Page;
+  char* slot = block + used;
+  used += Slot;
+  std::memcpy(slot, needle.c_str(), needle.size() + 1);
+  return slot;
 }
 
 template <class Contender>
@@ -113,27 +241,48 @@ void Register(const std::string& name, const Case& c) {
     SkippedCases.push_back({name, reason});
     return;
   }
-  benchmark::RegisterBenchmark(name.c_str(), [c](benchmark::State& state) { RunCase<Contender>(state, c); })
+  auto state = std::make_shared<CaseState<Contender>>();
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [c, state](benchmark::State& s) { RunCase<Contender>(s, c, *state); })
       ->ComputeStatistics("min", Minimum, benchmark::kTime);
 }
 
-// One contender on every family, size and needle length. Case-folding
-// contenders get each needle in both letter cases ("lc" as it occurs in the
-// text, "uc" with a-z raised to A-Z).
+// The largest text a contender is swept on (Contenders.h).
+template <class Contender>
+constexpr int32_t SizeLimit() {
+  if constexpr (requires { Contender::SizeLimit; })
+    return Contender::SizeLimit;
+  else
+    return std::numeric_limits<int32_t>::max();
+}
+
+std::string CaseName(std::string_view contender, Family family, std::string_view needle, int32_t size) {
+  return std::string(contender) + "/" + std::string(FamilyName(family)) + "/" + std::string(needle) + "/" +
+         std::to_string(size);
+}
+
+// One contender on every family, size and needle length (Inputs.h: the texts
+// past the caches only in the found family, with the 5- and 42-byte needles).
+// Case-folding contenders get the needle with a-z raised to A-Z ("uc"), so
+// that every letter must be folded to match; on the smallest texts also as it
+// occurs in the text ("lc"), which shows what folding costs them.
 template <class Contender>
 void RegisterSweep(bool folding) {
   for (Family family : Families)
     for (int32_t length : NeedleLengths)
       for (LetterCase letterCase : {LetterCase::AsIs, LetterCase::Upper}) {
         if (!folding && letterCase == LetterCase::Upper) continue;
-        const std::string needleName = "n" + std::to_string(length) +
-                                       (folding ? (letterCase == LetterCase::Upper ? "uc" : "lc") : "");
+        std::string needleName = std::to_string(length);
+        needleName.insert(needleName.begin(), 'n');
+        if (folding) needleName += letterCase == LetterCase::Upper ? "uc" : "lc";
         for (int32_t size : TextSizes) {
+          if (!InSweep(family, size, length)) continue;
+          if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
+          if (size > SizeLimit<Contender>()) continue;
           const Text& text = CaseText(family, size, length);
           const char* needle = KeepNeedle(Needle(family, size, length, letterCase));
-          const std::string name = std::string(Contender::Name) + "/" + std::string(FamilyName(family)) + "/" +
-                                   needleName + "/" + std::to_string(size);
-          Register<Contender>(name, Case{text.bytes, text.length, needle, length});
+          Register<Contender>(CaseName(Contender::Name, family, needleName, size),
+                              Case{text.bytes, text.length, needle, length});
         }
       }
 }
@@ -147,16 +296,77 @@ void RegisterFolding() {
   (RegisterSweep<Contenders>(true), ...);
 }
 
+// The floor on every text size of every family, once per text ("any"
+// needle: strlen searches for none).
+void RegisterFloor() {
+  for (Family family : Families)
+    for (int32_t size : TextSizes) {
+      if (!InSweep(family, size, 5)) continue;
+      const Text& text = CaseText(family, size, 5);
+      Register<FloorStrlen>(CaseName(FloorStrlen::Name, family, "any", size),
+                            Case{text.bytes, text.length, KeepNeedle(""), 0});
+    }
+}
+
 // The benchmark's own calls on its own text (SearchText, 16-byte aligned),
 // with its own patterns and arguments.
 template <class Contender>
-void RegisterPlan(const char* name, const char* pattern) {
+void RegisterPlan(std::string_view name, const char* pattern) {
   const Case c{SearchText, static_cast<int32_t>(std::strlen(SearchText)), pattern,
                static_cast<int32_t>(std::strlen(pattern))};
-  Register<Contender>(std::string("plan/") + name, c);
+  Register<Contender>("plan/" + std::string(name), c);
+}
+
+// A contender in the sweep, or on the benchmark's text ("wings", or "Wings"
+// for the case-folding ones) under its own name.
+template <class Contender>
+void RegisterExactOne(bool plan) {
+  if (plan)
+    RegisterPlan<Contender>(Contender::Name, ShortPattern);
+  else
+    RegisterSweep<Contender>(false);
+}
+template <class Contender>
+void RegisterFoldingOne(bool plan) {
+  if (plan)
+    RegisterPlan<Contender>(Contender::Name, ShortPatternCi);
+  else
+    RegisterSweep<Contender>(true);
+}
+
+// The contenders built or compiled once per case: the standard library's
+// prebuilt searchers, and those of other libraries, each where CMake found
+// its library (and defined SWEEP_WITH_...); exact ones first.
+void RegisterProduction(bool plan) {
+  RegisterExactOne<HorspoolPrebuilt>(plan);
+  RegisterExactOne<BoyerMoorePrebuilt>(plan);
+#ifdef SWEEP_WITH_HYPERSCAN
+  RegisterExactOne<Hyperscan>(plan);
+#endif
+#ifdef SWEEP_WITH_PCRE2
+  RegisterExactOne<Pcre2Jit>(plan);
+#endif
+#ifdef SWEEP_WITH_RE2
+  RegisterExactOne<Re2>(plan);
+#endif
+#ifdef SWEEP_WITH_BOOST
+  RegisterExactOne<BoostBoyerMoore>(plan);
+  RegisterExactOne<BoostHorspool>(plan);
+  RegisterExactOne<BoostKnuthMorrisPratt>(plan);
+#endif
+#ifdef SWEEP_WITH_HYPERSCAN
+  RegisterFoldingOne<HyperscanCaseless>(plan);
+#endif
+#ifdef SWEEP_WITH_PCRE2
+  RegisterFoldingOne<Pcre2JitCaseless>(plan);
+#endif
+#ifdef SWEEP_WITH_RE2
+  RegisterFoldingOne<Re2Caseless>(plan);
+#endif
 }
 
 void RegisterAll() {
+  RegisterPlan<FloorStrlen>("floor_strlen", ShortPattern);
   RegisterPlan<Strstr>("crt_strstr", ShortPattern);
   RegisterPlan<Finstr>("finstr", ShortPattern);
   RegisterPlan<InstrQXSearch>("InstrQX", ShortPattern);
@@ -172,10 +382,15 @@ void RegisterAll() {
   RegisterPlan<BMiKestrumSearch>("BMiKestrum_L", LongPatternCi);
   RegisterPlan<IstringSearch>("istring", ShortPattern);
   RegisterPlan<Strcasestr>("StrStrI", ShortPatternCi);
+  RegisterExactOne<Memmem>(true);
+  RegisterExactOne<StringViewFind>(true);
+  RegisterProduction(true);
 
-  RegisterExact<Strstr, Memmem, StringViewFind, HorspoolPerCall, HorspoolPrebuilt, Finstr, InstrQXSearch,
-                InStringVSearch, IstringSearch, InstrCiExact, BoyerMooreSearch, BMKestrumSearch>();
+  RegisterFloor();
+  RegisterExact<Strstr, Memmem, StringViewFind, HorspoolPerCall, Finstr, InstrQXSearch, InStringVSearch,
+                IstringSearch, InstrCiExact, BoyerMooreSearch, BMKestrumSearch>();
   RegisterFolding<Strcasestr, InstrCiFolded, BMiKestrumSearch>();
+  RegisterProduction(false);
 }
 
 // ---- Reporting -----------------------------------------------------------------
@@ -184,8 +399,11 @@ constexpr double NoisyVariation = 0.05;
 
 // A reporter that marks noisy cases and counts wrong results on their way to
 // the reporter it extends. Google Benchmark hands over a case's aggregates in
-// one batch, the "cv" aggregate among them: its times and counters hold the
-// coefficients of variation as fractions.
+// one batch, the "cv" aggregate among them: its counters hold the
+// coefficients of variation as fractions. A case is noisy when its ticks/call
+// (each repetition's median batch) varies by more than 5% over the
+// repetitions; the time column, every call of the repetition with whatever
+// disturbed it, is not judged.
 template <class Base>
 class SweepReporter : public Base {
  public:
@@ -198,7 +416,6 @@ class SweepReporter : public Base {
     for (const Run& run : marked) {
       if (run.error_occurred) ++errors_;
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "cv") continue;
-      variation = std::max(variation, run.real_accumulated_time);
       const auto ticks = run.counters.find("ticks/call");
       if (ticks != run.counters.end()) variation = std::max(variation, ticks->second.value);
     }
@@ -208,8 +425,8 @@ class SweepReporter : public Base {
       for (Run& run : marked) {
         if (run.run_type != Run::RT_Aggregate) continue;
         run.report_label = run.report_label.empty() ? note : run.report_label + " " + note;
-        ++noisy_;
       }
+      ++noisy_;
     }
     Base::ReportRuns(marked);
   }
@@ -266,18 +483,58 @@ std::string FlagValue(const std::vector<char*>& args, std::string_view flag) {
   return value;
 }
 
+// Pins the process to one processor, so that every timed loop runs on the
+// same core with its own caches and is never moved between cores in the
+// middle of a repetition. `cpu` < 0 picks the highest-numbered processor the
+// process may run on (under `taskset -c 0-9`, processor 9); the processor
+// must be one of those. Returns the processor, or -1 when pinning failed
+// (the run goes on unpinned).
+int PinToProcessor(int cpu) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  if (cpu < 0)
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+      if (CPU_ISSET(i, &allowed)) cpu = i;
+  if (cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed)) return -1;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+}
+
+// Takes the sweep's own flag --sweep_cpu=N (N: a processor, "any" for the
+// default choice, "none" for no pinning) out of the arguments.
+std::string TakeCpuFlag(std::vector<char*>& args) {
+  std::string value = "any";
+  for (auto it = args.begin() + 1; it != args.end();) {
+    const std::string_view a(*it);
+    if (a.substr(0, 12) == "--sweep_cpu=") {
+      value = std::string(a.substr(12));
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Defaults for a full sweep, each unless the command line sets it: five
-  // repetitions of at least 20 ms, and only the aggregates on the console (the
-  // JSON file gets every repetition as well).
+  // Defaults for a full sweep, each unless the command line sets it: three
+  // repetitions of at least 15 ms each, taken in a random order across all
+  // the cases rather than one case's repetitions back to back, and only the
+  // aggregates on the console (the JSON file gets every repetition as well).
   std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char minTime[] = "--benchmark_min_time=0.02";
+  const std::string cpuFlag = TakeCpuFlag(args);
+  static char repetitions[] = "--benchmark_repetitions=3";
+  static char minTime[] = "--benchmark_min_time=0.015";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
   if (!HasFlag(args, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
   if (!HasFlag(args, "--benchmark_min_time")) args.insert(args.begin() + 1, minTime);
+  if (!HasFlag(args, "--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleaving);
   if (!HasFlag(args, "--benchmark_display_aggregates_only") && !HasFlag(args, "--benchmark_report_aggregates_only"))
     args.insert(args.begin() + 1, aggregatesOnly);
   const std::string outFile = FlagValue(args, "--benchmark_out");
@@ -289,6 +546,20 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+  int pinned = -1;
+  if (cpuFlag != "none") {
+    char* end = nullptr;
+    const long asked = cpuFlag == "any" ? -1 : std::strtol(cpuFlag.c_str(), &end, 10);
+    if (cpuFlag != "any" && (end == cpuFlag.c_str() || *end != '\0')) {
+      std::fprintf(stderr, "searchsweep: --sweep_cpu takes a processor number, any or none, not '%s'\n",
+                   cpuFlag.c_str());
+      return 1;
+    }
+    pinned = PinToProcessor(static_cast<int>(asked));
+    if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", cpuFlag.c_str());
+  }
+  benchmark::AddCustomContext("pinned to processor", pinned < 0 ? "none" : std::to_string(pinned));
 
   RegisterAll();
 
@@ -309,7 +580,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   if (listOnly) return 0;
-  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy aggregates\n",
+  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n",
                ran, skipped, display.errors(), display.noisy());
   return display.errors() == 0 ? 0 : 1;
 }
