@@ -16,7 +16,7 @@
 // own, over the whole timed loop), and two counters from the time-stamp
 // counter: ticks/call and ticks/B (ticks per byte of text). The timed loop
 // runs in batches of about a quarter of a millisecond, each timed on its own;
-// the counters are those of the repetition's median batch. With repetitions
+// the counters are those of the repetition's lower-decile batch. With repetitions
 // (by default taken in a random order across all cases, the process pinned to
 // one processor), the aggregates include the median and the coefficient of
 // variation; a case whose ticks/call varies by more than 5% gets "NOISY" in
