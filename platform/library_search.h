@@ -13,6 +13,9 @@ char* CrtStrStr(const char* text, const char* pattern) __asm__("strstr");
 // glibc memmem: first occurrence of the needle's bytes in the text's bytes,
 // lengths given, or null (used by the sweep).
 void* CrtMemMem(const void* text, std::size_t textLength, const void* needle, std::size_t needleLength) __asm__("memmem");
+// glibc strlen: the bytes before the terminator; the sweep's floor, a read of
+// the text that searches nothing.
+std::size_t CrtStrLen(const char* text) __asm__("strlen");
 // glibc strcasestr, the stand-in for a case-insensitive StrStrI: first
 // occurrence with ASCII letters folded (the program keeps the C locale).
 char* StrStrIA(const char* text, const char* pattern) __asm__("strcasestr");

@@ -89,10 +89,6 @@ inline std::string DescribeResult(Result result, const Case& c, int64_t value) {
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }
 
-// glibc strlen under a name of the sweep's own, so that the compiler sees an
-// opaque call (see platform/library_search.h).
-extern "C" std::size_t SweepStrLen(const char* text) __asm__("strlen");
-
 namespace contender {
 
 // ---- The C and C++ libraries -------------------------------------------------
@@ -185,7 +181,7 @@ struct FloorStrlen {
   static constexpr Result Convention = Result::TextLength;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case&) {
-    return [](const char* text) { return static_cast<int64_t>(SweepStrLen(text)); };
+    return [](const char* text) { return static_cast<int64_t>(CrtStrLen(text)); };
   }
 };
 

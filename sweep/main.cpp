@@ -34,15 +34,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "driver/BenchText.h"
@@ -272,8 +272,8 @@ void RegisterSweep(bool folding) {
     for (int32_t length : NeedleLengths)
       for (LetterCase letterCase : {LetterCase::AsIs, LetterCase::Upper}) {
         if (!folding && letterCase == LetterCase::Upper) continue;
-        std::string needleName = std::to_string(length);
-        needleName.insert(needleName.begin(), 'n');
+        std::string needleName = "n";
+        needleName += std::to_string(length);
         if (folding) needleName += letterCase == LetterCase::Upper ? "uc" : "lc";
         for (int32_t size : TextSizes) {
           if (!InSweep(family, size, length)) continue;

@@ -190,14 +190,13 @@ def check_code(build, programs):
 
 def variants(members):
     """(name, pad, order, before_driver) of every layout."""
-    result = [(f"pad{pad}", pad, members) for pad in PADS]
-    result.append(("reversed", 0, list(reversed(members))))
+    result = [(f"pad{pad}", pad, members, False) for pad in PADS]
+    result.append(("reversed", 0, list(reversed(members)), False))
     for seed in SHUFFLE_SEEDS:
         order = list(members)
         random.Random(seed).shuffle(order)
-        result.append((f"shuffle{seed}", 0, order))
-    result.append(("reversed-pad32", 32, list(reversed(members))))
-    result = [v + (False,) for v in result]
+        result.append((f"shuffle{seed}", 0, order, False))
+    result.append(("reversed-pad32", 32, list(reversed(members)), False))
     # The driver's timed blocks moved instead, the routines where they were.
     result.append(("driver-pad1040", 1040, members, True))
     return result
@@ -358,6 +357,16 @@ def smoke(build, out):
     print(f"padded variant {program}: every routine moved, same machine code, report checks pass")
 
 
+def report(ratios, out):
+    """The table, the goals and the files of one set of runs; 1 when a test is marked."""
+    rows = summarise(ratios)
+    print_table(rows, max(len(runs) for runs in ratios.values()), len(ratios))
+    print_goals(check_goals(ratios))
+    write_outputs(rows, ratios, out)
+    print(f"\nwritten: {out}/layout.csv, runs.csv, layout.png")
+    return 1 if any(r["marked"] for r in rows) else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default="build/release", help="the configured and built CMake folder")
@@ -372,12 +381,7 @@ def main():
         with open(args.from_runs) as f:
             for row in csv.DictReader(f):
                 ratios.setdefault(row["variant"], []).append([1.0] + [float(row[label]) for label in LABELS[1:]])
-        out = os.path.dirname(os.path.abspath(args.from_runs))
-        rows = summarise(ratios)
-        print_table(rows, max(len(runs) for runs in ratios.values()), len(ratios))
-        print_goals(check_goals(ratios))
-        write_outputs(rows, ratios, out)
-        return 1 if any(r["marked"] for r in rows) else 0
+        return report(ratios, os.path.dirname(os.path.abspath(args.from_runs)))
 
     out = os.path.join(os.path.abspath(args.build), "layout-smoke" if args.smoke else "layout")
     build = Build(args.build, out)
@@ -388,13 +392,7 @@ def main():
     programs = {name: build.link(name, pad, order, driver) for name, pad, order, driver in layouts}
     check_code(build, programs.values())
     print(f"{len(programs)} variants linked; every routine's machine code is the same in all of them")
-    ratios = measure(programs, args.runs, parse_cpus(args.cpus))
-    rows = summarise(ratios)
-    print_table(rows, args.runs, len(programs))
-    print_goals(check_goals(ratios))
-    write_outputs(rows, ratios, out)
-    print(f"\nwritten: {out}/layout.csv, runs.csv, layout.png")
-    return 1 if any(r["marked"] for r in rows) else 0
+    return report(measure(programs, args.runs, parse_cpus(args.cpus)), out)
 
 
 if __name__ == "__main__":
