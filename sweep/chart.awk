@@ -1,12 +1,12 @@
 # Writes a gnuplot script that draws one of the sweep's charts from the
-# per-case medians of medians.awk (ticks per byte, log scales), in two
+# per-case medians of medians.awk (cycles per byte, log scales), in two
 # panels: the exact searches and the case-folding ones (with the needle
 # raised to upper case, so that every letter must be folded), the floor
 # (strlen over the same text) in both.
 #
-#   mode=size    ticks/B against text size, for one family and one needle
+#   mode=size    cycles/B against text size, for one family and one needle
 #                (needle=n5 by default)
-#   mode=needle  ticks/B against needle length, for one family at one size
+#   mode=needle  cycles/B against needle length, for one family at one size
 #                (atsize=65536 by default)
 #
 # Lines: solid for this project's routines, dashed for the prebuilt and
@@ -117,13 +117,13 @@ END {
   printf "set terminal pngcairo size 1900,1050 noenhanced font \",12\"\n"
   printf "set output '%s'\n", out
   if (mode == "size")
-    headline = sprintf("%s family, %s-byte needle: ticks per byte against text size (median of repetitions; lower is faster)", family, substr(needle, 2))
+    headline = sprintf("%s family, %s-byte needle: cycles per byte against text size (median of repetitions; lower is faster)", family, substr(needle, 2))
   else
-    headline = sprintf("%s family, %s text: ticks per byte against needle length (median of repetitions; lower is faster)", family, sizename(atsize))
+    headline = sprintf("%s family, %s text: cycles per byte against needle length (median of repetitions; lower is faster)", family, sizename(atsize))
   printf "set multiplot title \"%s\" font \",15\"\n", headline
   print "set logscale xy"
   print "set grid xtics ytics mytics lc rgb '#cccccc'"
-  print "set ylabel 'time-stamp ticks per byte (log scale)'"
+  print "set ylabel 'core cycles per byte (log scale)'"
   print "set format y '%g'"
   xt = ""
   for (i = 1; i <= nx; i++) xt = xt (i > 1 ? ", " : "") sprintf("\"%s\" %s", mode == "size" ? sizename(xlist[i]) : xlist[i], xlist[i])

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Compares two searchsweep JSON files case by case: for every case both hold
-# with a figure, the median ticks per byte of the one against the other. Prints
+# with a figure, the median cycles per byte of the one against the other. Prints
 # the share of shared cases that agree within the tolerance (the larger
 # median at most TOLERANCE above the smaller), the share of each file's cases
 # marked noisy (coefficient of variation over 5%), and the worst cases.
@@ -36,9 +36,9 @@ awk -F '\t' -v worst="$worst" -v tolerance="$tolerance" -v first="$1" -v second=
     printf "first:  %s: %d cases, %d noisy (%.1f%%), %d failed\n", first, na, noisya, na ? 100 * noisya / na : 0, ea
     printf "second: %s: %d cases, %d noisy (%.1f%%), %d failed\n", second, nb, noisyb, nb ? 100 * noisyb / nb : 0, eb
     if (!shared) { print "no case with a figure in both files"; exit 1 }
-    printf "%d shared cases, %d (%.1f%%) agree within %g%% (median ticks/B)\n", shared, within, 100 * within / shared, 100 * tolerance
+    printf "%d shared cases, %d (%.1f%%) agree within %g%% (median cycles/B)\n", shared, within, 100 * within / shared, 100 * tolerance
     # the worst ones: selection by repeated maximum (a few dozen at most)
-    if (worst > 0) printf "worst %d (second / first - 1; first, second ticks/B; cv first, second):\n", worst
+    if (worst > 0) printf "worst %d (second / first - 1; first, second cycles/B; cv first, second):\n", worst
     for (k = 1; k <= worst && k <= shared; k++) {
       best = ""; m = -1
       for (n in diff) if (diff[n] > m) { m = diff[n]; best = n }

@@ -13,14 +13,16 @@
 // are built once per case, outside every timed loop.
 //
 // Figures per case: time per call and bytes per second (Google Benchmark's
-// own, over the whole timed loop), and two counters from the time-stamp
-// counter: ticks/call and ticks/B (ticks per byte of text). The timed loop
-// runs in batches of about a quarter of a millisecond, each timed on its own;
-// the counters are those of the repetition's lower-decile batch. With repetitions
-// (by default taken in a random order across all cases, the process pinned to
-// one processor), the aggregates include the median and the coefficient of
-// variation; a case whose ticks/call varies by more than 5% gets "NOISY" in
-// its aggregates' label.
+// own, over the whole timed loop), and counters from the time-stamp counter:
+// cycles/call and cycles/B (core cycles, at the clock that probes between the
+// batches measured; Calm.h), ticks/call and ticks/B (time-stamp ticks), and
+// retaken (the share of batches timed again because the core was shared). The
+// timed loop runs in batches of about a quarter of a millisecond, each timed
+// on its own; the counters are those of the repetition's lower-decile batch.
+// With repetitions (by default taken in a random order across all cases, the
+// process pinned to one processor at a time), the aggregates include the
+// median and the coefficient of variation; a case whose cycles/call varies by
+// more than 5% gets "NOISY" in its aggregates' label.
 //
 // The "plan/" cases repeat the benchmark's own calls on its own text, so that
 // their ticks/call can be put beside searchbench's averages.
@@ -30,6 +32,7 @@
 #include <x86intrin.h>
 
 #include <sched.h>
+#include <sys/personality.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +49,7 @@
 #include <vector>
 
 #include "driver/BenchText.h"
+#include "sweep/Calm.h"
 #include "sweep/Contenders.h"
 #ifdef SWEEP_WITH_HYPERSCAN
 #include "sweep/HyperscanContender.h"
@@ -98,12 +102,60 @@ struct CaseState {
   std::string failure;        // why it could not be prepared
   int64_t batch = 0;          // calls per timed batch, set on the first run
   std::vector<double> batches;  // the current run's ticks per call, batch by batch
+  std::vector<double> cycles;   // and its cycles per call, batch by batch
 };
 
 // About a quarter of a millisecond of calls per timed batch (at a tick rate
 // of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
 constexpr double BatchTicks = 600000;
 constexpr int64_t MaxBatch = int64_t{1} << 20;
+// The most a repetition spends waiting for an unshared core and retaking
+// batches (about 2 s: the core can be shared for seconds, and the repetition
+// had better wait it out), and the most the whole run spends so (about a
+// minute and a quarter, so that the sweep ends within minutes when it is
+// shared for good).
+constexpr uint64_t RetakeBudget = 8000 * static_cast<uint64_t>(BatchTicks);
+constexpr uint64_t RunRetakeBudget = 300000 * static_cast<uint64_t>(BatchTicks);
+
+// The probes that give the clock and tell an unshared core from a shared one
+// (Calm.h), calibrated in main once the process is pinned, and the run's
+// count of batches.
+calm::Gate CoreGate;
+struct BatchCount {
+  int64_t total = 0, retaken = 0, unsettled = 0;
+  uint64_t retakeTicks = 0;
+};
+BatchCount Batches;
+
+// The processors the run may move to when its core stays shared (empty when
+// it stays where it is), the one it is on, and how often it moved.
+struct Processors {
+  std::vector<int> usable;
+  std::size_t current = 0;
+  int64_t moves = 0;
+};
+Processors Cores;
+
+// Waiting this long on a shared core, the run moves on to the next usable
+// processor (about 2 ms): another processor's core may be unshared, and one
+// stretch of sharing can outlast a repetition's whole retake budget.
+constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
+
+void MoveToNextProcessor() {
+  if (Cores.usable.size() < 2) return;
+  Cores.current = (Cores.current + 1) % Cores.usable.size();
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(Cores.usable[Cores.current], &one);
+  if (sched_setaffinity(0, sizeof one, &one) == 0) ++Cores.moves;
+}
+
+// The value a tenth of `values` are below (reorders them).
+double LowerDecile(std::vector<double>& values) {
+  const auto decile = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 10);
+  std::nth_element(values.begin(), decile, values.end());
+  return *decile;
+}
 
 template <class Contender>
 void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
@@ -156,17 +208,21 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
                          int64_t{1}, MaxBatch);
   }
 
-  // The repetition runs in batches, timed one by one; its figure is that of
-  // the lower-decile batch (a tenth of the batches are faster), so that an
-  // interrupt or another program's burst on a shared core, which slows some
-  // batches, does not move it while a tenth of the repetition ran
-  // undisturbed.
+  // The repetition runs in batches, timed one by one between two probes
+  // (Calm.h), and converted to cycles at the clock the probes measured. Its
+  // figure is that of the lower-decile batch (a tenth of the batches are
+  // faster), so that an interrupt, which slows a batch or two, does not move
+  // it. A batch that the probes do not show settled (the core shared with
+  // another program, a probe interrupted, or the clock changing during the
+  // batch) is retaken once the core is unshared again, outside Google
+  // Benchmark's timing, until the repetition's retake budget is spent; a
+  // batch still disturbed then is kept and counted as unsettled.
   const int64_t batch = s.batch;
   std::vector<double>& perCall = s.batches;
   perCall.clear();
   perCall.reserve(static_cast<std::size_t>(state.max_iterations / batch + 2));
   int64_t last = first;
-  while (state.KeepRunningBatch(batch)) {
+  const auto timeBatch = [&] {
     const uint64_t begin = __rdtsc();
     for (int64_t i = 0; i < batch; ++i) {
       // The text pointer passes through an opaque register on every call,
@@ -176,19 +232,57 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
       last = call(text);
       benchmark::DoNotOptimize(last);
     }
-    const uint64_t ticks = __rdtsc() - begin;
+    return __rdtsc() - begin;
+  };
+  // What this repetition may still spend on retakes.
+  const uint64_t left = Batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - Batches.retakeTicks : 0;
+  const uint64_t budget = std::min(RetakeBudget, left);
+  uint64_t retakeTicks = 0;
+  int64_t retaken = 0, unsettled = 0;
+  std::vector<double>& cyclesPerCall = s.cycles;
+  cyclesPerCall.clear();
+  calm::Probe before = CoreGate.Take();
+  while (state.KeepRunningBatch(batch)) {
+    uint64_t ticks = timeBatch();
+    calm::Probe after = CoreGate.Take();
+    bool settled = CoreGate.Settled(before, after);
+    if (!settled) {
+      state.PauseTiming();
+      while (!settled && retakeTicks < budget) {
+        const uint64_t begin = __rdtsc();
+        if (CoreGate.WaitUntilUnshared(std::min(MoveAfter, budget - retakeTicks), before)) {
+          ticks = timeBatch();
+          after = CoreGate.Take();
+          settled = CoreGate.Settled(before, after);
+          ++retaken;
+        } else {
+          MoveToNextProcessor();
+        }
+        retakeTicks += __rdtsc() - begin;
+      }
+      if (!settled) ++unsettled;
+      state.ResumeTiming();
+    }
     perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
+    cyclesPerCall.push_back(perCall.back() * calm::Gate::CyclesPerTick(before, after));
+    before = after;
   }
+  Batches.total += static_cast<int64_t>(perCall.size());
+  Batches.retaken += retaken;
+  Batches.unsettled += unsettled;
+  Batches.retakeTicks += retakeTicks;
 
   if (last != expected) {
     wrong("while timed", last);
     return;
   }
-  const auto decile = perCall.begin() + static_cast<std::ptrdiff_t>(perCall.size() / 10);
-  std::nth_element(perCall.begin(), decile, perCall.end());
-  const double ticksPerCall = *decile;
+  const double ticksPerCall = LowerDecile(perCall);
+  const double cycles = LowerDecile(cyclesPerCall);
   state.counters["ticks/call"] = ticksPerCall;
   state.counters["ticks/B"] = ticksPerCall / c.length;
+  state.counters["cycles/call"] = cycles;
+  state.counters["cycles/B"] = cycles / c.length;
+  state.counters["retaken"] = static_cast<double>(retaken) / static_cast<double>(std::max<std::size_t>(perCall.size(), 1));
 
   state.SetBytesProcessed(state.iterations() * c.length);
   if constexpr (Contender::Convention == Result::TextLength)
@@ -416,7 +510,7 @@ class SweepReporter : public Base {
     for (const Run& run : marked) {
       if (run.error_occurred) ++errors_;
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "cv") continue;
-      const auto ticks = run.counters.find("ticks/call");
+      const auto ticks = run.counters.find("cycles/call");
       if (ticks != run.counters.end()) variation = std::max(variation, ticks->second.value);
     }
     if (variation > NoisyVariation) {
@@ -493,10 +587,15 @@ int PinToProcessor(int cpu) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
-  if (cpu < 0)
+  const bool chosen = cpu < 0;
+  if (chosen)
     for (int i = 0; i < CPU_SETSIZE; ++i)
       if (CPU_ISSET(i, &allowed)) cpu = i;
   if (cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed)) return -1;
+  // From the highest-numbered processor down: the run starts on the first.
+  if (chosen)
+    for (int i = CPU_SETSIZE - 1; i >= 0; --i)
+      if (CPU_ISSET(i, &allowed)) Cores.usable.push_back(i);
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(cpu, &one);
@@ -519,17 +618,34 @@ std::string TakeCpuFlag(std::vector<char*>& args) {
   return value;
 }
 
+// Runs the program again, once, without address-space randomisation, so
+// that the stack, the heap and the libraries (and with them every buffer a
+// contender allocates, and the stack a routine spills to) lie at the same
+// addresses in every run: where they lie relative to the texts decides
+// cache-set and store-forwarding conflicts, which made some cases steadily
+// faster in one run than in the next. The program reads nothing but its own
+// texts, so the randomisation protects nothing here. Where the personality
+// cannot be changed, the run goes on as it is.
+void PlaceAsBefore(char** argv) {
+  const int current = personality(0xffffffff);
+  if (current == -1 || (current & ADDR_NO_RANDOMIZE) != 0) return;
+  if (personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) == -1) return;
+  execv("/proc/self/exe", argv);
+  // Still here: the exec failed, and this process keeps its randomised layout.
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  PlaceAsBefore(argv);
   // Defaults for a full sweep, each unless the command line sets it: three
-  // repetitions of at least 15 ms each, taken in a random order across all
+  // repetitions of at least 12 ms each, taken in a random order across all
   // the cases rather than one case's repetitions back to back, and only the
   // aggregates on the console (the JSON file gets every repetition as well).
   std::vector<char*> args(argv, argv + argc);
   const std::string cpuFlag = TakeCpuFlag(args);
   static char repetitions[] = "--benchmark_repetitions=3";
-  static char minTime[] = "--benchmark_min_time=0.015";
+  static char minTime[] = "--benchmark_min_time=0.012";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
   if (!HasFlag(args, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
@@ -561,6 +677,7 @@ int main(int argc, char** argv) {
   }
   benchmark::AddCustomContext("pinned to processor", pinned < 0 ? "none" : std::to_string(pinned));
 
+  CoreGate.Calibrate();
   RegisterAll();
 
   const NameFilter filter(benchmark::GetBenchmarkFilter());
@@ -580,7 +697,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   if (listOnly) return 0;
+
   std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n",
                ran, skipped, display.errors(), display.noisy());
+  std::fprintf(stderr,
+               "searchsweep: %lld timed batches, %lld retaken on a disturbed core, %lld kept disturbed, "
+               "%lld moves to another processor\n",
+               static_cast<long long>(Batches.total), static_cast<long long>(Batches.retaken),
+               static_cast<long long>(Batches.unsettled), static_cast<long long>(Cores.moves));
   return display.errors() == 0 ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 # Writes the sweep's summary and charts beside its JSON file SWEEP.json:
 #   SWEEP.md                       the summary (summary.awk)
 #   SWEEP-found.png, SWEEP-absent.png, SWEEP-patho.png, SWEEP-random.png
-#                                  ticks/B against text size, 5-byte needle
-#   SWEEP-needles.png              ticks/B against needle length, found
+#                                  cycles/B against text size, 5-byte needle
+#   SWEEP-needles.png              cycles/B against needle length, found
 #                                  family, 64 KiB text (256 B when the run
 #                                  had no 64 KiB case)
 # Without gnuplot only the summary is written (and it says so).

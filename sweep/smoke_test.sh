@@ -22,17 +22,17 @@ filter='/256$|^plan/'
 status=$?
 cat "$out.stderr"
 
-# One line per run object: TYPE NAME ERROR HAS_TICKS [MESSAGE]; and one line
+# One line per run object: TYPE NAME ERROR HAS_FIGURE [MESSAGE]; and one line
 # per skipped case from the context: SKIPPED NAME.
 awk '
-  /^ *\{/ { name = ""; type = ""; err = "false"; ticks = 0; msg = "" }
+  /^ *\{/ { name = ""; type = ""; err = "false"; figure = 0; msg = "" }
   /"skipped [^"]*":/ { s = $0; sub(/^ *"skipped /, "", s); sub(/".*/, "", s); print "SKIPPED", s }
   /"run_name":/ { s = $0; sub(/^ *"run_name": "/, "", s); sub(/",?$/, "", s); name = s }
   /"run_type":/ { s = $0; sub(/^ *"run_type": "/, "", s); sub(/",?$/, "", s); type = s }
   /"error_occurred":/ { err = ($0 ~ /true/) ? "true" : "false" }
   /"error_message":/ { s = $0; sub(/^ *"error_message": "/, "", s); sub(/",?$/, "", s); msg = s }
-  /"ticks\/B":/ { ticks = 1 }
-  /^ *\},?$/ { if (name != "") print type, name, err, ticks, msg; name = "" }
+  /"cycles\/B":/ { figure = 1 }
+  /^ *\},?$/ { if (name != "") print type, name, err, figure, msg; name = "" }
 ' "$out.json" >"$out.runs" || { echo "FAIL: no JSON output"; exit 1; }
 
 awk -v status="$status" -v contenders="$*" '

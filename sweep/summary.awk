@@ -4,7 +4,7 @@
 #   - a leaderboard per family at 64 KiB, every needle length;
 #   - a table per family and needle: for every text size, the fastest exact
 #     and the fastest case-folding contender, and every contender's median
-#     ticks per byte with its ratio to the fastest of its kind and to the
+#     cycles per byte with its ratio to the fastest of its kind and to the
 #     floor (strlen over the same text).
 #
 # usage: awk -f medians.awk sweep.json | awk -v source=sweep.json -f summary.awk > sweep.md
@@ -28,12 +28,12 @@ function sortby(list, n, value,    i, j, t) {
 }
 $2 == "error" { failed[++nfailed] = $1 ": " $3; next }
 {
-  name = $1; tb = $2 + 0; tc = $3 + 0; cv = $4 + 0
+  name = $1; tb = $2 + 0; tc = $3 + 0; cv = $4 + 0; tt = $6 + 0
   if (cv > 0.05) noisy[name] = cv
   cases++
   if (name ~ /^plan\//) {
     sub(/^plan\//, "", name)
-    plan[++nplan] = name; plantc[name] = tc; plantb[name] = tb; plancv[name] = cv
+    plan[++nplan] = name; plantc[name] = tc; plantb[name] = tb; plancv[name] = cv; plantt[name] = tt
     next
   }
   n = split(name, part, "/")
@@ -62,7 +62,7 @@ END {
   print "# searchsweep summary"
   print ""
   printf "From `%s`: %d cases with a figure, %d marked noisy (coefficient of variation over 5%%), %d failed.\n", source, cases, length(noisy), nfailed
-  print "Figures are medians over the repetitions, in time-stamp ticks per byte of text (t/B) unless said otherwise;"
+  print "Figures are medians over the repetitions, in core cycles per byte of text (c/B) unless said otherwise;"
   print "`×best` is the ratio to the fastest contender of its kind (exact or case-folding) on the same text and needle,"
   print "`×floor` the ratio to `floor_strlen`, glibc's strlen over the same text (reading it once, searching nothing)."
   print "Case-folding contenders are marked `(uc)` (needle with a-z raised to A-Z) or `(lc)` (needle as in the text)."
@@ -74,11 +74,11 @@ END {
     print ""
     print "## Leaderboard on the benchmark's call (2661-byte text, needle 42 bytes before the end)"
     print ""
-    print "Ticks per call (the unit of searchbench's report). `wings`, or `Wings` for the case-folding contenders;"
-    print "`_L` rows take searchbench's long patterns."
+    print "Core cycles per call, and time-stamp ticks per call (the unit of searchbench's report; at whatever clock the core ran)."
+    print "`wings`, or `Wings` for the case-folding contenders; `_L` rows take searchbench's long patterns."
     print ""
-    print "| rank | case | ticks/call | ×best | ×floor |"
-    print "|---:|---|---:|---:|---:|"
+    print "| rank | case | cycles/call | ticks/call | ×best | ×floor |"
+    print "|---:|---|---:|---:|---:|---:|"
     sortby(plan, nplan, plantc)
     top = ""
     for (i = 1; i <= nplan; i++) if (plan[i] != "floor_strlen") { top = plan[i]; break }
@@ -86,8 +86,8 @@ END {
     rank = 0
     for (i = 1; i <= nplan; i++) {
       p = plan[i]
-      if (p == "floor_strlen") { printf "| | **floor_strlen** | %.0f | | 1× |\n", plantc[p]; continue }
-      printf "| %d | %s | %.0f | %s | %s |\n", ++rank, p, plantc[p], times(plantc[p] / plantc[top]), fl ? times(plantc[p] / fl) : "-"
+      if (p == "floor_strlen") { printf "| | **floor_strlen** | %.0f | %.0f | | 1× |\n", plantc[p], plantt[p]; continue }
+      printf "| %d | %s | %.0f | %.0f | %s | %s |\n", ++rank, p, plantc[p], plantt[p], times(plantc[p] / plantc[top]), fl ? times(plantc[p] / fl) : "-"
     }
   }
 
@@ -98,7 +98,7 @@ END {
     fam = families[f]
     if (!((fam, 65536) in floor) && !((fam, "n5") in tables)) continue
     print ""
-    printf "### %s, 64 KiB: t/B (×floor), by the 5-byte needle\n\n", fam
+    printf "### %s, 64 KiB: c/B (×floor), by the 5-byte needle\n\n", fam
     printf "| rank | contender |"; for (k = 1; k <= nneedles; k++) printf " %s |", needles[k]; print ""
     printf "|---:|---|"; for (k = 1; k <= nneedles; k++) printf "---:|"; print ""
     fl = floor[fam, 65536]
@@ -131,7 +131,7 @@ END {
       nd = needles[k]
       if (!((fam, nd) in tables)) continue
       print ""
-      printf "### %s, %s: t/B ×best ×floor\n\n", fam, nd
+      printf "### %s, %s: c/B ×best ×floor\n\n", fam, nd
       printf "| contender |"; for (s = 1; s <= nsizes; s++) if ((fam, nd, sizes[s], "exact") in fastest || (fam, nd, sizes[s], "folding") in fastest) printf " %s |", sizename(sizes[s]); print ""
       printf "|---|"; for (s = 1; s <= nsizes; s++) if ((fam, nd, sizes[s], "exact") in fastest || (fam, nd, sizes[s], "folding") in fastest) printf "---|"; print ""
       for (b = 1; b <= 2; b++) {
