@@ -1,5 +1,5 @@
 // The core's clock, and whether the core is running undisturbed, read from
-// two short probes of known cost.
+// short probes of known cost.
 //
 // On a shared or virtual machine the time-stamp counter keeps its rate while
 // the core's clock does not: when the host is busy the clock drops by 5% to
@@ -37,7 +37,7 @@ constexpr std::size_t Units = 3;
 
 struct Probe {
   uint64_t latency = 0;                    // ticks of LatencyCycles dependent additions
-  std::array<uint64_t, Units> throughput;  // ticks of 4000 independent operations of each kind
+  std::array<uint64_t, Units> throughput{};  // ticks of 4000 independent operations of each kind
 };
 
 class Gate {
@@ -61,6 +61,7 @@ class Gate {
   // LearnEvery ticks ago (so that what it learns is the core's state over
   // time, not over probes).
   Probe Take();
+  // Takes one probe and learns nothing (about 2 µs).
   static Probe Measure();
   // Learns the undisturbed ratios and latency from a probe: each is the
   // lower tenth of the probes so far, reckoned anew every Group probes.

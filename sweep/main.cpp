@@ -15,8 +15,7 @@
 // Figures per case: time per call and bytes per second (Google Benchmark's
 // own, over the whole timed loop), and counters from the time-stamp counter:
 // cycles/call and cycles/B (core cycles, at the clock that probes between the
-// batches measured; Calm.h), ticks/call and ticks/B (time-stamp ticks), and
-// retaken (the share of batches timed again because the core was shared). The
+// batches measured; Calm.h) and ticks/call and ticks/B (time-stamp ticks). The
 // timed loop runs in batches of about a quarter of a millisecond, each timed
 // on its own; the counters are those of the repetition's lower-decile batch.
 // With repetitions (by default taken in a random order across all cases, the
@@ -282,7 +281,6 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   state.counters["ticks/B"] = ticksPerCall / c.length;
   state.counters["cycles/call"] = cycles;
   state.counters["cycles/B"] = cycles / c.length;
-  state.counters["retaken"] = static_cast<double>(retaken) / static_cast<double>(std::max<std::size_t>(perCall.size(), 1));
 
   state.SetBytesProcessed(state.iterations() * c.length);
   if constexpr (Contender::Convention == Result::TextLength)
