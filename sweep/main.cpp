@@ -100,8 +100,6 @@ struct CaseState {
   std::optional<Call> call;
   std::string failure;        // why it could not be prepared
   int64_t batch = 0;          // calls per timed batch, set on the first run
-  std::vector<double> batches;  // the current run's ticks per call, batch by batch
-  std::vector<double> cycles;   // and its cycles per call, batch by batch
 };
 
 // About a quarter of a millisecond of calls per timed batch (at a tick rate
@@ -217,49 +215,67 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   // Benchmark's timing, until the repetition's retake budget is spent; a
   // batch still disturbed then is kept and counted as unsettled.
   const int64_t batch = s.batch;
-  std::vector<double>& perCall = s.batches;
-  perCall.clear();
-  perCall.reserve(static_cast<std::size_t>(state.max_iterations / batch + 2));
+  const auto batches = static_cast<std::size_t>(state.max_iterations / batch + 2);
+  std::vector<double> perCall, cyclesPerCall;  // ticks and cycles per call, batch by batch
+  perCall.reserve(batches);
+  cyclesPerCall.reserve(batches);
   int64_t last = first;
   const auto timeBatch = [&] {
+    // Everything the loop reads is a local first: the barriers below tell
+    // the compiler that memory may have changed, so whatever the loop reads
+    // through this lambda's captures would be loaded again on every call.
+    const int64_t calls = batch;
+    const char* const bytes = c.text;
+    auto& search = call;
+    int64_t result = 0;
     const uint64_t begin = __rdtsc();
-    for (int64_t i = 0; i < batch; ++i) {
+    for (int64_t i = 0; i < calls; ++i) {
       // The text pointer passes through an opaque register on every call,
       // so that no call can be treated as loop-invariant and hoisted.
-      const char* text = c.text;
+      const char* text = bytes;
       benchmark::DoNotOptimize(text);
-      last = call(text);
-      benchmark::DoNotOptimize(last);
+      result = search(text);
+      benchmark::DoNotOptimize(result);
     }
-    return __rdtsc() - begin;
+    const uint64_t ticks = __rdtsc() - begin;
+    last = result;
+    return ticks;
   };
   // What this repetition may still spend on retakes.
   const uint64_t left = Batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - Batches.retakeTicks : 0;
   const uint64_t budget = std::min(RetakeBudget, left);
   uint64_t retakeTicks = 0;
   int64_t retaken = 0, unsettled = 0;
-  std::vector<double>& cyclesPerCall = s.cycles;
-  cyclesPerCall.clear();
-  calm::Probe before = CoreGate.Take();
-  while (state.KeepRunningBatch(batch)) {
-    uint64_t ticks = timeBatch();
-    calm::Probe after = CoreGate.Take();
-    bool settled = CoreGate.Settled(before, after);
-    if (!settled) {
-      state.PauseTiming();
-      while (!settled && retakeTicks < budget) {
-        const uint64_t begin = __rdtsc();
-        if (CoreGate.WaitUntilUnshared(std::min(MoveAfter, budget - retakeTicks), before)) {
-          ticks = timeBatch();
-          after = CoreGate.Take();
-          settled = CoreGate.Settled(before, after);
-          ++retaken;
-        } else {
-          MoveToNextProcessor();
-        }
-        retakeTicks += __rdtsc() - begin;
+  calm::Probe before = CoreGate.Take(), after;
+  uint64_t ticks = 0;
+  // Times the batch again, from an unshared core, until the probes around it
+  // show it settled or the budget is spent; true when settled.
+  const auto retake = [&] {
+    while (retakeTicks < budget) {
+      const uint64_t begin = __rdtsc();
+      // A kept batch is converted at the probes around it, not at one taken
+      // while waiting.
+      calm::Probe fresh;
+      const bool unshared = CoreGate.WaitUntilUnshared(std::min(MoveAfter, budget - retakeTicks), fresh);
+      if (unshared) {
+        before = fresh;
+        ticks = timeBatch();
+        after = CoreGate.Take();
+        ++retaken;
+      } else {
+        MoveToNextProcessor();
       }
-      if (!settled) ++unsettled;
+      retakeTicks += __rdtsc() - begin;
+      if (unshared && CoreGate.Settled(before, after)) return true;
+    }
+    return false;
+  };
+  while (state.KeepRunningBatch(batch)) {
+    ticks = timeBatch();
+    after = CoreGate.Take();
+    if (!CoreGate.Settled(before, after)) {
+      state.PauseTiming();
+      if (!retake()) ++unsettled;
       state.ResumeTiming();
     }
     perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
@@ -492,10 +508,10 @@ constexpr double NoisyVariation = 0.05;
 // A reporter that marks noisy cases and counts wrong results on their way to
 // the reporter it extends. Google Benchmark hands over a case's aggregates in
 // one batch, the "cv" aggregate among them: its counters hold the
-// coefficients of variation as fractions. A case is noisy when its ticks/call
-// (each repetition's median batch) varies by more than 5% over the
-// repetitions; the time column, every call of the repetition with whatever
-// disturbed it, is not judged.
+// coefficients of variation as fractions. A case is noisy when its
+// cycles/call (each repetition's lower-decile batch) varies by more than 5%
+// over the repetitions; the time column, every call of the repetition with
+// whatever disturbed it, is not judged.
 template <class Base>
 class SweepReporter : public Base {
  public:
@@ -508,8 +524,8 @@ class SweepReporter : public Base {
     for (const Run& run : marked) {
       if (run.error_occurred) ++errors_;
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "cv") continue;
-      const auto ticks = run.counters.find("cycles/call");
-      if (ticks != run.counters.end()) variation = std::max(variation, ticks->second.value);
+      const auto cycles = run.counters.find("cycles/call");
+      if (cycles != run.counters.end()) variation = std::max(variation, cycles->second.value);
     }
     if (variation > NoisyVariation) {
       char note[48];
@@ -575,11 +591,12 @@ std::string FlagValue(const std::vector<char*>& args, std::string_view flag) {
   return value;
 }
 
-// Pins the process to one processor, so that every timed loop runs on the
-// same core with its own caches and is never moved between cores in the
-// middle of a repetition. `cpu` < 0 picks the highest-numbered processor the
-// process may run on (under `taskset -c 0-9`, processor 9); the processor
-// must be one of those. Returns the processor, or -1 when pinning failed
+// Pins the process to one processor, so that the operating system never
+// moves a timed loop between cores and caches in the middle of a repetition
+// (the run moves itself only when its core stays shared). `cpu` < 0 picks the
+// highest-numbered processor the process may run on (under `taskset -c 0-9`,
+// processor 9), and lets the run move among all of them; the processor must
+// be one of those. Returns the processor, or -1 when pinning failed
 // (the run goes on unpinned).
 int PinToProcessor(int cpu) {
   cpu_set_t allowed;
@@ -620,7 +637,7 @@ std::string TakeCpuFlag(std::vector<char*>& args) {
 // that the stack, the heap and the libraries (and with them every buffer a
 // contender allocates, and the stack a routine spills to) lie at the same
 // addresses in every run: where they lie relative to the texts decides
-// cache-set and store-forwarding conflicts, which made some cases steadily
+// cache-set and store-forwarding conflicts, which must not make a case
 // faster in one run than in the next. The program reads nothing but its own
 // texts, so the randomisation protects nothing here. Where the personality
 // cannot be changed, the run goes on as it is.
