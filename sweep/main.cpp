@@ -10,7 +10,8 @@
 // error and gives no figure. It is checked again after the timed loop. A case
 // whose input the contender's contract cannot take is not registered; it is
 // listed with its reason in the run's context instead. Searchers and patterns
-// are built once per case, outside every timed loop.
+// are built once per case, all of them before the first case is timed, and
+// outside every timed loop.
 //
 // Figures per case: time per call and bytes per second (Google Benchmark's
 // own, over the whole timed loop), and counters from the time-stamp counter:
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -89,8 +91,8 @@ int64_t ReferenceOffset(const Case& c, Match rule) {
 // What a case keeps between Google Benchmark's calls of it (one per
 // repetition, and the first repetition's calibration runs): the expected
 // answer and the prepared contender (searcher built, pattern compiled), made
-// on its first call. So a contender is prepared once per case, outside every
-// timed loop.
+// before the run's first case is timed (PrepareCase). So a contender is
+// prepared once per case, outside every timed loop.
 template <class Contender>
 struct CaseState {
   using Call = decltype(Contender::Prepare(std::declval<const Case&>()));
@@ -154,18 +156,34 @@ double LowerDecile(std::vector<double>& values) {
   return *decile;
 }
 
+// Prepares a case: its expected answer, and its contender with one call made,
+// so that what the contender builds on its first search (RE2's automaton
+// states, for one) is built here too. main prepares every case the run
+// selects before the first is timed, in the order they were registered: so
+// every searcher, compiled pattern and JIT-compiled routine lies at the same
+// address in every run, whatever order the repetitions are taken in (made on
+// a case's first repetition, they lay wherever the cases run before it had
+// left the heap, and PCRE2's JIT code ran up to a fifth faster in one
+// process than in the next).
+template <class Contender>
+void PrepareCase(const Case& c, CaseState<Contender>& s) {
+  if (s.ready) return;
+  s.ready = true;
+  s.offset = ReferenceOffset(c, Contender::Rule);
+  s.expected = ExpectedResult(Contender::Convention, c, s.offset);
+  try {
+    s.call.emplace(Contender::Prepare(c));
+  } catch (const std::exception& e) {
+    s.failure = std::string("could not prepare: ") + e.what();
+    return;
+  }
+  const int64_t first = (*s.call)(c.text);
+  benchmark::DoNotOptimize(first);
+}
+
 template <class Contender>
 void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
-  if (!s.ready) {
-    s.ready = true;
-    s.offset = ReferenceOffset(c, Contender::Rule);
-    s.expected = ExpectedResult(Contender::Convention, c, s.offset);
-    try {
-      s.call.emplace(Contender::Prepare(c));
-    } catch (const std::exception& e) {
-      s.failure = std::string("could not prepare: ") + e.what();
-    }
-  }
+  PrepareCase(c, s);
   if (!s.call) {
     state.SkipWithError(s.failure.c_str());
     return;
@@ -313,6 +331,14 @@ double Minimum(const std::vector<double>& values) {
   return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
+// Every registered case's preparation, in the order of registration (main
+// runs those of the cases the run selects before timing any).
+struct Preparation {
+  std::string name;
+  std::function<void()> prepare;
+};
+std::vector<Preparation> Preparations;
+
 struct Skipped {
   std::string name;
   std::string reason;
@@ -350,6 +376,7 @@ void Register(const std::string& name, const Case& c) {
     return;
   }
   auto state = std::make_shared<CaseState<Contender>>();
+  Preparations.push_back({name, [c, state] { PrepareCase<Contender>(c, *state); }});
   benchmark::RegisterBenchmark(name.c_str(),
                                [c, state](benchmark::State& s) { RunCase<Contender>(s, c, *state); })
       ->ComputeStatistics("min", Minimum, benchmark::kTime);
@@ -702,6 +729,9 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("skipped " + s.name, s.reason);
     ++skipped;
   }
+  if (!listOnly)
+    for (const Preparation& p : Preparations)
+      if (filter.Selects(p.name)) p.prepare();
 
   SweepReporter<benchmark::ConsoleReporter> display(
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
