@@ -76,6 +76,9 @@ class Gate {
   bool WaitUntilUnshared(uint64_t budgetTicks, Probe& last);
   // Cycles per tick during a batch between `before` and `after`.
   static double CyclesPerTick(const Probe& before, const Probe& after);
+  // Cycles per tick at the undisturbed clock: the fastest a tenth of the
+  // probes so far ran at.
+  double FullClock() const { return LatencyCycles / latency_; }
 
  private:
   std::array<double, Units> ratio_{1e9, 1e9, 1e9};  // the undisturbed throughput over latency

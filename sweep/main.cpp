@@ -16,7 +16,8 @@
 // Figures per case: time per call and bytes per second (Google Benchmark's
 // own, over the whole timed loop), and counters from the time-stamp counter:
 // cycles/call and cycles/B (core cycles, at the clock that probes between the
-// batches measured; Calm.h) and ticks/call and ticks/B (time-stamp ticks). The
+// batches measured, Calm.h; past the caches, at the core's full clock) and
+// ticks/call and ticks/B (time-stamp ticks). The
 // timed loop runs in batches of about a quarter of a millisecond, each timed
 // on its own; the counters are those of the repetition's lower-decile batch.
 // With repetitions (by default taken in a random order across all cases, the
@@ -310,7 +311,12 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
     return;
   }
   const double ticksPerCall = LowerDecile(perCall);
-  const double cycles = LowerDecile(cyclesPerCall);
+  // Past the caches the text streams from memory, whose pace the core's
+  // clock does not set: there a batch's cycles at the clock of the moment
+  // swing with the clock (by 5% to 15%) while its time does not, so the
+  // figure is the time converted at the core's full clock.
+  const double cycles =
+      c.length > CachedSizeLimit ? ticksPerCall * CoreGate.FullClock() : LowerDecile(cyclesPerCall);
   state.counters["ticks/call"] = ticksPerCall;
   state.counters["ticks/B"] = ticksPerCall / c.length;
   state.counters["cycles/call"] = cycles;
@@ -747,8 +753,9 @@ int main(int argc, char** argv) {
                ran, skipped, display.errors(), display.noisy());
   std::fprintf(stderr,
                "searchsweep: %lld timed batches, %lld retaken on a disturbed core, %lld kept disturbed, "
-               "%lld moves to another processor\n",
+               "%lld moves to another processor; full clock %.3f cycles per tick\n",
                static_cast<long long>(Batches.total), static_cast<long long>(Batches.retaken),
-               static_cast<long long>(Batches.unsettled), static_cast<long long>(Cores.moves));
+               static_cast<long long>(Batches.unsettled), static_cast<long long>(Cores.moves),
+               CoreGate.FullClock());
   return display.errors() == 0 ? 0 : 1;
 }
