@@ -161,4 +161,12 @@ double Gate::CyclesPerTick(const Probe& before, const Probe& after) {
   return 2 * LatencyCycles / static_cast<double>(before.latency + after.latency);
 }
 
+double Gate::ClockDuring(const Probe& before, const Probe& after) const {
+  const auto [low, high] = std::minmax(before.latency, after.latency);
+  if (static_cast<double>(low) > latency_ * (1 + Interrupted)) return FullClock();
+  if (static_cast<double>(high) > static_cast<double>(low) * (1 + ClockDrift))
+    return LatencyCycles / static_cast<double>(low);
+  return CyclesPerTick(before, after);
+}
+
 }  // namespace calm

@@ -76,6 +76,11 @@ class Gate {
   bool WaitUntilUnshared(uint64_t budgetTicks, Probe& last);
   // Cycles per tick during a batch between `before` and `after`.
   static double CyclesPerTick(const Probe& before, const Probe& after);
+  // The same, for any batch, settled or kept disturbed: where the two probes
+  // disagree, the shorter one's clock (an interruption only lengthens a
+  // probe, and a clock read too low would make the batch look fast), and the
+  // full clock where both were interrupted.
+  double ClockDuring(const Probe& before, const Probe& after) const;
   // Cycles per tick at the undisturbed clock: the fastest a tenth of the
   // probes so far ran at.
   double FullClock() const { return LatencyCycles / latency_; }

@@ -82,6 +82,17 @@ TEST(CalmGate, SettledOnlyBetweenUnsharedProbesAtOneClock) {
 TEST(CalmGate, CyclesPerTickFromTheLatencyProbesAround) {
   EXPECT_DOUBLE_EQ(Gate::CyclesPerTick({4000, {}}, {4000, {}}), 1.0);
   EXPECT_DOUBLE_EQ(Gate::CyclesPerTick({3000, {}}, {3400, {}}), 4000.0 / 3200.0);
+
+  // A kept batch is never converted at a clock that an interrupted probe
+  // put too low (which would make it the repetition's fastest batch).
+  Gate gate;
+  LearnGroups(gate, Calm);
+  EXPECT_DOUBLE_EQ(gate.FullClock(), 4000.0 / 3002.0);  // the middle of its 4-tick bin
+  EXPECT_DOUBLE_EQ(gate.ClockDuring(Calm, Scaled(1.04)), Gate::CyclesPerTick(Calm, Scaled(1.04)));
+  EXPECT_DOUBLE_EQ(gate.ClockDuring(Scaled(1, 2), Calm), 4000.0 / 3000.0);  // shared: the clock still holds
+  EXPECT_DOUBLE_EQ(gate.ClockDuring(Calm, Scaled(1.2)), 4000.0 / 3000.0);
+  EXPECT_DOUBLE_EQ(gate.ClockDuring(Scaled(3), Calm), 4000.0 / 3000.0);
+  EXPECT_DOUBLE_EQ(gate.ClockDuring(Scaled(1.3), Scaled(1.4)), gate.FullClock());
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
       state.ResumeTiming();
     }
     perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
-    cyclesPerCall.push_back(perCall.back() * calm::Gate::CyclesPerTick(before, after));
+    cyclesPerCall.push_back(perCall.back() * CoreGate.ClockDuring(before, after));
     before = after;
   }
   Batches.total += static_cast<int64_t>(perCall.size());
