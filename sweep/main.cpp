@@ -109,6 +109,10 @@ struct CaseState {
 // of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
 constexpr double BatchTicks = 600000;
 constexpr int64_t MaxBatch = int64_t{1} << 20;
+// The settled batches a repetition's figure wants (a repetition of 12 ms has
+// some 48 batches): with a dozen, the lower decile is the second fastest of
+// them, and a core shared for three quarters of a repetition costs nothing.
+constexpr std::size_t SettledWanted = 12;
 // The most a repetition spends waiting for an unshared core and retaking
 // batches (about 2 s: the core can be shared for seconds, and the repetition
 // had better wait it out), and the most the whole run spends so (about a
@@ -122,7 +126,7 @@ constexpr uint64_t RunRetakeBudget = 300000 * static_cast<uint64_t>(BatchTicks);
 // count of batches.
 calm::Gate CoreGate;
 struct BatchCount {
-  int64_t total = 0, retaken = 0, unsettled = 0;
+  int64_t total = 0, retaken = 0, leftOut = 0, unsettled = 0;
   uint64_t retakeTicks = 0;
 };
 BatchCount Batches;
@@ -226,18 +230,24 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
 
   // The repetition runs in batches, timed one by one between two probes
   // (Calm.h), and converted to cycles at the clock the probes measured. Its
-  // figure is that of the lower-decile batch (a tenth of the batches are
-  // faster), so that an interrupt, which slows a batch or two, does not move
-  // it. A batch that the probes do not show settled (the core shared with
-  // another program, a probe interrupted, or the clock changing during the
-  // batch) is retaken once the core is unshared again, outside Google
-  // Benchmark's timing, until the repetition's retake budget is spent; a
-  // batch still disturbed then is kept and counted as unsettled.
+  // figure is that of the lower-decile batch among those the probes show
+  // settled (a tenth of them are faster), so that an interrupt, which slows a
+  // batch or two, does not move it, and a batch with the core shared with
+  // another program, a probe interrupted or the clock changing counts not at
+  // all. When fewer than SettledWanted batches (or all of a short
+  // repetition's) were settled, more are timed after the loop, outside Google
+  // Benchmark's timing, each once the core is unshared again, until the
+  // repetition's retake budget is spent; the figure then comes from every
+  // batch, and the disturbed ones count as kept disturbed.
   const int64_t batch = s.batch;
-  const auto batches = static_cast<std::size_t>(state.max_iterations / batch + 2);
-  std::vector<double> perCall, cyclesPerCall;  // ticks and cycles per call, batch by batch
-  perCall.reserve(batches);
-  cyclesPerCall.reserve(batches);
+  const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
+  const std::size_t wanted = std::min(planned, SettledWanted);
+  // Ticks and cycles per call, batch by batch: of every batch, and of the settled ones.
+  std::vector<double> perCall, cyclesPerCall, settledPerCall, settledCycles;
+  perCall.reserve(planned + wanted);
+  cyclesPerCall.reserve(planned + wanted);
+  settledPerCall.reserve(planned + wanted);
+  settledCycles.reserve(planned + wanted);
   int64_t last = first;
   const auto timeBatch = [&] {
     // Everything the loop reads is a local first: the barriers below tell
@@ -260,63 +270,55 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
     last = result;
     return ticks;
   };
-  // What this repetition may still spend on retakes.
+  const auto keep = [&](uint64_t ticks, const calm::Probe& before, const calm::Probe& after) {
+    perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
+    cyclesPerCall.push_back(perCall.back() * CoreGate.ClockDuring(before, after));
+    if (!CoreGate.Settled(before, after)) return;
+    settledPerCall.push_back(perCall.back());
+    settledCycles.push_back(cyclesPerCall.back());
+  };
+  calm::Probe before = CoreGate.Take();
+  while (state.KeepRunningBatch(batch)) {
+    const uint64_t ticks = timeBatch();
+    const calm::Probe after = CoreGate.Take();
+    keep(ticks, before, after);
+    before = after;
+  }
+  // What this repetition may still spend on batches beyond its own.
   const uint64_t left = Batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - Batches.retakeTicks : 0;
   const uint64_t budget = std::min(RetakeBudget, left);
   uint64_t retakeTicks = 0;
-  int64_t retaken = 0, unsettled = 0;
-  calm::Probe before = CoreGate.Take(), after;
-  uint64_t ticks = 0;
-  // Times the batch again, from an unshared core, until the probes around it
-  // show it settled or the budget is spent; true when settled.
-  const auto retake = [&] {
-    while (retakeTicks < budget) {
-      const uint64_t begin = __rdtsc();
-      // A kept batch is converted at the probes around it, not at one taken
-      // while waiting.
-      calm::Probe fresh;
-      const bool unshared = CoreGate.WaitUntilUnshared(std::min(MoveAfter, budget - retakeTicks), fresh);
-      if (unshared) {
-        before = fresh;
-        ticks = timeBatch();
-        after = CoreGate.Take();
-        ++retaken;
-      } else {
-        MoveToNextProcessor();
-      }
-      retakeTicks += __rdtsc() - begin;
-      if (unshared && CoreGate.Settled(before, after)) return true;
+  int64_t retaken = 0;
+  while (settledPerCall.size() < wanted && retakeTicks < budget) {
+    const uint64_t begin = __rdtsc();
+    calm::Probe fresh;
+    if (CoreGate.WaitUntilUnshared(std::min(MoveAfter, budget - retakeTicks), fresh)) {
+      const uint64_t ticks = timeBatch();
+      keep(ticks, fresh, CoreGate.Take());
+      ++retaken;
+    } else {
+      MoveToNextProcessor();
     }
-    return false;
-  };
-  while (state.KeepRunningBatch(batch)) {
-    ticks = timeBatch();
-    after = CoreGate.Take();
-    if (!CoreGate.Settled(before, after)) {
-      state.PauseTiming();
-      if (!retake()) ++unsettled;
-      state.ResumeTiming();
-    }
-    perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
-    cyclesPerCall.push_back(perCall.back() * CoreGate.ClockDuring(before, after));
-    before = after;
+    retakeTicks += __rdtsc() - begin;
   }
+  const bool enough = settledPerCall.size() >= wanted;
   Batches.total += static_cast<int64_t>(perCall.size());
   Batches.retaken += retaken;
-  Batches.unsettled += unsettled;
+  Batches.leftOut += enough ? static_cast<int64_t>(perCall.size() - settledPerCall.size()) : 0;
+  Batches.unsettled += enough ? 0 : static_cast<int64_t>(perCall.size() - settledPerCall.size());
   Batches.retakeTicks += retakeTicks;
 
   if (last != expected) {
     wrong("while timed", last);
     return;
   }
-  const double ticksPerCall = LowerDecile(perCall);
+  const double ticksPerCall = LowerDecile(enough ? settledPerCall : perCall);
   // Past the caches the text streams from memory, whose pace the core's
   // clock does not set: there a batch's cycles at the clock of the moment
   // swing with the clock (by 5% to 15%) while its time does not, so the
   // figure is the time converted at the core's full clock.
   const double cycles =
-      c.length > CachedSizeLimit ? ticksPerCall * CoreGate.FullClock() : LowerDecile(cyclesPerCall);
+      c.length > CachedSizeLimit ? ticksPerCall * CoreGate.FullClock() : LowerDecile(enough ? settledCycles : cyclesPerCall);
   state.counters["ticks/call"] = ticksPerCall;
   state.counters["ticks/B"] = ticksPerCall / c.length;
   state.counters["cycles/call"] = cycles;
@@ -752,10 +754,12 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n",
                ran, skipped, display.errors(), display.noisy());
   std::fprintf(stderr,
-               "searchsweep: %lld timed batches, %lld retaken on a disturbed core, %lld kept disturbed, "
-               "%lld moves to another processor; full clock %.3f cycles per tick\n",
-               static_cast<long long>(Batches.total), static_cast<long long>(Batches.retaken),
-               static_cast<long long>(Batches.unsettled), static_cast<long long>(Cores.moves),
+               "searchsweep: %lld timed batches, %lld of them disturbed and left out, %lld timed again on an "
+               "unshared core, %lld kept disturbed, %lld moves to another processor; full clock %.3f cycles "
+               "per tick\n",
+               static_cast<long long>(Batches.total), static_cast<long long>(Batches.leftOut),
+               static_cast<long long>(Batches.retaken), static_cast<long long>(Batches.unsettled),
+               static_cast<long long>(Cores.moves),
                CoreGate.FullClock());
   return display.errors() == 0 ? 0 : 1;
 }
