@@ -137,9 +137,10 @@ bool Gate::Shared(const Probe& p) const {
   // A latency probe far over the fastest clock's was interrupted: its ratios
   // say nothing.
   if (static_cast<double>(p.latency) > latency_ * (1 + Interrupted)) return true;
+  int slowed = 0;
   for (std::size_t unit = 0; unit < Units; ++unit)
-    if (Ratio(p, unit) > ratio_[unit] * (1 + SharedMargin)) return true;
-  return false;
+    if (Ratio(p, unit) > ratio_[unit] * (1 + SharedMargin)) ++slowed;
+  return slowed >= 2;
 }
 
 bool Gate::Settled(const Probe& before, const Probe& after) const {

@@ -16,7 +16,11 @@
 //   (integer additions, loads from the first-level cache, vector additions)
 //   as the core can start per cycle: each over the latency probe's ticks is
 //   a ratio that the clock does not change and that another program raises
-//   when it takes units of that kind on the same physical core.
+//   when it takes units of that kind on the same physical core. The core
+//   counts as shared when two kinds or more are slowed: a program that
+//   competes for the core slows every kind at once, while one kind alone
+//   slowed (loads held up by another program's memory traffic, say) left
+//   the searches' batches as fast as those between calm probes.
 //
 // The sweep takes a probe between timed batches, converts each batch's ticks
 // to cycles at the clock of the probes around it, and retakes a batch that a
@@ -43,7 +47,7 @@ struct Probe {
 class Gate {
  public:
   // A throughput probe over the latency probe this share above its
-  // undisturbed ratio: shared.
+  // undisturbed ratio: slowed. Two kinds slowed: shared.
   static constexpr double SharedMargin = 0.10;
   // The clocks of the two probes around a batch this far apart: the clock
   // changed during the batch, or a probe was interrupted.

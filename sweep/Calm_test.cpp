@@ -37,12 +37,14 @@ TEST(CalmGate, JudgesProbesAgainstTheUndisturbedRatios) {
   } const cases[] = {
       {Calm, false, "the undisturbed probe"},
       {Scaled(1.15), false, "a clock 15% slower: every probe slower alike"},
-      {Scaled(1, 1.09), false, "integer additions 9% slower"},
-      {Scaled(1, 1.11), true, "integer additions 11% slower"},
-      {Scaled(1, 2), true, "integer additions halved: the core is shared"},
-      {Scaled(1, 1, 1.5), true, "loads a third slower"},
-      {Scaled(1, 1, 1, 1.5), true, "vector additions a third slower"},
-      {Scaled(1.15, 1, 1, 1.2), true, "a slower clock does not hide a shared vector unit"},
+      {Scaled(1, 1.09, 1.09, 1.09), false, "every kind 9% slower"},
+      {Scaled(1, 1.11, 1.11), true, "integer additions and loads 11% slower"},
+      {Scaled(1, 2, 2, 2), true, "every kind halved: the core is shared"},
+      {Scaled(1, 1, 1.5, 1.5), true, "loads and vector additions a third slower"},
+      {Scaled(1, 2), false, "integer additions alone slowed"},
+      {Scaled(1, 1, 1.5), false, "loads alone slowed: memory traffic, not the core"},
+      {Scaled(1, 1, 1, 1.5), false, "vector additions alone slowed"},
+      {Scaled(1.15, 1, 1.2, 1.2), true, "a slower clock does not hide shared units"},
       {{3800, {1076, 1330, 988}}, true, "a latency probe 27% long: interrupted"},
   };
   for (const auto& c : cases) EXPECT_EQ(gate.Shared(c.probe), c.shared) << c.what;
@@ -75,8 +77,8 @@ TEST(CalmGate, SettledOnlyBetweenUnsharedProbesAtOneClock) {
   EXPECT_TRUE(gate.Settled(Calm, Calm));
   EXPECT_TRUE(gate.Settled(Calm, Scaled(1.047)));   // the clock 4.7% slower at the end
   EXPECT_FALSE(gate.Settled(Calm, Scaled(1.053)));  // 5.3%: it changed during the batch
-  EXPECT_FALSE(gate.Settled(Scaled(1, 2), Calm));   // shared at the start
-  EXPECT_FALSE(gate.Settled(Calm, Scaled(1, 2)));   // shared at the end
+  EXPECT_FALSE(gate.Settled(Scaled(1, 2, 2), Calm));  // shared at the start
+  EXPECT_FALSE(gate.Settled(Calm, Scaled(1, 2, 2)));  // shared at the end
 }
 
 TEST(CalmGate, CyclesPerTickFromTheLatencyProbesAround) {
