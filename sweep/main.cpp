@@ -244,10 +244,11 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   const std::size_t wanted = std::min(planned, SettledWanted);
   // Ticks and cycles per call, batch by batch: of every batch, and of the settled ones.
   std::vector<double> perCall, cyclesPerCall, settledPerCall, settledCycles;
-  perCall.reserve(planned + wanted);
-  cyclesPerCall.reserve(planned + wanted);
-  settledPerCall.reserve(planned + wanted);
-  settledCycles.reserve(planned + wanted);
+  const std::size_t most = 4 * planned + wanted;
+  perCall.reserve(most);
+  cyclesPerCall.reserve(most);
+  settledPerCall.reserve(most);
+  settledCycles.reserve(most);
   int64_t last = first;
   const auto timeBatch = [&] {
     // Everything the loop reads is a local first: the barriers below tell
@@ -284,6 +285,18 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
     keep(ticks, before, after);
     before = after;
   }
+  // Past the caches a call streams its text from memory, which every program
+  // on the machine shares and whose pace changes over longer stretches than
+  // a core's: such a repetition times three times as many batches again
+  // after its loop, outside Google Benchmark's timing, so that its lower
+  // decile draws on four times as long.
+  if (c.length > CachedSizeLimit)
+    for (std::size_t more = 3 * planned; more > 0; --more) {
+      const uint64_t ticks = timeBatch();
+      const calm::Probe after = CoreGate.Take();
+      keep(ticks, before, after);
+      before = after;
+    }
   // What this repetition may still spend on batches beyond its own.
   const uint64_t left = Batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - Batches.retakeTicks : 0;
   const uint64_t budget = std::min(RetakeBudget, left);
