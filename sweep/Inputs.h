@@ -33,6 +33,9 @@ inline constexpr std::array<int32_t, 5> NeedleLengths = {1, 2, 5, 16, 42};
 // how fast a whole text is scanned, so they are swept in the found family only
 // (the needle at the very end), with a short and a long needle.
 inline constexpr int32_t CachedSizeLimit = 1048576;
+// The largest text that stays in one core's own caches; the 1 MiB texts live
+// in the L3, which the cores share.
+inline constexpr int32_t CoreCacheLimit = 65536;
 inline constexpr bool InSweep(Family family, int32_t size, int32_t needleLength) {
   return size <= CachedSizeLimit || (family == Family::Found && (needleLength == 5 || needleLength == 42));
 }

@@ -36,6 +36,7 @@
 #include <sys/personality.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,11 +116,10 @@ constexpr int64_t MaxBatch = int64_t{1} << 20;
 constexpr std::size_t SettledWanted = 12;
 // The most a repetition spends waiting for an unshared core and retaking
 // batches (about 2 s: the core can be shared for seconds, and the repetition
-// had better wait it out), and the most the whole run spends so (about a
-// minute and a quarter, so that the sweep ends within minutes when it is
-// shared for good).
+// had better wait it out), and the most the whole run spends so (about 45 s,
+// so that the sweep ends within four minutes when it is shared for good).
 constexpr uint64_t RetakeBudget = 8000 * static_cast<uint64_t>(BatchTicks);
-constexpr uint64_t RunRetakeBudget = 300000 * static_cast<uint64_t>(BatchTicks);
+constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 
 // The probes that give the clock and tell an unshared core from a shared one
 // (Calm.h), calibrated in main once the process is pinned, and the run's
@@ -244,7 +244,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   const std::size_t wanted = std::min(planned, SettledWanted);
   // Ticks and cycles per call, batch by batch: of every batch, and of the settled ones.
   std::vector<double> perCall, cyclesPerCall, settledPerCall, settledCycles;
-  const std::size_t most = 4 * planned + wanted;
+  const std::size_t most = 4 * planned + wanted;  // with the extra batches below
   perCall.reserve(most);
   cyclesPerCall.reserve(most);
   settledPerCall.reserve(most);
@@ -285,18 +285,19 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
     keep(ticks, before, after);
     before = after;
   }
-  // Past the caches a call streams its text from memory, which every program
-  // on the machine shares and whose pace changes over longer stretches than
-  // a core's: such a repetition times three times as many batches again
-  // after its loop, outside Google Benchmark's timing, so that its lower
-  // decile draws on four times as long.
-  if (c.length > CachedSizeLimit)
-    for (std::size_t more = 3 * planned; more > 0; --more) {
-      const uint64_t ticks = timeBatch();
-      const calm::Probe after = CoreGate.Take();
-      keep(ticks, before, after);
-      before = after;
-    }
+  // Beyond the core's own caches a call reads its text from the shared L3
+  // or, past the caches, from memory, whose pace every program on the
+  // machine sets and which changes over longer stretches than a core's: such
+  // a repetition times more batches after its loop, outside Google
+  // Benchmark's timing, so that its lower decile draws on a longer stretch
+  // (twice as long from the L3, four times from memory).
+  const std::size_t extra = c.length > CachedSizeLimit ? 3 * planned : c.length > CoreCacheLimit ? planned : 0;
+  for (std::size_t more = extra; more > 0; --more) {
+    const uint64_t ticks = timeBatch();
+    const calm::Probe after = CoreGate.Take();
+    keep(ticks, before, after);
+    before = after;
+  }
   // What this repetition may still spend on batches beyond its own.
   const uint64_t left = Batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - Batches.retakeTicks : 0;
   const uint64_t budget = std::min(RetakeBudget, left);
@@ -701,6 +702,10 @@ void PlaceAsBefore(char** argv) {
 
 int main(int argc, char** argv) {
   PlaceAsBefore(argv);
+  // The run's start on both clocks: the closing line gives the time spent
+  // waiting for an unshared core in seconds.
+  const uint64_t startTicks = __rdtsc();
+  const auto startTime = std::chrono::steady_clock::now();
   // Defaults for a full sweep, each unless the command line sets it: three
   // repetitions of at least 12 ms each, taken in a random order across all
   // the cases rather than one case's repetitions back to back, and only the
@@ -764,15 +769,17 @@ int main(int argc, char** argv) {
 
   if (listOnly) return 0;
 
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+  const auto ticks = static_cast<double>(__rdtsc() - startTicks);
   std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n",
                ran, skipped, display.errors(), display.noisy());
   std::fprintf(stderr,
                "searchsweep: %lld timed batches, %lld of them disturbed and left out, %lld timed again on an "
-               "unshared core, %lld kept disturbed, %lld moves to another processor; full clock %.3f cycles "
-               "per tick\n",
+               "unshared core, %lld kept disturbed, %lld moves to another processor, %.1f s of %.1f s spent "
+               "waiting and timing again; full clock %.3f cycles per tick\n",
                static_cast<long long>(Batches.total), static_cast<long long>(Batches.leftOut),
                static_cast<long long>(Batches.retaken), static_cast<long long>(Batches.unsettled),
-               static_cast<long long>(Cores.moves),
-               CoreGate.FullClock());
+               static_cast<long long>(Cores.moves), seconds * static_cast<double>(Batches.retakeTicks) / ticks,
+               seconds, CoreGate.FullClock());
   return display.errors() == 0 ? 0 : 1;
 }
