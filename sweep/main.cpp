@@ -242,13 +242,14 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   const int64_t batch = s.batch;
   const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
   const std::size_t wanted = std::min(planned, SettledWanted);
-  // Ticks and cycles per call, batch by batch: of every batch, and of the settled ones.
-  std::vector<double> perCall, cyclesPerCall, settledPerCall, settledCycles;
-  const std::size_t most = 4 * planned + wanted;  // with the extra batches below
-  perCall.reserve(most);
-  cyclesPerCall.reserve(most);
-  settledPerCall.reserve(most);
-  settledCycles.reserve(most);
+  // Every batch's ticks and cycles per call, and whether it was settled.
+  struct Timed {
+    double ticks, cycles;
+    bool settled;
+  };
+  std::vector<Timed> timed;
+  timed.reserve(4 * planned + wanted);  // with the extra batches below
+  std::size_t settled = 0;
   int64_t last = first;
   const auto timeBatch = [&] {
     // Everything the loop reads is a local first: the barriers below tell
@@ -272,19 +273,21 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
     return ticks;
   };
   const auto keep = [&](uint64_t ticks, const calm::Probe& before, const calm::Probe& after) {
-    perCall.push_back(static_cast<double>(ticks) / static_cast<double>(batch));
-    cyclesPerCall.push_back(perCall.back() * CoreGate.ClockDuring(before, after));
-    if (!CoreGate.Settled(before, after)) return;
-    settledPerCall.push_back(perCall.back());
-    settledCycles.push_back(cyclesPerCall.back());
+    const double perCall = static_cast<double>(ticks) / static_cast<double>(batch);
+    const bool steady = CoreGate.Settled(before, after);
+    timed.push_back({perCall, perCall * CoreGate.ClockDuring(before, after), steady});
+    settled += steady ? 1 : 0;
   };
+  // Times one batch and probes after it; each batch's probe before it is the
+  // one after the batch before.
   calm::Probe before = CoreGate.Take();
-  while (state.KeepRunningBatch(batch)) {
+  const auto timeNext = [&] {
     const uint64_t ticks = timeBatch();
     const calm::Probe after = CoreGate.Take();
     keep(ticks, before, after);
     before = after;
-  }
+  };
+  while (state.KeepRunningBatch(batch)) timeNext();
   // Beyond the core's own caches a call reads its text from the shared L3
   // or, past the caches, from memory, whose pace every program on the
   // machine sets and which changes over longer stretches than a core's: such
@@ -292,18 +295,13 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
   // Benchmark's timing, so that its lower decile draws on a longer stretch
   // (twice as long from the L3, four times from memory).
   const std::size_t extra = c.length > CachedSizeLimit ? 3 * planned : c.length > CoreCacheLimit ? planned : 0;
-  for (std::size_t more = extra; more > 0; --more) {
-    const uint64_t ticks = timeBatch();
-    const calm::Probe after = CoreGate.Take();
-    keep(ticks, before, after);
-    before = after;
-  }
+  for (std::size_t more = extra; more > 0; --more) timeNext();
   // What this repetition may still spend on batches beyond its own.
   const uint64_t left = Batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - Batches.retakeTicks : 0;
   const uint64_t budget = std::min(RetakeBudget, left);
   uint64_t retakeTicks = 0;
   int64_t retaken = 0;
-  while (settledPerCall.size() < wanted && retakeTicks < budget) {
+  while (settled < wanted && retakeTicks < budget) {
     const uint64_t begin = __rdtsc();
     calm::Probe fresh;
     if (CoreGate.WaitUntilUnshared(std::min(MoveAfter, budget - retakeTicks), fresh)) {
@@ -315,24 +313,33 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<Contender>& s) {
     }
     retakeTicks += __rdtsc() - begin;
   }
-  const bool enough = settledPerCall.size() >= wanted;
-  Batches.total += static_cast<int64_t>(perCall.size());
+  // With enough settled batches the disturbed ones are left out of the
+  // figure; without, every batch counts, and the disturbed ones are kept.
+  const bool enough = settled >= wanted;
+  const auto disturbed = static_cast<int64_t>(timed.size() - settled);
+  Batches.total += static_cast<int64_t>(timed.size());
   Batches.retaken += retaken;
-  Batches.leftOut += enough ? static_cast<int64_t>(perCall.size() - settledPerCall.size()) : 0;
-  Batches.unsettled += enough ? 0 : static_cast<int64_t>(perCall.size() - settledPerCall.size());
+  (enough ? Batches.leftOut : Batches.unsettled) += disturbed;
   Batches.retakeTicks += retakeTicks;
 
   if (last != expected) {
     wrong("while timed", last);
     return;
   }
-  const double ticksPerCall = LowerDecile(enough ? settledPerCall : perCall);
+  const auto lowerDecile = [&](double Timed::*unit) {
+    std::vector<double> values;
+    values.reserve(timed.size());
+    for (const Timed& t : timed)
+      if (t.settled || !enough) values.push_back(t.*unit);
+    return LowerDecile(values);
+  };
+  const double ticksPerCall = lowerDecile(&Timed::ticks);
   // Past the caches the text streams from memory, whose pace the core's
   // clock does not set: there a batch's cycles at the clock of the moment
   // swing with the clock (by 5% to 15%) while its time does not, so the
   // figure is the time converted at the core's full clock.
   const double cycles =
-      c.length > CachedSizeLimit ? ticksPerCall * CoreGate.FullClock() : LowerDecile(enough ? settledCycles : cyclesPerCall);
+      c.length > CachedSizeLimit ? ticksPerCall * CoreGate.FullClock() : lowerDecile(&Timed::cycles);
   state.counters["ticks/call"] = ticksPerCall;
   state.counters["ticks/B"] = ticksPerCall / c.length;
   state.counters["cycles/call"] = cycles;
