@@ -131,11 +131,22 @@ def text_chart(results, text, every, out):
             needles.append(name.base_needle)
         return panel, needles.index(name.base_needle) + 1
     chart = _gather(results, keep)
+    # the needles from the most frequent to the absent: positions follow that order
+    order = results.needle_order(text, needles)
+    moved = {needles.index(n) + 1: order.index(n) + 1 for n in needles}
+    for panel in chart.panels.values():
+        for c in panel:
+            panel[c] = {moved[x]: y for x, y in panel[c].items()}
     kind = "every occurrence" if every else "first occurrence"
     headline = (f"{text}, {sizename(size)}, {kind}: cycles per byte by needle "
                 f"(median of repetitions; lower is faster)")
     xs = list(range(1, len(needles) + 1))
-    return _script(chart, out, headline, xs, needles, "needle", False)
+    labels = []
+    for needle in order:
+        count = results.occurrences(text, needle)
+        labels.append(needle if count is None else f"{needle} ({count:g})")
+    return _script(chart, out, headline, xs, labels, "needle (occurrences in the text)"
+                   if any(results.occurrences(text, n) is not None for n in order) else "needle", False)
 
 
 def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False):

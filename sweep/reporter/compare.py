@@ -34,5 +34,10 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
         lines.append(f"worst {worst} (second / first - 1; first, second cycles/B; cv first, second):")
         for n in sorted(shared, key=lambda n: (-apart[n][0], n))[:worst]:
             lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {a[n].per_byte:10.4g} {b[n].per_byte:10.4g}"
-                         f"   {100 * a[n].cv:5.1f}% {100 * b[n].cv:5.1f}%")
+                         f"   {_cv(a[n])} {_cv(b[n])}")
     return lines, 0
+
+
+def _cv(case):
+    """The variation as a percentage, '-' for a case without repetitions."""
+    return f"{100 * case.cv:5.1f}%" if case.cv >= 0 else "     -"

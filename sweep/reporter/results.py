@@ -16,6 +16,7 @@ The part after the contender identifies the case across contenders.
 """
 import json
 import math
+import re
 
 from . import rules
 
@@ -73,13 +74,13 @@ def split_needle(needle):
 
 class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
-    (ticks/call), cv (a fraction, -1 without repetitions), label (without the
+    (ticks/call), count (occurrences, every-occurrence cases only), cv (a fraction, -1 without repetitions), label (without the
     NOISY note); error is the failure's message, or None."""
 
     def __init__(self, name):
         self.name = name
         self.parsed = Name(name)
-        self.per_byte = self.per_call = self.ticks = None
+        self.per_byte = self.per_call = self.ticks = self.count = None
         self.cv = -1.0
         self.label = ""
         self.error = None
@@ -146,6 +147,7 @@ class Results:
             case.per_byte = _number(run, rules.BYTE_COUNTER)
             case.per_call = _number(run, rules.RANK_COUNTER)
             case.ticks = _number(run, rules.TICKS_COUNTER)
+            case.count = _number(run, rules.COUNT_COUNTER)
             label = run.get("label", "")
             label = label if isinstance(label, str) else ""
             case.label = "" if label.startswith("NOISY") else label.split(" NOISY")[0]
@@ -179,6 +181,25 @@ class Results:
         if text in rules.SYNTHETIC_TEXTS or text == rules.PLAN:
             return rules.SYNTHETIC
         return rules.FILE if text == rules.FILE_TEXT else rules.REAL
+
+    def occurrences(self, text, needle):
+        """How often the needle occurs in the text, from an every-occurrence
+        case's count (None when the run has none)."""
+        for case in self.figured():
+            n = case.parsed
+            if n.parsed and n.every and n.text == text and n.needle == needle and case.count is not None:
+                return case.count
+        return None
+
+    def needle_order(self, text, needles):
+        """The needles from the most frequent in the text to the absent ones
+        where the run counted them, else by name with numbers read as numbers
+        (n1, n2, n5, n16, n42)."""
+        def key(needle):
+            count = self.occurrences(text, needle)
+            natural = [int(p) if p.isdigit() else p for p in re.split(r"(\d+)", needle)]
+            return (count is None, -(count or 0), natural)
+        return sorted(needles, key=key)
 
     def text_note(self, text):
         """What the context says of a text beyond its group ('' when nothing)."""

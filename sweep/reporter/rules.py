@@ -20,6 +20,7 @@ COMPARE_WORST = 15
 RANK_COUNTER = "cycles/call"
 BYTE_COUNTER = "cycles/B"
 TICKS_COUNTER = "ticks/call"
+COUNT_COUNTER = "count"
 
 # Contenders' kinds as the JSON context names them ("kind <contender>").
 ROUTINE, LIBRARY, PRODUCTION, FLOOR = "routine", "library", "production", "floor"

@@ -78,7 +78,7 @@ def ranking_section(results, any_failed):
             out += ["", f"### {title}: the same cases as {same[0]}"]
             continue
         shown.append((title, standings))
-        out += ["", f"### {title} ({ncases} cases)", ""]
+        out += ["", f"### {title} ({ncases} case{'' if ncases == 1 else 's'})", ""]
         head = "| rank | contender | kind | ×fastest | cases | won | skipped |"
         rule = "|---:|---|---|---:|---:|---:|---:|"
         if any_failed:

@@ -6,8 +6,6 @@ A row is a contender, or a case-folding contender with its needle's suffix
 floor (the floor kind's figure at each size) and, per needle and size, the
 fastest exact and the fastest case-folding row.
 """
-import re
-
 from . import rules
 
 EXACT, FOLDING = "exact", "folding"
@@ -27,7 +25,7 @@ class Text:
     def __init__(self, name, every):
         self.name = name
         self.every = every
-        self.needles = []      # base needles in the file's order
+        self.needles = []      # base needles in the results' needle order
         self.sizes = set()
         self.rows = {}         # base needle -> [row] in the file's order
         self.folding = {}      # row -> True for a case-folding row
@@ -37,9 +35,6 @@ class Text:
         self.fastest = {}      # (base needle, size, EXACT|FOLDING) -> (row, cycles/B)
 
     def sorted_needles(self):
-        """Needles named by their length (n1, n2, ...) by length; others as they came."""
-        if all(re.fullmatch(r"n\d+", n) for n in self.needles):
-            return sorted(self.needles, key=lambda n: int(n[1:]))
         return list(self.needles)
 
     def sorted_sizes(self):
@@ -95,6 +90,8 @@ def arrange(results):
         which = (base, name.size, FOLDING if suffix else EXACT)
         if which not in text.fastest or case.per_byte < text.fastest[which][1]:
             text.fastest[which] = (row, case.per_byte)
+    for text in texts.values():
+        text.needles = results.needle_order(text.name, text.needles)
     # The floor reads the text once whatever is asked: an every-occurrence
     # table without a floor of its own takes the first occurrence's.
     for text in texts.values():
