@@ -131,6 +131,15 @@ def text_chart(results, text, every, out):
             needles.append(name.base_needle)
         return panel, needles.index(name.base_needle) + 1
     chart = _gather(results, keep)
+    if not chart.floor:
+        # the floor reads the text once whatever is asked: without a floor
+        # of its own kind, the first occurrence's at the same size
+        for case in results.figured():
+            n = case.parsed
+            if (n.parsed and n.text == text and n.size == size and not n.every
+                    and results.kind(n.contender) == rules.FLOOR):
+                chart.floor[0] = case.per_byte
+                break
     # the needles from the most frequent to the absent: positions follow that order
     order = results.needle_order(text, needles)
     moved = {needles.index(n) + 1: order.index(n) + 1 for n in needles}
