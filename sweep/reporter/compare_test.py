@@ -34,6 +34,8 @@ class CompareTest(unittest.TestCase):
             # (first, second, tolerance, line 2)
             ("old", "new", 0.052, "5 shared cases, 3 (60.0%) agree within 5.2% (median cycles/B)"),
             ("new", "old", 0.05, "5 shared cases, 1 (20.0%) agree within 5% (median cycles/B)"),
+            # d is exactly 50% apart: "at most" the tolerance agrees
+            ("old", "new", 0.5, "5 shared cases, 4 (80.0%) agree within 50% (median cycles/B)"),
             ("old", "old", 0.05, "7 shared cases, 7 (100.0%) agree within 5% (median cycles/B)"),
         ]
         files = {"old": self.old, "new": self.new}
