@@ -98,6 +98,18 @@ class CommandLineTest(unittest.TestCase):
                         self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n", name)
 
 
+class ScriptsTest(unittest.TestCase):
+    def test_scripts_without_gnuplot(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "sweep.json")
+            shutil.copy(os.path.join(DATA, "ranking.json"), path)
+            with redirect_stdout(io.StringIO()):
+                self.assertEqual(main(["charts", path, "--scripts"]), 0)
+            with open(os.path.join(tmp, "sweep-english-all.gp")) as f:
+                script = f.read()
+            self.assertIn(f"set output {quote(os.path.join(tmp, 'sweep-english-all.png'))}", script)
+
+
 class CommandLineErrorsTest(unittest.TestCase):
     def test_bad_input(self):
         with tempfile.TemporaryDirectory() as tmp:

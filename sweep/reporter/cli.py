@@ -54,6 +54,8 @@ def main(argv):
     p.add_argument("-o", "--out", help="write here instead of the standard output")
     p = commands.add_parser("charts", help="the charts beside SWEEP.json (gnuplot)")
     p.add_argument("json")
+    p.add_argument("--scripts", action="store_true",
+                   help="write each chart's gnuplot script (data included) as SWEEP-*.gp instead of drawing it")
     p = commands.add_parser("compare", help="two sweeps case by case")
     p.add_argument("first")
     p.add_argument("second")
@@ -109,6 +111,12 @@ def run(args):
     if args.command == "report":
         write(base + ".md", summary(results, source))
         print(f"summary: {base}.md")
+    if args.command == "charts" and args.scripts:
+        for path, script in charts(results, base):
+            if script is not None:
+                write(path[: -len(".png")] + ".gp", script)
+                print(f"script: {path[: -len('.png')]}.gp")
+        return 0
     drawn, status = draw(results, base)
     if drawn:
         print("charts: " + " ".join(drawn))
