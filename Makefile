@@ -34,13 +34,13 @@ test: build
 
 # The Google Benchmark sweep: JSON to build/release/sweep.json (the previous
 # one kept as sweep.prev.json), then the summary build/release/sweep.md and
-# the charts build/release/sweep-*.png beside it. The summary and charts are
+# the charts build/release/sweep-*.png beside it (sweep/report.py). The summary and charts are
 # made even when some case failed validation; the rule still fails then.
 sweep: build
 	if [ -f build/release/sweep.json ]; then mv build/release/sweep.json build/release/sweep.prev.json; fi
 	./build/release/searchsweep --benchmark_out=build/release/sweep.json --benchmark_out_format=json; \
 	status=$$?; \
-	sh sweep/report.sh build/release/sweep.json || exit 1; \
+	python3 sweep/report.py report build/release/sweep.json || exit 1; \
 	exit $$status
 
 # Compares two sweeps case by case (median against median): by default the
@@ -48,7 +48,7 @@ sweep: build
 OLD ?= build/release/sweep.prev.json
 NEW ?= build/release/sweep.json
 sweep-compare:
-	sh sweep/compare.sh $(OLD) $(NEW)
+	python3 sweep/report.py compare $(OLD) $(NEW)
 
 # The layout spread of the release build: every variant several times, each run
 # pinned to one of LAYOUT_CPUS (default: the last processor), interleaved.

@@ -1,0 +1,254 @@
+"""The sweep's charts as gnuplot scripts, cycles per byte on a log scale, in
+two panels: the exact searches and the case-folding ones (with the needle
+raised to upper case, so that every letter must be folded); the floor
+(strlen over the same text) in black in both.
+
+    size_chart    cycles/B against text size, one synthetic family, one needle
+    needle_chart  cycles/B against needle length, one family at one size
+    text_chart    cycles/B by needle, one text at its largest size, first or
+                  every occurrence
+
+Lines: solid for this project's routines, dashed for the production
+searchers, dash-dot for the C and C++ libraries' plain calls (by the kind the
+JSON records); within each kind a contender has its own colour and point
+shape, chosen by its place by name, so that it looks the same in every chart.
+"""
+import math
+import re
+
+from . import rules
+from .results import split_needle
+from .tables import sizename
+
+COLOURS = ("#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b",
+           "#e377c2", "#17becf", "#bcbd22", "#7f7f7f", "#000080", "#808000")
+SHAPES = (5, 7, 9, 11, 13, 4, 6, 8, 10, 12, 1, 2, 3)
+# kind -> (group number for the shape offset, line width, dash type)
+STYLE = {rules.LIBRARY: (1, 2, 4), rules.ROUTINE: (2, 2.5, 1), rules.PRODUCTION: (3, 2, 2)}
+
+
+def quote(text):
+    """A gnuplot single-quoted string: nothing inside is interpreted but the doubled quote."""
+    return "'" + str(text).replace("'", "''") + "'"
+
+
+class Chart:
+    """Points per panel and contender; x is numeric (sizes, lengths) or a
+    position among categories (needles)."""
+
+    def __init__(self, results):
+        self.results = results
+        self.panels = {"exact": {}, "folding": {}}
+        self.floor = {}  # x -> cycles/B
+
+    def add(self, panel, contender, x, y):
+        self.panels[panel].setdefault(contender, {})[x] = y
+
+    def empty(self):
+        return not any(self.panels.values())
+
+
+def _gather(results, keep):
+    """A Chart from the first-or-every cases for which keep(name) gives
+    (panel or 'floor', x); None drops the case."""
+    chart = Chart(results)
+    for case in results.figured():
+        name = case.parsed
+        if not name.parsed:
+            continue
+        where = keep(name)
+        if where is None:
+            continue
+        panel, x = where
+        if panel == "floor":
+            chart.floor[x] = case.per_byte
+        else:
+            chart.add(panel, name.contender, x, case.per_byte)
+    return chart
+
+
+def _panel_of(results, name):
+    """'floor', 'exact', 'folding' (a needle raised to upper case), or None (the other folding needles)."""
+    if results.kind(name.contender) == rules.FLOOR:
+        return "floor"
+    base, suffix = split_needle(name.needle)
+    if suffix is None:
+        return "exact"
+    return "folding" if suffix == rules.CHART_FOLDING_SUFFIX else None
+
+
+def size_chart(results, text, needle, out):
+    def keep(name):
+        if name.text != text or name.every:
+            return None
+        panel = _panel_of(results, name)
+        if panel is None or (panel != "floor" and name.base_needle != needle):
+            return None
+        return panel, name.size
+    chart = _gather(results, keep)
+    headline = (f"{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle: "
+                f"cycles per byte against text size (median of repetitions; lower is faster)")
+    xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c} | set(chart.floor))
+    return _script(chart, out, headline, xs, [sizename(x) for x in xs], "text size (log scale)", True,
+                   floor_points=True)
+
+
+def needle_chart(results, text, size, out):
+    def keep(name):
+        if name.text != text or name.every or name.size != size:
+            return None
+        panel = _panel_of(results, name)
+        if panel == "floor":
+            return "floor", 0
+        if panel is None or not re.fullmatch(r"n[0-9]+", name.base_needle):
+            return None
+        return panel, int(name.base_needle[1:])
+    chart = _gather(results, keep)
+    headline = (f"{text} family, {sizename(size)} text: cycles per byte against needle length "
+                f"(median of repetitions; lower is faster)")
+    xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
+    return _script(chart, out, headline, xs, [str(x) for x in xs], "needle length in bytes (log scale)", True)
+
+
+def text_chart(results, text, every, out):
+    """By needle, at the largest size the text has in this kind of search."""
+    sizes = [c.parsed.size for c in results.figured()
+             if c.parsed.parsed and c.parsed.text == text and c.parsed.every == every]
+    if not sizes:
+        return None
+    size = max(sizes)
+    needles = []
+
+    def keep(name):
+        if name.text != text or name.every != every or name.size != size:
+            return None
+        panel = _panel_of(results, name)
+        if panel == "floor":
+            return "floor", 0
+        if panel is None:
+            return None
+        if name.base_needle not in needles:
+            needles.append(name.base_needle)
+        return panel, needles.index(name.base_needle) + 1
+    chart = _gather(results, keep)
+    if not chart.floor:
+        # the floor reads the text once whatever is asked: without a floor
+        # of its own kind, the first occurrence's at the same size
+        for case in results.figured():
+            n = case.parsed
+            if (n.parsed and n.text == text and n.size == size and not n.every
+                    and results.kind(n.contender) == rules.FLOOR):
+                chart.floor[0] = case.per_byte
+                break
+    # the needles from the most frequent to the absent: positions follow that order
+    order = results.needle_order(text, needles)
+    moved = {needles.index(n) + 1: order.index(n) + 1 for n in needles}
+    for panel in chart.panels.values():
+        for c in panel:
+            panel[c] = {moved[x]: y for x, y in panel[c].items()}
+    kind = "every occurrence" if every else "first occurrence"
+    headline = (f"{text}, {sizename(size)}, {kind}: cycles per byte by needle "
+                f"(median of repetitions; lower is faster)")
+    xs = list(range(1, len(needles) + 1))
+    labels = []
+    for needle in order:
+        count = results.occurrences(text, needle)
+        labels.append(needle if count is None else f"{needle} ({count:g})")
+    return _script(chart, out, headline, xs, labels, "needle (occurrences in the text)"
+                   if any(results.occurrences(text, n) is not None for n in order) else "needle", False)
+
+
+def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False):
+    """The gnuplot script, or None when the chart has no figure."""
+    if chart.empty() or not xs:
+        return None
+    results = chart.results
+    contenders = sorted({c for p in chart.panels.values() for c in p})
+    place, seen = {}, {}
+    for c in contenders:
+        kind = results.kind(c)
+        place[c] = seen.get(kind, 0)
+        seen[kind] = place[c] + 1
+    ys = [y for p in chart.panels.values() for c in p.values() for y in c.values()] + list(chart.floor.values())
+    lines = []
+    for panel, points in chart.panels.items():
+        for i, c in enumerate(sorted(points), 1):
+            lines.append(f"${panel}{i} << EOD")
+            lines += [f"{x} {points[c][x]!r}" for x in sorted(points[c])]
+            lines.append("EOD")
+    if floor_points:
+        lines.append("$floor << EOD")
+        lines += [f"{x} {chart.floor[x]!r}" for x in xs if x in chart.floor]
+        lines.append("EOD")
+    lines += ["set terminal pngcairo size 1900,1050 noenhanced font ',12'",
+              f"set output {quote(out)}",
+              f"set multiplot title {quote(headline)} font ',15'",
+              "set logscale " + ("xy" if logx else "y"),
+              "set grid xtics ytics mytics lc rgb '#cccccc'",
+              "set ylabel 'core cycles per byte (log scale)'",
+              "set format y '%g'",
+              "set xtics (" + ", ".join(f"{quote(l)} {x}" for x, l in zip(xs, xlabels)) + ")"
+              + (" rotate by -30" if logx and floor_points else ""),
+              (f"set xrange [{xs[0] / 1.4:g}:{xs[-1] * 1.4:g}]" if logx else f"set xrange [0.5:{len(xs) + 0.5:g}]")]
+    low, high = min(ys), max(ys)
+    # one vertical scale for both panels, whole decades
+    lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]",
+              f"set xlabel {quote(xlabel)}",
+              "set key outside right top vertical spacing 1.2 samplen 4 font ',11'",
+              "set lmargin 9; set rmargin 30",
+              "set size 0.58,0.95; set origin 0,0"]
+    lines += _plot(chart, "exact", "exact searches", place, floor_points)
+    lines += ["set rmargin 20", "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]
+    lines += _plot(chart, "folding", "case-folding searches (needle in upper case)", place, floor_points)
+    lines.append("unset multiplot")
+    return "\n".join(lines) + "\n"
+
+
+def _plot(chart, panel, title, place, floor_points):
+    points = chart.panels[panel]
+    parts = []
+    if floor_points and chart.floor:
+        parts.append("$floor using 1:2 with linespoints lw 4 lc rgb 'black' pt 7 ps 1.2 title 'floor_strlen'")
+    elif not floor_points and chart.floor:
+        parts.append(f"{next(iter(chart.floor.values()))!r} with lines lw 4 lc rgb 'black' title 'floor_strlen'")
+    slot = {c: i for i, c in enumerate(sorted(points), 1)}
+    # the key lists the lines from the top one down at the right-hand end
+    for c in sorted(points, key=lambda c: (-points[c][max(points[c])], c)):
+        group, width, dash = STYLE.get(chart.results.kind(c), STYLE[rules.ROUTINE])
+        parts.append(f"${panel}{slot[c]} using 1:2 with linespoints lw {width} "
+                     f"lc rgb '{COLOURS[place[c] % len(COLOURS)]}' dt {dash} "
+                     f"pt {SHAPES[(place[c] + 4 * group) % len(SHAPES)]} ps 1.3 title {quote(c)}")
+    if not parts:
+        # an empty panel still shows its title and axes
+        parts.append("NaN notitle")
+    return [f"set title {quote(title)}", "plot " + ", \\\n  ".join(parts)]
+
+
+def charts(results, base):
+    """[(file, script)] of every chart the run has data for, beside base."""
+    out = []
+    texts = []
+    for case in results.figured():
+        n = case.parsed
+        if n.parsed and n.text not in texts:
+            texts.append(n.text)
+    for text in rules.SYNTHETIC_TEXTS:
+        if text in texts:
+            path = f"{base}-{text}.png"
+            out.append((path, size_chart(results, text, rules.LEADERBOARD_NEEDLE, path)))
+    found = rules.SYNTHETIC_TEXTS[0]
+    sizes = {c.parsed.size for c in results.figured() if c.parsed.parsed and c.parsed.text == found and not c.parsed.every}
+    if sizes:
+        size = rules.LEADERBOARD_SIZE if rules.LEADERBOARD_SIZE in sizes else max(sizes)
+        path = f"{base}-needles.png"
+        out.append((path, needle_chart(results, found, size, path)))
+    for text in texts:
+        if results.text_group(text) == rules.SYNTHETIC:
+            continue
+        safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
+        for every in (False, True):
+            path = f"{base}-{safe}{'-all' if every else ''}.png"
+            script = text_chart(results, text, every, path)
+            if script is not None:
+                out.append((path, script))
+    return out

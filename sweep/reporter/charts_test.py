@@ -1,0 +1,144 @@
+"""The charts' gnuplot scripts: which lines each panel gets, where the
+needles go, the floor drawn and never a contender, names that cannot break
+out of gnuplot's strings; and the command line end to end."""
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stderr, redirect_stdout
+
+from reporter.charts import charts, quote, text_chart
+from reporter.cli import main
+from reporter.results import Results
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+REPORT = os.path.join(os.path.dirname(__file__), "..", "report.py")
+
+
+def median(name, per_byte, count=None):
+    size = int(name.split("/")[3])
+    run = {"run_name": name, "run_type": "aggregate", "aggregate_name": "median",
+           "cycles/B": per_byte, "cycles/call": per_byte * size}
+    if count is not None:
+        run["count"] = count
+    return run
+
+
+TEXT = Results({
+    "context": {"kind lib": "library", "kind floor_strlen": "floor", "kind it's": "production",
+                "text english": "real prose"},
+    "benchmarks": [
+        median("lib/english/rare/1024/all", 0.5, 1), median("lib/english/common/1024/all", 0.25, 40),
+        median("lib/english/none/1024/all", 0.125, 0), median("lib/english/rare/256/all", 9.0, 1),
+        median("it's/english/commonuc/1024/all", 0.75, 40), median("it's/english/commonlc/1024/all", 7.0, 40),
+        median("floor_strlen/english/any/1024", 0.0625),
+        median("lib/english/common/1024", 0.2),
+    ]})
+
+
+def blocks(script):
+    """{data block name: [(x, y)]} of a gnuplot script."""
+    out, name = {}, None
+    for line in script.splitlines():
+        if line.endswith("<< EOD"):
+            name = line.split()[0]
+            out[name] = []
+        elif line == "EOD":
+            name = None
+        elif name:
+            x, y = line.split()
+            out[name].append((float(x), float(y)))
+    return out
+
+
+class TextChartTest(unittest.TestCase):
+    def test_every_occurrence_by_needle(self):
+        script = text_chart(TEXT, "english", True, "out.png")
+        # the largest size only; needles from the most frequent to the absent
+        self.assertIn("set xtics ('common (40)' 1, 'rare (1)' 2, 'none (0)' 3)", script)
+        self.assertEqual(blocks(script)["$exact1"], [(1, 0.25), (2, 0.5), (3, 0.125)])
+        # the folding panel draws the upper-cased needle only
+        self.assertEqual(blocks(script)["$folding1"], [(1, 0.75)])
+        # the floor is a line of its own, in black, never a contender's
+        self.assertIn("0.0625 with lines lw 4 lc rgb 'black' title 'floor_strlen'", script)
+        self.assertNotIn("title 'floor_strlen' ps", script)
+        # a library's line is dash-dot, a production searcher's dashed
+        self.assertRegex(script, r"\$exact1 using 1:2 with linespoints lw 2 lc rgb '#[0-9a-f]+' dt 4 .* title 'lib'")
+        self.assertRegex(script, r"\$folding1 using 1:2 with linespoints lw 2 lc rgb '#[0-9a-f]+' dt 2 .* title 'it''s'")
+
+    def test_quote(self):
+        cases = [("plain", "'plain'"), ("it's", "'it''s'"), ("a'; system('rm x", "'a''; system(''rm x'")]
+        for text, want in cases:
+            with self.subTest(text):
+                self.assertEqual(quote(text), want)
+
+    def test_which_charts(self):
+        files = [path for path, _ in charts(TEXT, "/tmp/s")]
+        self.assertEqual(files, ["/tmp/s-english.png", "/tmp/s-english-all.png"])
+
+
+@unittest.skipIf(shutil.which("gnuplot") is None, "gnuplot is not installed")
+class CommandLineTest(unittest.TestCase):
+    def test_report_writes_summary_and_charts(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "sweep.json")
+            shutil.copy(os.path.join(DATA, "ranking.json"), path)
+            run = subprocess.run([sys.executable, REPORT, "report", path], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            made = sorted(os.listdir(tmp))
+            self.assertEqual(made, ["sweep-english-all.png", "sweep-english.png", "sweep-file.png", "sweep-found.png",
+                                    "sweep-needles.png", "sweep.json", "sweep.md"])
+            for name in made:
+                if name.endswith(".png"):
+                    with open(os.path.join(tmp, name), "rb") as f:
+                        self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n", name)
+
+
+class ScriptsTest(unittest.TestCase):
+    def test_scripts_without_gnuplot(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "sweep.json")
+            shutil.copy(os.path.join(DATA, "ranking.json"), path)
+            with redirect_stdout(io.StringIO()):
+                self.assertEqual(main(["charts", path, "--scripts"]), 0)
+            with open(os.path.join(tmp, "sweep-english-all.gp")) as f:
+                script = f.read()
+            self.assertIn(f"set output {quote(os.path.join(tmp, 'sweep-english-all.png'))}", script)
+
+
+class CommandLineErrorsTest(unittest.TestCase):
+    def test_bad_input(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cut = os.path.join(tmp, "cut.json")
+            with open(cut, "w") as f:
+                f.write('{"benchmarks": [{"run_name": "a/found/n5/256",')
+            other = os.path.join(tmp, "other.json")
+            with open(other, "w") as f:
+                json.dump({"results": []}, f)
+            cases = [
+                (["summary", os.path.join(tmp, "missing.json")], 1, "cannot read"),
+                (["summary", cut], 1, "not valid JSON (line 1): a run cut short?"),
+                (["summary", other], 1, "no \"benchmarks\" list"),
+                (["compare", cut, other], 1, "not valid JSON"),
+                (["compare", other], 2, "the following arguments are required"),
+                (["frobnicate"], 2, "invalid choice"),
+                (["check", cut, "--list", cut], 1, "FAIL: cannot read the run's output"),
+            ]
+            for argv, status, message in cases:
+                with self.subTest(argv=argv[0]):
+                    out, err = io.StringIO(), io.StringIO()
+                    with redirect_stdout(out), redirect_stderr(err):
+                        try:
+                            got = main(argv)
+                        except SystemExit as e:
+                            got = e.code
+                    self.assertEqual(got, status)
+                    self.assertIn(message, out.getvalue() + err.getvalue())
+
+
+if __name__ == "__main__":
+    unittest.main()

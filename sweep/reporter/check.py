@@ -1,0 +1,66 @@
+"""The smoke test's judgement of a short run: every listed case ran,
+validated (no error) and gave its counters; no case both listed as skipped
+by contract and run; the cases that must be refused are listed as skipped;
+and every contender named has a validated case of its own among the sweep's
+cases and on the benchmark's text (plan/<contender>).
+
+Reads the raw runs rather than the medians: a case is validated when one of
+its repetitions ran without error and with a figure, and failed when any of
+them reported an error.
+"""
+from . import rules
+
+
+def check(document, listed, status=0, must_skip=(), contenders=()):
+    """(lines, ok) for a parsed JSON document, the names the run listed
+    (--benchmark_list_tests), the run's exit status, the cases that must be
+    listed as skipped and the contenders that must have validated cases."""
+    lines = []
+    context = document.get("context", {}) if isinstance(document, dict) else {}
+    runs = document.get("benchmarks") if isinstance(document, dict) else None
+    if not isinstance(runs, list) or not isinstance(context, dict):
+        return ["FAIL: no \"benchmarks\" list in the JSON output"], False
+    skipped = {k[len("skipped "):] for k in context if k.startswith("skipped ")}
+    ok, failed = set(), {}
+    for run in runs:
+        if not isinstance(run, dict) or run.get("run_type") != "iteration":
+            continue
+        name = run.get("run_name") or run.get("name")
+        if run.get("error_occurred") is True:
+            if name not in failed:
+                failed[name] = str(run.get("error_message", ""))
+                lines.append(f"FAIL: {name}: {failed[name]}")
+        elif isinstance(run.get(rules.BYTE_COUNTER), (int, float)):
+            ok.add(name)
+    bad = len(failed)
+    wanted = list(dict.fromkeys(listed))
+    for name in wanted:
+        if name in ok or name in failed:
+            continue
+        bad += 1
+        lines.append(f"FAIL: {name}: did not run")
+    # A case that failed in one repetition and passed in another is failed.
+    ok -= set(failed)
+    for name in sorted(skipped & set(wanted)):
+        bad += 1
+        lines.append(f"FAIL: {name}: both skipped and run")
+    for name in must_skip:
+        if name not in skipped:
+            bad += 1
+            lines.append(f"FAIL: {name} not listed as skipped")
+    if not wanted:
+        bad += 1
+        lines.append("FAIL: no case listed")
+    for contender in contenders:
+        own = any(n.startswith(contender + "/") and not n.startswith(rules.PLAN + "/") for n in ok)
+        plan = f"{rules.PLAN}/{contender}" in ok
+        if not own or not plan:
+            bad += 1
+            lines.append(f"FAIL: {contender}: no validated case of its own or on the plan text")
+    if status != 0 and bad == 0:
+        bad += 1
+        lines.append(f"FAIL: searchsweep exited with {status}")
+    validated = sum(1 for n in wanted if n in ok)
+    lines.append(f"{len(wanted)} cases listed, {validated} validated, {len(failed)} wrong, "
+                 f"{len(skipped)} skipped by contract")
+    return lines, bad == 0

@@ -1,0 +1,131 @@
+"""The reporter's command line; see sweep/report.py."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+from . import rules
+from .charts import charts
+from .check import check
+from .compare import compare
+from .results import ReportError, load
+from .summary import summary
+
+
+class Parser(argparse.ArgumentParser):
+    def error(self, message):
+        self.print_usage(sys.stderr)
+        print(f"{self.prog}: {message}", file=sys.stderr)
+        sys.exit(2)
+
+
+def _base(path):
+    return path[: -len(".json")] if path.endswith(".json") else path
+
+
+def draw(results, base, err=sys.stderr):
+    """Draws every chart with gnuplot; (files drawn, status)."""
+    if shutil.which("gnuplot") is None:
+        print("report.py: gnuplot not found: no charts drawn", file=err)
+        return [], 0
+    drawn, status = [], 0
+    for path, script in charts(results, base):
+        if script is None:
+            print(f"report.py: no figures for {path}", file=err)
+            continue
+        run = subprocess.run(["gnuplot"], input=script, text=True, capture_output=True)
+        if run.returncode != 0:
+            print(f"report.py: gnuplot failed on {path}:\n{run.stderr}", file=err)
+            status = 1
+        else:
+            drawn.append(path)
+    return drawn, status
+
+
+def main(argv):
+    parser = Parser(prog="report.py", description="searchsweep's summary, charts, comparison and checks")
+    commands = parser.add_subparsers(dest="command", required=True, parser_class=Parser)
+    p = commands.add_parser("report", help="SWEEP.md and the charts beside SWEEP.json")
+    p.add_argument("json")
+    p = commands.add_parser("summary", help="the summary in Markdown")
+    p.add_argument("json")
+    p.add_argument("-o", "--out", help="write here instead of the standard output")
+    p = commands.add_parser("charts", help="the charts beside SWEEP.json (gnuplot)")
+    p.add_argument("json")
+    p.add_argument("--scripts", action="store_true",
+                   help="write each chart's gnuplot script (data included) as SWEEP-*.gp instead of drawing it")
+    p = commands.add_parser("compare", help="two sweeps case by case")
+    p.add_argument("first")
+    p.add_argument("second")
+    p.add_argument("--worst", type=int, default=rules.COMPARE_WORST, help="how many of the worst cases to list")
+    p.add_argument("--tolerance", type=float, default=rules.COMPARE_TOLERANCE, help="as a fraction")
+    p = commands.add_parser("check", help="the smoke test's judgement of a short run")
+    p.add_argument("json")
+    p.add_argument("--list", required=True, help="the names --benchmark_list_tests printed")
+    p.add_argument("--status", type=int, default=0, help="searchsweep's exit status")
+    p.add_argument("--skipped", action="append", default=[], help="a case that must be listed as skipped")
+    p.add_argument("contenders", nargs="*", help="contenders that must have validated cases")
+    args = parser.parse_args(argv)
+    try:
+        return run(args)
+    except ReportError as e:
+        print(f"report.py: {e}", file=sys.stderr)
+        return 1
+
+
+def run(args):
+    if args.command == "compare":
+        if args.worst < 0 or not args.tolerance >= 0:
+            print("report.py: --worst and --tolerance must not be negative", file=sys.stderr)
+            return 2
+        lines, status = compare(load(args.first), load(args.second), args.worst, args.tolerance)
+        print("\n".join(lines))
+        return status
+    if args.command == "check":
+        try:
+            with open(args.list, encoding="utf-8") as f:
+                listed = [line.strip() for line in f if line.strip()]
+            with open(args.json, encoding="utf-8") as f:
+                document = json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"FAIL: cannot read the run's output: {e}")
+            return 1
+        lines, ok = check(document, listed, args.status, args.skipped, args.contenders)
+        print("\n".join(lines))
+        return 0 if ok else 1
+    results = load(args.json)
+    if not results.cases:
+        raise ReportError(f"no case in {args.json}")
+    source = os.path.basename(args.json)
+    if args.command == "summary":
+        text = summary(results, source)
+        if args.out:
+            write(args.out, text)
+        else:
+            sys.stdout.write(text)
+        return 0
+    base = _base(args.json)
+    status = 0
+    if args.command == "report":
+        write(base + ".md", summary(results, source))
+        print(f"summary: {base}.md")
+    if args.command == "charts" and args.scripts:
+        for path, script in charts(results, base):
+            if script is not None:
+                write(path[: -len(".png")] + ".gp", script)
+                print(f"script: {path[: -len('.png')]}.gp")
+        return 0
+    drawn, status = draw(results, base)
+    if drawn:
+        print("charts: " + " ".join(drawn))
+    return status
+
+
+def write(path, text):
+    try:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    except OSError as e:
+        raise ReportError(f"cannot write {path}: {e.strerror}") from None

@@ -1,0 +1,57 @@
+"""The comparison of two different runs (testdata/old.json, new.json): the
+tolerance just either side of 5% from each file's side, the worst cases in
+order and with the sign of second against first, and cases one file lacks."""
+import os
+import unittest
+
+from reporter.compare import compare
+from reporter.results import load
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+
+
+class CompareTest(unittest.TestCase):
+    def setUp(self):
+        self.old = load(os.path.join(DATA, "old.json"))
+        self.new = load(os.path.join(DATA, "new.json"))
+
+    def test_old_against_new(self):
+        # a: 1 -> 1.049 agrees; b: 1 -> 1.051 and c: 1.051 -> 1 do not, whichever
+        # file the difference is measured from; d +50%; e -40% is the worst
+        # (1 / 0.6 = 1.67 apart); f is only in old, g failed in new.
+        lines, status = compare(self.old, self.new, worst=3)
+        self.assertEqual(status, 0)
+        self.assertEqual(lines[0], f"first:  {self.old.source}: 7 cases, 1 noisy (14.3%), 0 failed")
+        self.assertEqual(lines[1], f"second: {self.new.source}: 6 cases, 0 noisy (0.0%), 1 failed")
+        self.assertEqual(lines[2], "5 shared cases, 1 (20.0%) agree within 5% (median cycles/B)")
+        self.assertEqual(lines[3], "worst 3 (second / first - 1; first, second cycles/B; cv first, second):")
+        self.assertEqual([line.split()[:2] for line in lines[4:]],
+                         [["-40.0%", "e/found/n5/256"], ["+50.0%", "d/found/n5/256"], ["+5.1%", "b/found/n5/256"]])
+        self.assertEqual(lines[5].split()[2:], ["1", "1.5", "6.0%", "-"])
+
+    def test_tolerance_and_direction(self):
+        cases = [
+            # (first, second, tolerance, line 2)
+            ("old", "new", 0.052, "5 shared cases, 3 (60.0%) agree within 5.2% (median cycles/B)"),
+            ("new", "old", 0.05, "5 shared cases, 1 (20.0%) agree within 5% (median cycles/B)"),
+            # d is exactly 50% apart: "at most" the tolerance agrees
+            ("old", "new", 0.5, "5 shared cases, 4 (80.0%) agree within 50% (median cycles/B)"),
+            ("old", "old", 0.05, "7 shared cases, 7 (100.0%) agree within 5% (median cycles/B)"),
+        ]
+        files = {"old": self.old, "new": self.new}
+        for first, second, tolerance, want in cases:
+            with self.subTest(first=first, second=second, tolerance=tolerance):
+                lines, _ = compare(files[first], files[second], worst=1, tolerance=tolerance)
+                self.assertEqual(lines[2], want)
+        lines, _ = compare(self.new, self.old, worst=1)
+        self.assertEqual(lines[4].split()[:2], ["+66.7%", "e/found/n5/256"])
+
+    def test_nothing_shared(self):
+        from reporter.results import Results
+        empty = Results({"benchmarks": []}, "empty.json")
+        lines, status = compare(self.old, empty)
+        self.assertEqual((lines[-1], status), ("no case with a figure in both files", 1))
+
+
+if __name__ == "__main__":
+    unittest.main()

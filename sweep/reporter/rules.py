@@ -1,0 +1,52 @@
+"""Every threshold and name that more than one part of the reporter shares.
+
+searchsweep marks a case NOISY in its aggregates' label by the same rule as
+NOISY_VARIATION here; the reporter decides from the coefficient of variation
+itself, so the label's wording does not matter.
+"""
+
+# A case is noisy when the coefficient of variation of its cycles/call over
+# the repetitions is above this fraction (equal to it is not noisy).
+NOISY_VARIATION = 0.05
+
+# compare: two figures agree when the larger is at most this fraction above
+# the smaller; and how many of the worst cases it lists by default.
+COMPARE_TOLERANCE = 0.05
+COMPARE_WORST = 15
+
+# The figure that ranks and compares cases: median core cycles per call. The
+# per-byte figure of the tables and charts divides it by the text's size, so
+# within one case both give the same ratios.
+RANK_COUNTER = "cycles/call"
+BYTE_COUNTER = "cycles/B"
+TICKS_COUNTER = "ticks/call"
+COUNT_COUNTER = "count"
+
+# Contenders' kinds as the JSON context names them ("kind <contender>").
+ROUTINE, LIBRARY, PRODUCTION, FLOOR = "routine", "library", "production", "floor"
+KINDS = (ROUTINE, LIBRARY, PRODUCTION, FLOOR)
+# Without a kind in the context: this one is the floor, any other a routine.
+FLOOR_CONTENDER = "floor_strlen"
+
+# Text groups as the JSON context names them ("text <name>", first word).
+SYNTHETIC, REAL, FILE = "synthetic", "real", "file"
+# Without a text in the context: these are synthetic, "file" is the user's
+# file, any other name a real text.
+SYNTHETIC_TEXTS = ("found", "absent", "patho", "random")
+FILE_TEXT = "file"
+
+# The benchmark's own calls, named plan/<label>.
+PLAN = "plan"
+# The suffix of an every-occurrence case's name.
+EVERY = "all"
+
+# Case-folding contenders take needles whose names end in "uc" (a-z raised to
+# A-Z) or "lc" (as in the text); charts draw the "uc" ones.
+FOLDING_SUFFIXES = ("uc", "lc")
+CHART_FOLDING_SUFFIX = "uc"
+
+# Synthetic families' leaderboards and needle chart are at this size when the
+# run has it (else the largest size it has), and sorted by this needle; the
+# size charts draw it.
+LEADERBOARD_SIZE = 65536
+LEADERBOARD_NEEDLE = "n5"
