@@ -19,8 +19,8 @@
 //   when it takes units of that kind on the same physical core. The core
 //   counts as shared when two kinds or more are slowed: a program that
 //   competes for the core slows every kind at once, while one kind alone
-//   slowed (loads held up by another program's memory traffic, say) left
-//   the searches' batches as fast as those between calm probes.
+//   slowed (loads held up by another program's memory traffic, say) leaves
+//   the searches' batches as fast as between undisturbed probes.
 //
 // The sweep takes a probe between timed batches, converts each batch's ticks
 // to cycles at the clock of the probes around it, and times a batch again

@@ -53,7 +53,7 @@ TEST(ProbeGate, JudgesProbesAgainstTheUndisturbedRatios) {
 TEST(ProbeGate, LearnsTheLowerTenthOfItsProbes) {
   ProbeGate gate;
   // A run that starts on a shared core: its ratios are taken as undisturbed
-  // until calm probes make a tenth of all.
+  // until undisturbed probes make a tenth of all.
   const Probe shared = Scaled(1, 1.8, 1.6, 1.7);
   LearnGroups(gate, shared, 3);
   EXPECT_FALSE(gate.Shared(shared));

@@ -1,7 +1,6 @@
 // Pinning, moves and the re-exec without address randomisation (Host.h).
 #include "sweep/Host.h"
 
-#include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/personality.h>
 #include <unistd.h>
@@ -53,9 +52,9 @@ void MoveToNextProcessor(Processors& cores) {
   if (sched_setaffinity(0, sizeof one, &one) == 0) ++cores.moves;
 }
 
-void RecordPlacement(int pinned) {
-  benchmark::AddCustomContext("pinned to processor", pinned < 0 ? "none" : std::to_string(pinned));
-  benchmark::AddCustomContext("address randomisation", RandomisationOff() ? "off" : "on");
+std::vector<std::pair<std::string, std::string>> PlacementContext(int pinned) {
+  return {{"pinned to processor", pinned < 0 ? "none" : std::to_string(pinned)},
+          {"address randomisation", RandomisationOff() ? "off" : "on"}};
 }
 
 bool RecordMoves(const std::string& path, int64_t moves) {
@@ -78,11 +77,14 @@ bool RecordMoves(const std::string& path, int64_t moves) {
       std::string(2 * indent, ' ') + "\"processor moves\": \"" + std::to_string(moves) + "\",\n";
   json.insert(at + Opening.size(), line);
   const std::string temporary = path + ".moves";
+  bool written = false;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!(out << json) || !out.flush()) return false;
+    written = static_cast<bool>(out << json) && static_cast<bool>(out.flush());
   }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 //                             once the run is over, RecordMoves)
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -48,13 +49,15 @@ int PinToProcessor(int cpu, Processors& cores);
 // Moves the process to the next usable processor (none when fewer than two).
 void MoveToNextProcessor(Processors& cores);
 
-// Writes the context keys known before the run: the processor pinned to
-// (-1: none) and whether address randomisation is off.
-void RecordPlacement(int pinned);
+// The context keys known before the run, with their values: the processor
+// pinned to (-1: none) and whether address randomisation is off.
+std::vector<std::pair<std::string, std::string>> PlacementContext(int pinned);
 
 // Adds "processor moves" to the context of the finished JSON file at `path`
 // (Google Benchmark writes the context before the first case, when the moves
-// are not known yet). False when the file could not be read or rewritten.
+// are not known yet). The file is replaced whole by a rename, so that it is
+// never left half written. False, and the file left as it was, when it
+// could not be read, holds no context, or could not be rewritten.
 bool RecordMoves(const std::string& path, int64_t moves);
 
 }  // namespace host

@@ -115,11 +115,13 @@ void RegisterPlan(std::string_view name, const char* pattern) {
   Register<C>("plan/" + std::string(name), c);
 }
 
-// The benchmark's own calls, row by row as searchbench times them. The names
-// are searchbench's report labels ("average crt_strstr", "average StrStrI",
-// ...), so that a plan case's ticks/call can be put beside the report's line
-// of the same name, even where the sweep names the contender otherwise
-// (strstr, strcasestr).
+// The benchmark's own calls, row by row as searchbench times them, so that a
+// plan case's ticks/call can be put beside the report's average. The names
+// are the report's labels, a space written as an underscore ("average
+// crt_strstr", "average InstrCi 1s", "average StrStrI"), even where the sweep
+// names the contender otherwise (strstr, strcasestr); the skip-table rows
+// are named by routine, with the report's suffix for the short or long
+// pattern ("avg Boyer-Moore s", "avg BMiL Kestrum").
 void RegisterBenchmarkRows() {
   RegisterPlan<FloorStrlen>("floor_strlen", ShortPattern);
   RegisterPlan<Strstr>("crt_strstr", ShortPattern);

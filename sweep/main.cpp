@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
+  Run& run = TheRun();
   int pinned = -1;
   if (cpuFlag != "none") {
     char* end = nullptr;
@@ -142,12 +143,11 @@ int main(int argc, char** argv) {
                    cpuFlag.c_str());
       return 1;
     }
-    pinned = host::PinToProcessor(static_cast<int>(asked), TheRun().cores);
+    pinned = host::PinToProcessor(static_cast<int>(asked), run.cores);
     if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", cpuFlag.c_str());
   }
-  host::RecordPlacement(pinned);
+  for (const auto& [key, value] : host::PlacementContext(pinned)) benchmark::AddCustomContext(key, value);
 
-  Run& run = TheRun();
   run.gate.Calibrate();
   RegisterAll();
 
