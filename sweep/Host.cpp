@@ -52,10 +52,9 @@ void MoveToNextProcessor(Processors& cores) {
   if (sched_setaffinity(0, sizeof one, &one) == 0) ++cores.moves;
 }
 
-std::vector<std::pair<std::string, std::string>> PlacementContext(int pinned) {
-  return {{"pinned to processor", pinned < 0 ? "none" : std::to_string(pinned)},
-          {"address randomisation", RandomisationOff() ? "off" : "on"}};
-}
+std::string PinnedContext(int pinned) { return pinned < 0 ? "none" : std::to_string(pinned); }
+
+std::string RandomisationContext() { return RandomisationOff() ? "off" : "on"; }
 
 bool RecordMoves(const std::string& path, int64_t moves) {
   std::string json;

@@ -11,7 +11,6 @@
 //                             once the run is over, RecordMoves)
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace host {
@@ -49,9 +48,10 @@ int PinToProcessor(int cpu, Processors& cores);
 // Moves the process to the next usable processor (none when fewer than two).
 void MoveToNextProcessor(Processors& cores);
 
-// The context keys known before the run, with their values: the processor
-// pinned to (-1: none) and whether address randomisation is off.
-std::vector<std::pair<std::string, std::string>> PlacementContext(int pinned);
+// The values of the context keys "pinned to processor" (`pinned` < 0: none)
+// and "address randomisation".
+std::string PinnedContext(int pinned);
+std::string RandomisationContext();
 
 // Adds "processor moves" to the context of the finished JSON file at `path`
 // (Google Benchmark writes the context before the first case, when the moves

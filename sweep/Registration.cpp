@@ -149,11 +149,16 @@ void RegisterAll() {
     if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
   });
   ForEachContender([]<class C>(Entry<C>) {
-    benchmark::AddCustomContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
     if constexpr (C::Kind == ContenderKind::Floor)
       RegisterFloor<C>();
     else
       RegisterSweep<C>();
+  });
+}
+
+void RecordKinds() {
+  ForEachContender([]<class C>(Entry<C>) {
+    benchmark::AddCustomContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
   });
 }
 

@@ -51,9 +51,12 @@ void Register(const std::string& name, const Case& c) {
       ->ComputeStatistics("min", Minimum, benchmark::kTime);
 }
 
-// Registers every case of the sweep and the plan, and writes each
-// contender's kind into the run's context ("kind NAME": routine, library,
-// production or floor).
+// Registers every case of the sweep and the plan.
 void RegisterAll();
+
+// Writes each contender's kind into the run's context ("kind NAME": routine,
+// library, production or floor). main calls it once every case is prepared,
+// so that these keys take no heap between the cases' searchers and states.
+void RecordKinds();
 
 }  // namespace sweep

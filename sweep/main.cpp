@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     pinned = host::PinToProcessor(static_cast<int>(asked), run.cores);
     if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", cpuFlag.c_str());
   }
-  for (const auto& [key, value] : host::PlacementContext(pinned)) benchmark::AddCustomContext(key, value);
+  benchmark::AddCustomContext("pinned to processor", host::PinnedContext(pinned));
 
   run.gate.Calibrate();
   RegisterAll();
@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
   if (!listOnly)
     for (const Preparation& p : Preparations())
       if (filter.Selects(p.name)) p.prepare();
+  // Added once the cases are prepared, so that they take no heap between the
+  // cases' texts, states and searchers.
+  benchmark::AddCustomContext("address randomisation", host::RandomisationContext());
+  RecordKinds();
 
   SweepReporter<benchmark::ConsoleReporter> display(
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
