@@ -14,6 +14,7 @@ namespace contender {
 
 template <class Searcher>
 struct BoostSearch {
+  static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -27,11 +28,14 @@ struct BoostSearch {
 struct BoostBoyerMoore : BoostSearch<boost::algorithm::boyer_moore<const char*>> {
   static constexpr std::string_view Name = "boost_bm";
 };
+static_assert(Contender<BoostBoyerMoore>);
 struct BoostHorspool : BoostSearch<boost::algorithm::boyer_moore_horspool<const char*>> {
   static constexpr std::string_view Name = "boost_bmh";
 };
+static_assert(Contender<BoostHorspool>);
 struct BoostKnuthMorrisPratt : BoostSearch<boost::algorithm::knuth_morris_pratt<const char*>> {
   static constexpr std::string_view Name = "boost_kmp";
 };
+static_assert(Contender<BoostKnuthMorrisPratt>);
 
 }  // namespace contender

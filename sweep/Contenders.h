@@ -2,13 +2,18 @@
 // The contenders of the sweep: every routine of the search library and the
 // searches a programmer would otherwise reach for.
 //
-// Each contender is a type with
-//   Name      how it is named in the sweep's case names
-//   SizeLimit (optional) the largest text size it is swept on
-//   Rule      which bytes it takes as equal (the reference uses the same rule)
-//   Result    how its return value says "found at offset n" or "not found"
-//   Refusal   why its contract cannot take an input, or null when it can
-//   Prepare   a callable that makes one call on a text: the timed body
+// Each contender is a type with (the concept Contender below states it, and
+// a static_assert after each contender checks it there)
+//   Name       how it is named in the sweep's case names
+//   Kind       what it is: one of the project's routines, a C or C++ library
+//              search, a production searcher, or the floor
+//   SizeLimit  (optional) the largest text size it is swept on
+//   Rule       which bytes it takes as equal (the reference uses the same rule)
+//   Convention how its return value says "found at offset n" or "not found"
+//   Refusal    why its contract cannot take an input, or null when it can
+//   Prepare    a callable that makes one call on a text: the timed body
+//
+// The contenders the sweep races are listed once, in Roster.h.
 //
 // Prepare runs once per case, outside the timed loop, so a contender that
 // needs set-up of its own (a prebuilt searcher, a compiled pattern) does it
@@ -17,6 +22,7 @@
 // the routine. The library searches are called under names bound to
 // glibc's symbols, so that the compiler cannot fold or hoist them.
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -86,6 +92,41 @@ inline std::string DescribeResult(Result result, const Case& c, int64_t value) {
   return std::to_string(value);
 }
 
+// What a contender is, as the run's context records it ("kind NAME").
+enum class ContenderKind {
+  Routine,     // one of the project's own routines (search/)
+  Library,     // a search of the C or C++ library, called as a program would
+  Production,  // a production searcher (Hyperscan, PCRE2, RE2, Boost, the std searchers prebuilt)
+  Floor        // reads the text and searches nothing
+};
+
+inline constexpr std::string_view KindName(ContenderKind kind) {
+  switch (kind) {
+    case ContenderKind::Routine:
+      return "routine";
+    case ContenderKind::Library:
+      return "library";
+    case ContenderKind::Production:
+      return "production";
+    case ContenderKind::Floor:
+      return "floor";
+  }
+  return "";
+}
+
+// What a contender provides (see the top of this file).
+template <class C>
+concept Contender = requires(const Case& c, const char* text) {
+  { C::Name } -> std::convertible_to<std::string_view>;
+  { C::Kind } -> std::convertible_to<ContenderKind>;
+  { C::Rule } -> std::convertible_to<Match>;
+  { C::Convention } -> std::convertible_to<Result>;
+  { C::Refusal(c) } -> std::same_as<const char*>;
+  { C::Prepare(c)(text) } -> std::same_as<int64_t>;
+} && (!requires { C::SizeLimit; } || requires {
+  { C::SizeLimit } -> std::convertible_to<int32_t>;
+});
+
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }
 
@@ -95,6 +136,7 @@ namespace contender {
 
 struct Strstr {
   static constexpr std::string_view Name = "strstr";
+  static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -102,9 +144,11 @@ struct Strstr {
     return [needle = c.needle](const char* text) { return AsResult(CrtStrStr(text, needle)); };
   }
 };
+static_assert(Contender<Strstr>);
 
 struct Memmem {
   static constexpr std::string_view Name = "memmem";
+  static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -115,9 +159,11 @@ struct Memmem {
     };
   }
 };
+static_assert(Contender<Memmem>);
 
 struct StringViewFind {
   static constexpr std::string_view Name = "string_view_find";
+  static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::Npos;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -128,6 +174,7 @@ struct StringViewFind {
     };
   }
 };
+static_assert(Contender<StringViewFind>);
 
 // std::search with a Boyer-Moore-Horspool searcher built on every call, as
 // the library's skip-table routines build their tables on every call.
@@ -135,6 +182,7 @@ struct StringViewFind {
 // are those of the prebuilt searcher, so it is swept up to 4 KiB only.
 struct HorspoolPerCall {
   static constexpr std::string_view Name = "std_search_bmh_call";
+  static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr int32_t SizeLimit = 4096;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
@@ -146,10 +194,12 @@ struct HorspoolPerCall {
     };
   }
 };
+static_assert(Contender<HorspoolPerCall>);
 
 // The same searcher built once per case, outside the timed loop.
 struct HorspoolPrebuilt {
   static constexpr std::string_view Name = "std_search_bmh_prebuilt";
+  static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -158,11 +208,13 @@ struct HorspoolPrebuilt {
                const char* text) { return AsResult(std::search(text, text + length, searcher)); };
   }
 };
+static_assert(Contender<HorspoolPrebuilt>);
 
 // std::search with a std::boyer_moore_searcher built once per case, outside
 // the timed loop.
 struct BoyerMoorePrebuilt {
   static constexpr std::string_view Name = "std_search_bm_prebuilt";
+  static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -171,12 +223,14 @@ struct BoyerMoorePrebuilt {
                const char* text) { return AsResult(std::search(text, text + length, searcher)); };
   }
 };
+static_assert(Contender<BoyerMoorePrebuilt>);
 
 // The floor: glibc strlen reads the text once, up to its terminator, and
 // searches nothing. No search that must look at every byte can be faster;
 // every figure of the summary is also given as a multiple of this one.
 struct FloorStrlen {
   static constexpr std::string_view Name = "floor_strlen";
+  static constexpr ContenderKind Kind = ContenderKind::Floor;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::TextLength;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -184,9 +238,11 @@ struct FloorStrlen {
     return [](const char* text) { return static_cast<int64_t>(CrtStrLen(text)); };
   }
 };
+static_assert(Contender<FloorStrlen>);
 
 struct Strcasestr {
   static constexpr std::string_view Name = "strcasestr";
+  static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::AsciiFold;  // the program keeps the C locale
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -194,11 +250,13 @@ struct Strcasestr {
     return [needle = c.needle](const char* text) { return AsResult(StrStrIA(text, needle)); };
   }
 };
+static_assert(Contender<Strcasestr>);
 
 // ---- The search library ------------------------------------------------------
 
-struct Finstr {
+struct FinstrSearch {
   static constexpr std::string_view Name = "finstr";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrZero;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -206,9 +264,11 @@ struct Finstr {
     return [needle = c.needle](const char* text) { return AsResult(finstr(0, text, needle)); };
   }
 };
+static_assert(Contender<FinstrSearch>);
 
 struct InstrQXSearch {
   static constexpr std::string_view Name = "InstrQX";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -216,6 +276,7 @@ struct InstrQXSearch {
     return [needle = c.needle](const char* text) { return AsResult(InstrQX(1, text, needle, 0)); };
   }
 };
+static_assert(Contender<InstrQXSearch>);
 
 inline const char* RefuseNotShorter(const Case& c) {
   return c.needleLength >= c.length ? "a pattern not shorter than the text is refused (result -1)" : nullptr;
@@ -223,6 +284,7 @@ inline const char* RefuseNotShorter(const Case& c) {
 
 struct InStringVSearch {
   static constexpr std::string_view Name = "InStringV";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
@@ -230,9 +292,11 @@ struct InStringVSearch {
     return [needle = c.needle](const char* text) { return AsResult(InStringV(text, needle)); };
   }
 };
+static_assert(Contender<InStringVSearch>);
 
 struct IstringSearch {
   static constexpr std::string_view Name = "istring";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
@@ -240,6 +304,7 @@ struct IstringSearch {
     return [needle = c.needle](const char* text) { return AsResult(istring(1, text, needle)); };
   }
 };
+static_assert(Contender<IstringSearch>);
 
 // InstrCi compares the needle's first two bytes as a pair; a one-byte needle
 // pairs with its own terminator, so it is found only before the text's end
@@ -253,6 +318,7 @@ inline const char* RefuseOneByte(const Case& c) {
 template <int32_t Mode, Match MatchRule>
 struct InstrCiSearch {
   static constexpr std::string_view Name = Mode == 0 ? "InstrCi_m0" : Mode == 1 ? "InstrCi_m1" : "InstrCi_m2";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = MatchRule;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case& c) { return RefuseOneByte(c); }
@@ -263,9 +329,13 @@ struct InstrCiSearch {
 using InstrCiExact = InstrCiSearch<0, Match::Exact>;
 using InstrCiFolded = InstrCiSearch<1, Match::BitFiveFold>;
 using InstrCiFirstFolded = InstrCiSearch<2, Match::FirstBitFive>;
+static_assert(Contender<InstrCiExact>);
+static_assert(Contender<InstrCiFolded>);
+static_assert(Contender<InstrCiFirstFolded>);
 
 struct BoyerMooreSearch {
   static constexpr std::string_view Name = "BoyerMoore";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static const char* Refusal(const Case& c) {
@@ -275,9 +345,11 @@ struct BoyerMooreSearch {
     return [c](const char* text) { return AsResult(BoyerMoore(0, text, c.length, c.needle, c.needleLength)); };
   }
 };
+static_assert(Contender<BoyerMooreSearch>);
 
 struct BMKestrumSearch {
   static constexpr std::string_view Name = "BMKestrum";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -285,9 +357,11 @@ struct BMKestrumSearch {
     return [needle = c.needle](const char* text) { return AsResult(BMKestrum(text, needle)); };
   }
 };
+static_assert(Contender<BMKestrumSearch>);
 
 struct BMiKestrumSearch {
   static constexpr std::string_view Name = "BMiKestrum";
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::AsciiFold;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -295,5 +369,6 @@ struct BMiKestrumSearch {
     return [needle = c.needle](const char* text) { return AsResult(BMiKestrum(text, needle)); };
   }
 };
+static_assert(Contender<BMiKestrumSearch>);
 
 }  // namespace contender

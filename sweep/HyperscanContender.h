@@ -55,6 +55,7 @@ inline int StopAtFirst(unsigned int, unsigned long long, unsigned long long to, 
 template <bool Caseless>
 struct HyperscanSearch {
   static constexpr std::string_view Name = Caseless ? "hyperscan_ci" : "hyperscan";
+  static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::EndOffsetOrMinusOne;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -69,5 +70,7 @@ struct HyperscanSearch {
 };
 using Hyperscan = HyperscanSearch<false>;
 using HyperscanCaseless = HyperscanSearch<true>;
+static_assert(Contender<Hyperscan>);
+static_assert(Contender<HyperscanCaseless>);
 
 }  // namespace contender

@@ -53,6 +53,7 @@ inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
 template <bool Caseless>
 struct Pcre2JitSearch {
   static constexpr std::string_view Name = Caseless ? "pcre2_jit_ci" : "pcre2_jit";
+  static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -67,5 +68,7 @@ struct Pcre2JitSearch {
 };
 using Pcre2Jit = Pcre2JitSearch<false>;
 using Pcre2JitCaseless = Pcre2JitSearch<true>;
+static_assert(Contender<Pcre2Jit>);
+static_assert(Contender<Pcre2JitCaseless>);
 
 }  // namespace contender

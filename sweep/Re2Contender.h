@@ -18,6 +18,7 @@ namespace contender {
 template <bool Caseless>
 struct Re2Search {
   static constexpr std::string_view Name = Caseless ? "re2_ci" : "re2";
+  static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Caseless ? Match::Latin1Fold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return nullptr; }
@@ -42,5 +43,7 @@ struct Re2Search {
 };
 using Re2 = Re2Search<false>;
 using Re2Caseless = Re2Search<true>;
+static_assert(Contender<Re2>);
+static_assert(Contender<Re2Caseless>);
 
 }  // namespace contender

@@ -19,19 +19,19 @@
 //   when it takes units of that kind on the same physical core. The core
 //   counts as shared when two kinds or more are slowed: a program that
 //   competes for the core slows every kind at once, while one kind alone
-//   slowed (loads held up by another program's memory traffic, say) left
-//   the searches' batches as fast as those between calm probes.
+//   slowed (loads held up by another program's memory traffic, say) leaves
+//   the searches' batches as fast as between undisturbed probes.
 //
 // The sweep takes a probe between timed batches, converts each batch's ticks
-// to cycles at the clock of the probes around it, and retakes a batch that a
-// shared-core probe or a clock change brackets (main.cpp).
+// to cycles at the clock of the probes around it, and times a batch again
+// when a shared-core probe or a clock change brackets it (Repetition.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace calm {
+namespace probes {
 
 // The cycles of the latency probe: its count of dependent additions.
 constexpr double LatencyCycles = 4000;
@@ -44,7 +44,7 @@ struct Probe {
   std::array<uint64_t, Units> throughput{};  // ticks of 4000 independent operations of each kind
 };
 
-class Gate {
+class ProbeGate {
  public:
   // A throughput probe over the latency probe this share above its
   // undisturbed ratio: slowed. Two kinds slowed: shared.
@@ -61,10 +61,12 @@ class Gate {
   // Takes many probes (about 20 ms), so that the undisturbed figures are
   // known before the first batch.
   void Calibrate();
-  // Takes one probe, and learns from it unless it learned from one less than
-  // LearnEvery ticks ago (so that what it learns is the core's state over
-  // time, not over probes).
+  // Takes one probe and considers it at the time-stamp counter's reading.
   Probe Take();
+  // Learns from probe `p`, taken at tick `now`, unless it learned from one
+  // less than LearnEvery ticks before (so that what it learns is the core's
+  // state over time, not over probes).
+  void Consider(const Probe& p, uint64_t now);
   // Takes one probe and learns nothing (about 2 µs).
   static Probe Measure();
   // Learns the undisturbed ratios and latency from a probe: each is the
@@ -88,6 +90,8 @@ class Gate {
   // Cycles per tick at the undisturbed clock: the fastest a tenth of the
   // probes so far ran at.
   double FullClock() const { return LatencyCycles / latency_; }
+  // How many probes it has learned from.
+  uint64_t Learned() const { return learned_; }
 
  private:
   std::array<double, Units> ratio_{1e9, 1e9, 1e9};  // the undisturbed throughput over latency
@@ -103,4 +107,4 @@ class Gate {
   uint64_t learnedAt_ = 0;  // the tick of the last probe learned
 };
 
-}  // namespace calm
+}  // namespace probes

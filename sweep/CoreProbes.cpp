@@ -1,11 +1,11 @@
-#include "sweep/Calm.h"
+#include "sweep/CoreProbes.h"
 
 #include <x86intrin.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace calm {
+namespace probes {
 
 namespace {
 
@@ -87,31 +87,34 @@ double Ratio(const Probe& p, std::size_t unit) {
 
 }  // namespace
 
-void Gate::Calibrate() {
+void ProbeGate::Calibrate() {
   for (int i = 0; i < 5000; ++i) Learn(Measure());
 }
 
-Probe Gate::Measure() {
+Probe ProbeGate::Measure() {
   Probe p;
   p.latency = LatencyTicks();
   p.throughput = {IntegerTicks(), LoadTicks(), VectorTicks()};
   return p;
 }
 
-Probe Gate::Take() {
+Probe ProbeGate::Take() {
   const Probe p = Measure();
+  Consider(p, __rdtsc());
+  return p;
+}
+
+void ProbeGate::Consider(const Probe& p, uint64_t now) {
   // One probe per LearnEvery ticks at most: while waiting for an unshared
   // core the gate probes without pause, and those probes would make the
   // shared core look usual.
-  const uint64_t now = __rdtsc();
   if (now - learnedAt_ >= LearnEvery) {
     learnedAt_ = now;
     Learn(p);
   }
-  return p;
 }
 
-void Gate::Learn(const Probe& p) {
+void ProbeGate::Learn(const Probe& p) {
   // The undisturbed figures are the lower tenths of all probes so far: a
   // low share, since the core may be shared for seconds, at the start of the
   // run too; not the least, since a latency probe now and then runs long
@@ -133,7 +136,7 @@ void Gate::Learn(const Probe& p) {
   latency_ = lowerTenth(latencies_) * LatencyBin;
 }
 
-bool Gate::Shared(const Probe& p) const {
+bool ProbeGate::Shared(const Probe& p) const {
   // A latency probe far over the fastest clock's was interrupted: its ratios
   // say nothing.
   if (static_cast<double>(p.latency) > latency_ * (1 + Interrupted)) return true;
@@ -143,13 +146,13 @@ bool Gate::Shared(const Probe& p) const {
   return slowed >= 2;
 }
 
-bool Gate::Settled(const Probe& before, const Probe& after) const {
+bool ProbeGate::Settled(const Probe& before, const Probe& after) const {
   if (Shared(before) || Shared(after)) return false;
   const auto [low, high] = std::minmax(before.latency, after.latency);
   return static_cast<double>(high) <= static_cast<double>(low) * (1 + ClockDrift);
 }
 
-bool Gate::WaitUntilUnshared(uint64_t budgetTicks, Probe& last) {
+bool ProbeGate::WaitUntilUnshared(uint64_t budgetTicks, Probe& last) {
   const uint64_t begin = __rdtsc();
   do {
     last = Take();
@@ -158,11 +161,11 @@ bool Gate::WaitUntilUnshared(uint64_t budgetTicks, Probe& last) {
   return false;
 }
 
-double Gate::CyclesPerTick(const Probe& before, const Probe& after) {
+double ProbeGate::CyclesPerTick(const Probe& before, const Probe& after) {
   return 2 * LatencyCycles / static_cast<double>(before.latency + after.latency);
 }
 
-double Gate::ClockDuring(const Probe& before, const Probe& after) const {
+double ProbeGate::ClockDuring(const Probe& before, const Probe& after) const {
   const auto [low, high] = std::minmax(before.latency, after.latency);
   if (static_cast<double>(low) > latency_ * (1 + Interrupted)) return FullClock();
   if (static_cast<double>(high) > static_cast<double>(low) * (1 + ClockDrift))
@@ -170,4 +173,4 @@ double Gate::ClockDuring(const Probe& before, const Probe& after) const {
   return CyclesPerTick(before, after);
 }
 
-}  // namespace calm
+}  // namespace probes

@@ -1,0 +1,225 @@
+#pragma once
+// One timed case under Google Benchmark: the contender prepared and checked,
+// its repetition timed in batches (Repetition.h), its figure written as the
+// case's counters.
+//
+// Before a case is timed, the contender's result is checked against the
+// offset that a plain reference search finds under the same byte rule
+// (Reference.h), converted to the contender's own result convention; a wrong
+// result is reported as an error and gives no figure. It is checked again
+// after the timed loop.
+//
+// Counters: cycles/call and cycles/B (core cycles, at the clock that probes
+// between the batches measured; past the caches, at the core's full clock)
+// and ticks/call and ticks/B (time-stamp ticks), those of the repetition's
+// lower-decile batch.
+#include <benchmark/benchmark.h>
+#include <x86intrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "sweep/Contenders.h"
+#include "sweep/CoreProbes.h"
+#include "sweep/Host.h"
+#include "sweep/Inputs.h"
+#include "sweep/Reference.h"
+#include "sweep/Repetition.h"
+
+namespace sweep {
+
+// About a quarter of a millisecond of calls per timed batch (at a tick rate
+// of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
+constexpr double BatchTicks = 600000;
+constexpr int64_t MaxBatch = int64_t{1} << 20;
+// The settled batches a repetition's figure wants (a repetition of 12 ms has
+// some 48 batches): with a dozen, the lower decile is the second fastest of
+// them, and a core shared for three quarters of a repetition costs nothing.
+constexpr std::size_t SettledWanted = 12;
+// The most a repetition spends waiting for an unshared core and retaking
+// batches (about 2 s: the core can be shared for seconds, and the repetition
+// had better wait it out), and the most the whole run spends so (about 45 s,
+// so that the sweep ends within four minutes when it is shared for good).
+constexpr uint64_t RetakeBudget = 8000 * static_cast<uint64_t>(BatchTicks);
+constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
+// Waiting this long on a shared core, the run moves on to the next usable
+// processor (about 2 ms): another processor's core may be unshared, and one
+// stretch of sharing can outlast a repetition's whole retake budget.
+constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
+
+// What the run shares among its cases: the probes that give the clock and
+// tell an unshared core from a shared one, calibrated in main once the
+// process is pinned; the processors it may move to; and its count of batches.
+struct BatchCount {
+  int64_t total = 0, retaken = 0, leftOut = 0, unsettled = 0;
+  uint64_t retakeTicks = 0;
+};
+struct Run {
+  probes::ProbeGate gate;
+  host::Processors cores;
+  BatchCount batches;
+};
+Run& TheRun();
+
+// The size class of a text of `length` bytes (Inputs.h's cache limits).
+inline repetition::SizeClass SizeClassOf(int32_t length) {
+  return repetition::SizeClassOf(length, CoreCacheLimit, CachedSizeLimit);
+}
+
+// The reference's answer for a text, a needle and a byte rule, computed once:
+// many contenders share a text and a needle, and the plain search over the
+// largest texts takes a noticeable fraction of a second.
+int64_t ReferenceOffset(const Case& c, Match rule);
+
+// Times `calls` calls of `body` on `bytes`; returns the ticks and the last
+// call's result. Everything the loop reads is a local: the barriers tell the
+// compiler that memory may have changed, so whatever it read through a
+// reference would be loaded again on every call.
+template <class Body>
+inline std::pair<uint64_t, int64_t> TimeBatch(Body& body, const char* bytes, int64_t calls) {
+  auto& search = body;
+  int64_t result = 0;
+  const uint64_t begin = __rdtsc();
+  for (int64_t i = 0; i < calls; ++i) {
+    // The text pointer passes through an opaque register on every call,
+    // so that no call can be treated as loop-invariant and hoisted.
+    const char* text = bytes;
+    benchmark::DoNotOptimize(text);
+    result = search(text);
+    benchmark::DoNotOptimize(result);
+  }
+  return {__rdtsc() - begin, result};
+}
+
+// What a case keeps between Google Benchmark's calls of it (one per
+// repetition, and the first repetition's calibration runs): the expected
+// answer and the prepared contender (searcher built, pattern compiled).
+template <Contender C>
+struct CaseState {
+  using Call = decltype(C::Prepare(std::declval<const Case&>()));
+  bool ready = false;
+  int64_t offset = -1;
+  int64_t expected = 0;
+  std::optional<Call> call;
+  std::string failure;  // why it could not be prepared
+  int64_t batch = 0;    // calls per timed batch, set on the first run
+};
+
+// Prepares a case: its expected answer, and its contender with one call made,
+// so that what the contender builds on its first search (RE2's automaton
+// states, for one) is built here too. main prepares every case the run
+// selects before the first is timed, in the order they were registered, so
+// that every searcher, compiled pattern and JIT-compiled routine lies at the
+// same address in every run, whatever order the repetitions are taken in:
+// where such code and data lie changes their speed (PCRE2's JIT code by up to
+// a fifth).
+template <Contender C>
+void PrepareCase(const Case& c, CaseState<C>& s) {
+  if (s.ready) return;
+  s.ready = true;
+  s.offset = ReferenceOffset(c, C::Rule);
+  s.expected = ExpectedResult(C::Convention, c, s.offset);
+  try {
+    s.call.emplace(C::Prepare(c));
+  } catch (const std::exception& e) {
+    s.failure = std::string("could not prepare: ") + e.what();
+    return;
+  }
+  const int64_t first = (*s.call)(c.text);
+  benchmark::DoNotOptimize(first);
+}
+
+template <Contender C>
+void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
+  PrepareCase(c, s);
+  if (!s.call) {
+    state.SkipWithError(s.failure.c_str());
+    return;
+  }
+  Run& run = TheRun();
+  const int64_t offset = s.offset;
+  const int64_t expected = s.expected;
+  auto& call = *s.call;
+
+  const auto wrong = [&](const char* when, int64_t got) {
+    const std::string message = std::string("wrong result ") + when + ": got " +
+                                DescribeResult(C::Convention, c, got) + ", expected " +
+                                DescribeResult(C::Convention, c, expected);
+    state.SkipWithError(message.c_str());
+  };
+
+  // The check before timing is also each repetition's warm-up call, and on
+  // a case's first run it gives the first estimate of a call's cost.
+  const uint64_t checkBegin = __rdtsc();
+  const int64_t first = call(c.text);
+  const uint64_t checkTicks = __rdtsc() - checkBegin;
+  if (first != expected) {
+    wrong("before timing", first);
+    return;
+  }
+  // Every run of the case times batches of the same number of calls (Google
+  // Benchmark wants the same count of calls in every repetition), about
+  // BatchTicks each, from the cheapest of a few calls on the case's first run.
+  if (s.batch == 0) {
+    uint64_t cheapest = checkTicks;
+    for (int i = 0; i < 3 && cheapest < BatchTicks; ++i) {
+      const uint64_t begin = __rdtsc();
+      const int64_t again = call(c.text);
+      benchmark::DoNotOptimize(again);
+      cheapest = std::min<uint64_t>(cheapest, __rdtsc() - begin);
+    }
+    s.batch = std::clamp(static_cast<int64_t>(BatchTicks / std::max<double>(static_cast<double>(cheapest), 1.0)),
+                         int64_t{1}, MaxBatch);
+  }
+
+  // The loop's own batches, then those past the caches ask for, then the
+  // retakes, each outside Google Benchmark's timing once its loop is over.
+  const int64_t batch = s.batch;
+  const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
+  const std::size_t wanted = std::min(planned, SettledWanted);
+  const repetition::SizeClass size = SizeClassOf(c.length);
+  const std::size_t extra = repetition::ExtraBatches(size, planned);
+  // What this repetition may still spend on batches beyond its own.
+  const uint64_t left =
+      run.batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - run.batches.retakeTicks : 0;
+  const repetition::Retakes retakes{wanted, std::min(RetakeBudget, left), MoveAfter};
+  const char* const text = c.text;
+  const repetition::Outcome outcome = repetition::Run(
+      run.gate, [] { return __rdtsc(); }, [&] { return TimeBatch(call, text, batch); },
+      [&] { return state.KeepRunningBatch(batch); }, extra, batch, retakes,
+      [&] { host::MoveToNextProcessor(run.cores); }, 4 * planned + wanted);
+
+  const bool enough = repetition::EnoughSettled(outcome.batches, wanted);
+  const auto disturbed = static_cast<int64_t>(std::count_if(outcome.batches.begin(), outcome.batches.end(),
+                                                            [](const repetition::Batch& b) { return !b.settled; }));
+  run.batches.total += static_cast<int64_t>(outcome.batches.size());
+  run.batches.retaken += outcome.retaken;
+  (enough ? run.batches.leftOut : run.batches.unsettled) += disturbed;
+  run.batches.retakeTicks += outcome.retakeTicks;
+
+  const std::optional<repetition::Figure> figure =
+      repetition::Judge(outcome, expected, wanted, size, run.gate.FullClock());
+  if (!figure) {
+    wrong("while timed", outcome.last);
+    return;
+  }
+  state.counters["ticks/call"] = figure->ticksPerCall;
+  state.counters["ticks/B"] = figure->ticksPerCall / c.length;
+  state.counters["cycles/call"] = figure->cyclesPerCall;
+  state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
+
+  state.SetBytesProcessed(state.iterations() * c.length);
+  if constexpr (C::Convention == Result::TextLength)
+    state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing
+  else
+    state.SetLabel(offset < 0 ? "none" : "at " + std::to_string(offset));
+}
+
+}  // namespace sweep

@@ -1,0 +1,213 @@
+// The figure rule on batches of known ticks, and the repetition's loop on a
+// scripted gate and clock: which batches count, which decile is taken, when
+// the retakes stop, and that a wrong answer while timed gives no figure.
+#include "sweep/Repetition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using repetition::Batch;
+using repetition::Figure;
+using repetition::SizeClass;
+
+// `count` batches of `ticks` per call at `clock` cycles per tick.
+std::vector<Batch> Batches(std::size_t count, double ticks, bool settled, double clock = 1.5) {
+  return std::vector<Batch>(count, Batch{ticks, ticks * clock, settled});
+}
+
+std::vector<Batch> Joined(std::initializer_list<std::vector<Batch>> parts) {
+  std::vector<Batch> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(FigureRule, TakesTheLowerDecileOfTheBatchesThatCount) {
+  // Twenty settled batches of 100 to 119 ticks: the minimum is 100, the lower
+  // decile 102 (two are faster), the median 110. The disturbed batches are
+  // faster still (a clock read too low) or slower (a shared core).
+  std::vector<Batch> ramp;
+  for (int i = 19; i >= 0; --i) ramp.push_back({100.0 + i, (100.0 + i) * 1.5, true});
+  // Eleven settled: one short of the dozen wanted.
+  std::vector<Batch> elevenSettled(ramp.begin(), ramp.begin() + 11);  // 119 down to 109
+
+  struct {
+    std::vector<Batch> batches;
+    std::size_t wanted;
+    SizeClass size;
+    double ticks, cycles;
+    const char* what;
+  } const cases[] = {
+      {ramp, 12, SizeClass::CoreCache, 102, 153, "the lower decile: not the minimum (100), not the median (110)"},
+      {Joined({ramp, Batches(3, 50, false), Batches(3, 400, false)}), 12, SizeClass::CoreCache, 102, 153,
+       "enough settled: the disturbed batches, fast or slow, are left out"},
+      {Joined({Batches(1, 60, false), Batches(11, 200, true), Batches(1, 50, false)}), 12, SizeClass::CoreCache,
+       60, 90, "one fewer settled than wanted (budget spent): every batch counts, the decile of 13 is the 2nd"},
+      {Joined({Batches(1, 60, false), Batches(12, 200, true), Batches(1, 50, false)}), 12, SizeClass::CoreCache,
+       200, 300, "exactly the wanted count settled: the disturbed are left out"},
+      {Joined({elevenSettled, Batches(10, 10, false)}), 11, SizeClass::CoreCache, 110, 165,
+       "a short repetition wants no more than its own batches"},
+      {Batches(10, 100, true, 1.2), 10, SizeClass::SharedCache, 100, 120,
+       "in the shared cache: cycles at the clock measured (below full)"},
+      {Batches(10, 100, true, 1.2), 10, SizeClass::PastCaches, 100, 200,
+       "past the caches: ticks at the full clock, not the clock measured"},
+      {Batches(10, 100, true, 1.2), 10, SizeClass::CoreCache, 100, 120, "in one core's caches: the clock measured"},
+  };
+  const double fullClock = 2.0;
+  for (const auto& c : cases) {
+    const Figure figure = repetition::FigureOf(c.batches, c.wanted, c.size, fullClock);
+    EXPECT_DOUBLE_EQ(figure.ticksPerCall, c.ticks) << c.what;
+    EXPECT_DOUBLE_EQ(figure.cyclesPerCall, c.cycles) << c.what;
+  }
+}
+
+TEST(FigureRule, SizeClassOnEachSideOfTheCaches) {
+  // A core's caches of 64 KiB and a shared cache of 1 MiB.
+  struct {
+    int32_t length;
+    SizeClass size;
+  } const cases[] = {
+      {256, SizeClass::CoreCache},          {65536, SizeClass::CoreCache},
+      {65537, SizeClass::SharedCache},      {1048576, SizeClass::SharedCache},
+      {1048577, SizeClass::PastCaches},     {67108864, SizeClass::PastCaches},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(repetition::SizeClassOf(c.length, 65536, 1048576), c.size) << c.length << " bytes";
+}
+
+TEST(FigureRule, ExtraBatchesGrowPastEachCache) {
+  EXPECT_EQ(repetition::ExtraBatches(SizeClass::CoreCache, 40), 0u);
+  EXPECT_EQ(repetition::ExtraBatches(SizeClass::SharedCache, 40), 40u);
+  EXPECT_EQ(repetition::ExtraBatches(SizeClass::PastCaches, 40), 120u);
+}
+
+// A gate whose judgement follows a script: the probes are numbered, and
+// each batch, loop's or retaken, is settled as `settled` says in turn (then
+// as `settledAfter`); each wait finds the core unshared as `unshared` says in
+// turn (then as `unsharedAfter`) and spends the ticks it was given on the
+// clock when it finds the core shared.
+struct ScriptedGate {
+  std::vector<bool> settled;
+  bool settledAfter = true;
+  std::vector<bool> unshared;
+  bool unsharedAfter = true;
+  uint64_t* clock = nullptr;
+  int probes = 0, batches = 0, waits = 0;
+  std::vector<uint64_t> waitBudgets;
+
+  // A loop that never stops is let go after this many waits (and then
+  // fails its counts) rather than hanging the test.
+  static constexpr int GiveUp = 1000;
+
+  int Take() { return ++probes; }
+  bool Settled(int, int) {
+    if (waits > GiveUp) return true;
+    const std::size_t i = static_cast<std::size_t>(batches++);
+    return i < settled.size() ? settled[i] : settledAfter;
+  }
+  double ClockDuring(int, int) const { return 1.5; }
+  bool WaitUntilUnshared(uint64_t budget, int& last) {
+    waitBudgets.push_back(budget);
+    last = ++probes;
+    const std::size_t i = static_cast<std::size_t>(waits++);
+    if (waits > GiveUp) return true;
+    const bool free = i < unshared.size() ? unshared[i] : unsharedAfter;
+    if (!free) *clock += budget;
+    return free;
+  }
+};
+
+struct Scripted {
+  uint64_t now = 0;
+  int calls = 0;  // batches timed
+  int moves = 0;
+  // Each batch takes 1000 ticks; its last call answers `right` until
+  // `wrongFrom` batches were timed.
+  int64_t right = 42;
+  int wrongFrom = 1 << 30;
+
+  template <class Gate>
+  repetition::Outcome Run(Gate& gate, int loopBatches, std::size_t extra, const repetition::Retakes& retakes) {
+    gate.clock = &now;
+    int left = loopBatches;
+    return repetition::Run(
+        gate, [this] { return now; },
+        [this] {
+          now += 1000;
+          const int64_t answer = calls++ < wrongFrom ? right : -1;
+          return std::pair<uint64_t, int64_t>{1000, answer};
+        },
+        [&left] { return left-- > 0; }, extra, 10, retakes, [this] { ++moves; });
+  }
+};
+
+TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
+  struct {
+    std::vector<bool> settled;
+    bool settledAfter;
+    std::vector<bool> unshared;
+    bool unsharedAfter;
+    std::size_t extra;
+    uint64_t budget;
+    int batches, retaken, moves;
+    const char* what;
+  } const cases[] = {
+      {{}, true, {}, true, 0, 1000000, 12, 0, 0, "twelve settled in the loop: nothing retaken"},
+      {{false}, true, {}, true, 0, 1000000, 13, 1, 0, "one disturbed: one more batch, not more"},
+      {{false, true, false}, true, {false, true}, true, 0, 1000000, 14, 2, 1,
+       "a wait that finds the core shared moves the run on, then retakes"},
+      {{}, true, {}, true, 8, 1000000, 20, 0, 0, "past the caches: the extra batches after the loop"},
+      {{}, false, {}, false, 0, 50000, 12, 0, 13, "a core that stays shared: the waits stop at the budget"},
+      {{}, false, {}, true, 0, 5500, 18, 6, 0, "disturbed retakes: the budget of 5.5 batches stops them"},
+  };
+  for (const auto& c : cases) {
+    ScriptedGate gate;
+    gate.settled = c.settled;
+    gate.settledAfter = c.settledAfter;
+    gate.unshared = c.unshared;
+    gate.unsharedAfter = c.unsharedAfter;
+    Scripted run;
+    const repetition::Outcome out = run.Run(gate, 12, c.extra, {12, c.budget, 4000});
+    EXPECT_EQ(static_cast<int>(out.batches.size()), c.batches) << c.what;
+    EXPECT_EQ(out.retaken, c.retaken) << c.what;
+    EXPECT_EQ(run.moves, c.moves) << c.what;
+    EXPECT_LE(out.retakeTicks, c.budget + 4000) << c.what;
+    for (const Batch& b : out.batches) EXPECT_DOUBLE_EQ(b.ticks, 100) << c.what;  // 1000 ticks over 10 calls
+  }
+
+  // Waiting on a shared core: each wait gets at most the move's stretch, and
+  // never more than what is left of the budget.
+  ScriptedGate shared;
+  shared.settledAfter = false;
+  shared.unsharedAfter = false;
+  Scripted run;
+  const repetition::Outcome out = run.Run(shared, 12, 0, {12, 10000, 4000});
+  EXPECT_EQ(shared.waitBudgets, (std::vector<uint64_t>{4000, 4000, 2000}));
+  EXPECT_EQ(out.retakeTicks, 10000u);
+  EXPECT_EQ(run.moves, 3);
+}
+
+TEST(RepetitionLoop, AnAnswerThatTurnsWrongWhileTimedGivesNoFigure) {
+  struct {
+    int wrongFrom;
+    bool figure;
+    const char* what;
+  } const cases[] = {
+      {1 << 30, true, "right throughout"},
+      {5, false, "wrong from the sixth batch on"},
+      {11, false, "wrong in the loop's last batch only"},
+  };
+  for (const auto& c : cases) {
+    ScriptedGate gate;
+    Scripted run;
+    run.wrongFrom = c.wrongFrom;
+    const repetition::Outcome out = run.Run(gate, 12, 0, {12, 100000, 4000});
+    const auto figure = repetition::Judge(out, 42, 12, SizeClass::CoreCache, 2.0);
+    EXPECT_EQ(figure.has_value(), c.figure) << c.what;
+  }
+}
+
+}  // namespace

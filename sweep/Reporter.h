@@ -1,0 +1,58 @@
+#pragma once
+// The sweep's reporter: marks noisy cases and counts wrong results on their
+// way to the Google Benchmark reporter it extends (the console's and the
+// JSON file's).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace sweep {
+
+// A case whose cycles/call varies by more than this fraction over its
+// repetitions is noisy.
+constexpr double NoisyVariation = 0.05;
+
+// Google Benchmark hands over a case's aggregates in one batch, the "cv"
+// aggregate among them: its counters hold the coefficients of variation as
+// fractions. A case is noisy when its cycles/call (each repetition's
+// lower-decile batch) varies by more than NoisyVariation; its aggregates'
+// label then gets "NOISY cv N%". The time column, every call of the
+// repetition with whatever disturbed it, is not judged.
+template <class Base>
+class SweepReporter : public Base {
+ public:
+  using Base::Base;
+  using Run = benchmark::BenchmarkReporter::Run;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> marked = runs;
+    double variation = -1;
+    for (const Run& run : marked) {
+      if (run.error_occurred) ++errors_;
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "cv") continue;
+      const auto cycles = run.counters.find("cycles/call");
+      if (cycles != run.counters.end()) variation = std::max(variation, cycles->second.value);
+    }
+    if (variation > NoisyVariation) {
+      char note[48];
+      std::snprintf(note, sizeof note, "NOISY cv %.1f%%", variation * 100);
+      for (Run& run : marked) {
+        if (run.run_type != Run::RT_Aggregate) continue;
+        run.report_label = run.report_label.empty() ? note : run.report_label + " " + note;
+      }
+      ++noisy_;
+    }
+    Base::ReportRuns(marked);
+  }
+
+  int errors() const { return errors_; }
+  int noisy() const { return noisy_; }
+
+ private:
+  int errors_ = 0;
+  int noisy_ = 0;
+};
+
+}  // namespace sweep
