@@ -17,10 +17,18 @@ struct BoostSearch {
   static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [searcher = Searcher(c.needle, c.needle + c.needleLength), length = c.length](const char* text) {
       return AsResult(searcher(text, text + length).first);
+    };
+  }
+  static auto PrepareFrom(const Case& c) {
+    return [searcher = Searcher(c.needle, c.needle + c.needleLength), length = c.length](const char* text,
+                                                                                         int32_t from) {
+      const char* found = searcher(text + from, text + length).first;
+      return found == text + length ? int64_t{-1} : static_cast<int64_t>(found - text);
     };
   }
 };

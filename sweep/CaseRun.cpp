@@ -20,4 +20,16 @@ int64_t ReferenceOffset(const Case& c, Match rule) {
   return found->second;
 }
 
+int64_t ReferenceCount(const Case& c, Match rule) {
+  static std::map<std::tuple<const char*, int32_t, std::string, Match>, int64_t> known;
+  const std::string_view needle(c.needle, static_cast<std::size_t>(c.needleLength));
+  const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule);
+  auto found = known.find(key);
+  if (found == known.end())
+    found = known.emplace(key, CountOccurrencesFrom(std::string_view(c.text, static_cast<std::size_t>(c.length)),
+                                                    needle, rule))
+                .first;
+  return found->second;
+}
+
 }  // namespace sweep

@@ -7,12 +7,14 @@
 // offset that a plain reference search finds under the same byte rule
 // (Reference.h), converted to the contender's own result convention; a wrong
 // result is reported as an error and gives no figure. It is checked again
-// after the timed loop.
+// after the timed loop. An every-occurrence case (EveryOccurrence.h) is
+// checked the same way against the reference's count of non-overlapping
+// occurrences: a wrong count is an error, not a figure.
 //
 // Counters: cycles/call and cycles/B (core cycles, at the clock that probes
 // between the batches measured; past the caches, at the core's full clock)
 // and ticks/call and ticks/B (time-stamp ticks), those of the repetition's
-// lower-decile batch.
+// lower-decile batch; an every-occurrence case adds count, its occurrences.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
@@ -77,6 +79,9 @@ inline repetition::SizeClass SizeClassOf(int32_t length) {
 // many contenders share a text and a needle, and the plain search over the
 // largest texts takes a noticeable fraction of a second.
 int64_t ReferenceOffset(const Case& c, Match rule);
+// The reference's count of non-overlapping occurrences, each search starting
+// just past the previous match, computed once in the same way.
+int64_t ReferenceCount(const Case& c, Match rule);
 
 // Times `calls` calls of `body` on `bytes`; returns the ticks and the last
 // call's result. Everything the loop reads is a local: the barriers tell the
@@ -101,7 +106,7 @@ inline std::pair<uint64_t, int64_t> TimeBatch(Body& body, const char* bytes, int
 // What a case keeps between Google Benchmark's calls of it (one per
 // repetition, and the first repetition's calibration runs): the expected
 // answer and the prepared contender (searcher built, pattern compiled).
-template <Contender C>
+template <Timed C>
 struct CaseState {
   using Call = decltype(C::Prepare(std::declval<const Case&>()));
   bool ready = false;
@@ -120,11 +125,11 @@ struct CaseState {
 // same address in every run, whatever order the repetitions are taken in:
 // where such code and data lie changes their speed (PCRE2's JIT code by up to
 // a fifth).
-template <Contender C>
+template <Timed C>
 void PrepareCase(const Case& c, CaseState<C>& s) {
   if (s.ready) return;
   s.ready = true;
-  s.offset = ReferenceOffset(c, C::Rule);
+  s.offset = C::Convention == Result::Count ? ReferenceCount(c, C::Rule) : ReferenceOffset(c, C::Rule);
   s.expected = ExpectedResult(C::Convention, c, s.offset);
   try {
     s.call.emplace(C::Prepare(c));
@@ -136,7 +141,7 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
   benchmark::DoNotOptimize(first);
 }
 
-template <Contender C>
+template <Timed C>
 void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   PrepareCase(c, s);
   if (!s.call) {
@@ -216,9 +221,12 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
 
   state.SetBytesProcessed(state.iterations() * c.length);
-  if constexpr (C::Convention == Result::TextLength)
+  if constexpr (C::Convention == Result::TextLength) {
     state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing
-  else
+  } else if constexpr (C::Convention == Result::Count) {
+    state.counters["count"] = static_cast<double>(offset);
+    state.SetLabel("count " + std::to_string(offset));
+  } else
     state.SetLabel(offset < 0 ? "none" : "at " + std::to_string(offset));
 }
 

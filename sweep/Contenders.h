@@ -11,7 +11,16 @@
 //   Rule       which bytes it takes as equal (the reference uses the same rule)
 //   Convention how its return value says "found at offset n" or "not found"
 //   Refusal    why its contract cannot take an input, or null when it can
+//   Takes      whether it reads a zero-terminated text (and stops at a 0) or
+//              takes the text's length (and sees every byte)
 //   Prepare    a callable that makes one call on a text: the timed body
+//   PrepareFrom  a callable (text, from) that searches from offset `from`
+//              on, as a program counting every occurrence would call it, and
+//              returns the 0-based offset from the text's start or -1;
+//              or instead
+//   CountRefusal why it cannot count occurrences honestly (its contract
+//              cannot start inside the text, or it measures the rest of the
+//              text on every call): its every-occurrence cases are refused
 //
 // The contenders the sweep races are listed once, in Roster.h.
 //
@@ -23,6 +32,7 @@
 // glibc's symbols, so that the compiler cannot fold or hoist them.
 #include <algorithm>
 #include <concepts>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,7 +61,14 @@ enum class Result {
   Npos,              // n, or std::string_view::npos
   IteratorOrEnd,       // text + n, or text + length
   EndOffsetOrMinusOne,  // n + needle length (where the match ends), or -1 (Hyperscan)
-  TextLength            // the text's length, found or not (the floor, which searches nothing)
+  TextLength,           // the text's length, found or not (the floor, which searches nothing)
+  Count                 // the number of non-overlapping occurrences (every-occurrence cases)
+};
+
+// How a contender takes its text.
+enum class Input {
+  ZeroTerminated,  // up to its first byte 0: a text holding a 0 is refused
+  Lengths          // the given length: a 0 is a byte like any other
 };
 
 // The value a contender with this convention must return, as a 64-bit
@@ -76,6 +93,8 @@ inline int64_t ExpectedResult(Result result, const Case& c, int64_t offset) {
       return found ? offset + c.needleLength : -1;
     case Result::TextLength:
       return c.length;
+    case Result::Count:
+      return offset;  // every-occurrence cases pass the reference's count
   }
   return 0;
 }
@@ -114,18 +133,31 @@ inline constexpr std::string_view KindName(ContenderKind kind) {
   return "";
 }
 
-// What a contender provides (see the top of this file).
+// What a case times (see the top of this file): a contender, or a contender
+// counting every occurrence (EveryOccurrence.h).
 template <class C>
-concept Contender = requires(const Case& c, const char* text) {
+concept Timed = requires(const Case& c, const char* text) {
   { C::Name } -> std::convertible_to<std::string_view>;
   { C::Kind } -> std::convertible_to<ContenderKind>;
   { C::Rule } -> std::convertible_to<Match>;
   { C::Convention } -> std::convertible_to<Result>;
+  { C::Takes } -> std::convertible_to<Input>;
   { C::Refusal(c) } -> std::same_as<const char*>;
   { C::Prepare(c)(text) } -> std::same_as<int64_t>;
-} && (!requires { C::SizeLimit; } || requires {
+};
+
+// What a contender provides (see the top of this file).
+template <class C>
+concept Contender = Timed<C> && (!requires { C::SizeLimit; } || requires {
   { C::SizeLimit } -> std::convertible_to<int32_t>;
+}) && (C::Kind == ContenderKind::Floor || requires(const Case& c, const char* text, int32_t from) {
+  { C::PrepareFrom(c)(text, from) } -> std::same_as<int64_t>;
+} || requires {
+  { C::CountRefusal } -> std::convertible_to<const char*>;
 });
+
+// Offsets as PrepareFrom returns them: a pointer into the text, or -1 for null.
+inline int64_t OffsetOf(const char* text, const char* found) { return found ? found - text : -1; }
 
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }
@@ -139,9 +171,14 @@ struct Strstr {
   static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(CrtStrStr(text, needle)); };
+  }
+  // From the pointer past the previous match: the rest is a zero-terminated text.
+  static auto PrepareFrom(const Case& c) {
+    return [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, CrtStrStr(text + from, needle)); };
   }
 };
 static_assert(Contender<Strstr>);
@@ -151,11 +188,18 @@ struct Memmem {
   static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
       return AsResult(static_cast<const char*>(CrtMemMem(text, static_cast<std::size_t>(c.length), c.needle,
                                                            static_cast<std::size_t>(c.needleLength))));
+    };
+  }
+  static auto PrepareFrom(const Case& c) {
+    return [c](const char* text, int32_t from) {
+      return OffsetOf(text, static_cast<const char*>(CrtMemMem(text + from, static_cast<std::size_t>(c.length - from),
+                                                                c.needle, static_cast<std::size_t>(c.needleLength))));
     };
   }
 };
@@ -166,11 +210,21 @@ struct StringViewFind {
   static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::Npos;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
       const std::string_view haystack(text, static_cast<std::size_t>(c.length));
       return static_cast<int64_t>(haystack.find(std::string_view(c.needle, static_cast<std::size_t>(c.needleLength))));
+    };
+  }
+  // find's own starting position.
+  static auto PrepareFrom(const Case& c) {
+    return [c](const char* text, int32_t from) {
+      const std::string_view haystack(text, static_cast<std::size_t>(c.length));
+      const std::size_t at = haystack.find(std::string_view(c.needle, static_cast<std::size_t>(c.needleLength)),
+                                           static_cast<std::size_t>(from));
+      return at == std::string_view::npos ? int64_t{-1} : static_cast<int64_t>(at);
     };
   }
 };
@@ -186,11 +240,20 @@ struct HorspoolPerCall {
   static constexpr int32_t SizeLimit = 4096;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
       const std::boyer_moore_horspool_searcher searcher(c.needle, c.needle + c.needleLength);
       return AsResult(std::search(text, text + c.length, searcher));
+    };
+  }
+  // The rest of the text, the searcher built on every call as above.
+  static auto PrepareFrom(const Case& c) {
+    return [c](const char* text, int32_t from) {
+      const std::boyer_moore_horspool_searcher searcher(c.needle, c.needle + c.needleLength);
+      const char* found = std::search(text + from, text + c.length, searcher);
+      return found == text + c.length ? int64_t{-1} : static_cast<int64_t>(found - text);
     };
   }
 };
@@ -202,10 +265,18 @@ struct HorspoolPrebuilt {
   static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [length = c.length, searcher = std::boyer_moore_horspool_searcher(c.needle, c.needle + c.needleLength)](
                const char* text) { return AsResult(std::search(text, text + length, searcher)); };
+  }
+  static auto PrepareFrom(const Case& c) {
+    return [length = c.length, searcher = std::boyer_moore_horspool_searcher(c.needle, c.needle + c.needleLength)](
+               const char* text, int32_t from) {
+      const char* found = std::search(text + from, text + length, searcher);
+      return found == text + length ? int64_t{-1} : static_cast<int64_t>(found - text);
+    };
   }
 };
 static_assert(Contender<HorspoolPrebuilt>);
@@ -217,10 +288,18 @@ struct BoyerMoorePrebuilt {
   static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [length = c.length, searcher = std::boyer_moore_searcher(c.needle, c.needle + c.needleLength)](
                const char* text) { return AsResult(std::search(text, text + length, searcher)); };
+  }
+  static auto PrepareFrom(const Case& c) {
+    return [length = c.length, searcher = std::boyer_moore_searcher(c.needle, c.needle + c.needleLength)](
+               const char* text, int32_t from) {
+      const char* found = std::search(text + from, text + length, searcher);
+      return found == text + length ? int64_t{-1} : static_cast<int64_t>(found - text);
+    };
   }
 };
 static_assert(Contender<BoyerMoorePrebuilt>);
@@ -233,10 +312,12 @@ struct FloorStrlen {
   static constexpr ContenderKind Kind = ContenderKind::Floor;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::TextLength;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case&) {
     return [](const char* text) { return static_cast<int64_t>(CrtStrLen(text)); };
   }
+
 };
 static_assert(Contender<FloorStrlen>);
 
@@ -245,9 +326,13 @@ struct Strcasestr {
   static constexpr ContenderKind Kind = ContenderKind::Library;
   static constexpr Match Rule = Match::AsciiFold;  // the program keeps the C locale
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(StrStrIA(text, needle)); };
+  }
+  static auto PrepareFrom(const Case& c) {
+    return [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, StrStrIA(text + from, needle)); };
   }
 };
 static_assert(Contender<Strcasestr>);
@@ -259,9 +344,23 @@ struct FinstrSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrZero;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(finstr(0, text, needle)); };
+  }
+  // From the pointer past the previous match with start 0: finstr's start
+  // argument walks the bytes before it on every call, which would read the
+  // text's beginning again at every occurrence. A 0 means a match at the
+  // pointer or none; the header's own remedy tells them apart.
+  static auto PrepareFrom(const Case& c) {
+    return [c](const char* text, int32_t from) {
+      const char* rest = text + from;
+      const int32_t found = finstr(0, rest, c.needle);
+      if (found != 0) return static_cast<int64_t>(from) + found;
+      return std::strncmp(rest, c.needle, static_cast<std::size_t>(c.needleLength)) == 0 ? int64_t{from}
+                                                                                           : int64_t{-1};
+    };
   }
 };
 static_assert(Contender<FinstrSearch>);
@@ -271,9 +370,17 @@ struct InstrQXSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(InstrQX(1, text, needle, 0)); };
+  }
+  // From the pointer past the previous match: InstrQX reads no start.
+  static auto PrepareFrom(const Case& c) {
+    return [needle = c.needle](const char* text, int32_t from) {
+      const int32_t position = InstrQX(1, text + from, needle, 0);
+      return position == 0 ? int64_t{-1} : static_cast<int64_t>(from) + position - 1;
+    };
   }
 };
 static_assert(Contender<InstrQXSearch>);
@@ -287,10 +394,13 @@ struct InStringVSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(InStringV(text, needle)); };
   }
+  static constexpr const char* CountRefusal =
+      "measures the whole rest of the text on every call: counting would measure it again at every occurrence";
 };
 static_assert(Contender<InStringVSearch>);
 
@@ -299,10 +409,13 @@ struct IstringSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(istring(1, text, needle)); };
   }
+  static constexpr const char* CountRefusal =
+      "measures the whole text on every call: counting would measure it again at every occurrence";
 };
 static_assert(Contender<IstringSearch>);
 
@@ -321,9 +434,16 @@ struct InstrCiSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = MatchRule;
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case& c) { return RefuseOneByte(c); }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(InstrCi(1, text, needle, Mode)); };
+  }
+  // From the pointer past the previous match, start 1: the start argument
+  // walks the text up to it on every call, which would read the text's
+  // beginning again at every occurrence.
+  static auto PrepareFrom(const Case& c) {
+    return [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, InstrCi(1, text + from, needle, Mode)); };
   }
 };
 using InstrCiExact = InstrCiSearch<0, Match::Exact>;
@@ -338,11 +458,19 @@ struct BoyerMooreSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case& c) {
     return c.needleLength < 2 ? "patterns shorter than 2 bytes are refused (result -2)" : nullptr;
   }
   static auto Prepare(const Case& c) {
     return [c](const char* text) { return AsResult(BoyerMoore(0, text, c.length, c.needle, c.needleLength)); };
+  }
+  // Its own start argument: the text and its length stay whole.
+  static auto PrepareFrom(const Case& c) {
+    return [c](const char* text, int32_t from) {
+      const int32_t found = BoyerMoore(from, text, c.length, c.needle, c.needleLength);
+      return found < 0 ? int64_t{-1} : int64_t{found};
+    };
   }
 };
 static_assert(Contender<BoyerMooreSearch>);
@@ -352,10 +480,13 @@ struct BMKestrumSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(BMKestrum(text, needle)); };
   }
+  static constexpr const char* CountRefusal =
+      "measures the whole rest of the text on every call: counting would measure it again at every occurrence";
 };
 static_assert(Contender<BMKestrumSearch>);
 
@@ -364,10 +495,13 @@ struct BMiKestrumSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Match::AsciiFold;
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(BMiKestrum(text, needle)); };
   }
+  static constexpr const char* CountRefusal =
+      "measures the whole rest of the text on every call: counting would measure it again at every occurrence";
 };
 static_assert(Contender<BMiKestrumSearch>);
 

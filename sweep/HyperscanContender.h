@@ -58,6 +58,7 @@ struct HyperscanSearch {
   static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::EndOffsetOrMinusOne;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [compiled = hyperscan::Compile(c, Caseless), length = static_cast<unsigned int>(c.length)](
@@ -65,6 +66,17 @@ struct HyperscanSearch {
       int64_t end = -1;
       hs_scan(compiled->database, text, length, 0, compiled->scratch, hyperscan::StopAtFirst, &end);
       return end;
+    };
+  }
+  // A scan of the rest of the text: block mode has no starting offset, and
+  // the set-up of each scan is part of what counting costs.
+  static auto PrepareFrom(const Case& c) {
+    return [compiled = hyperscan::Compile(c, Caseless), length = c.length, needleLength = c.needleLength](
+               const char* text, int32_t from) {
+      int64_t end = -1;
+      hs_scan(compiled->database, text + from, static_cast<unsigned int>(length - from), 0, compiled->scratch,
+              hyperscan::StopAtFirst, &end);
+      return end < 0 ? int64_t{-1} : from + end - needleLength;
     };
   }
 };

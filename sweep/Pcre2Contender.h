@@ -56,6 +56,7 @@ struct Pcre2JitSearch {
   static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [compiled = pcre2::Compile(c, Caseless), length = static_cast<PCRE2_SIZE>(c.length)](const char* text) {
@@ -63,6 +64,15 @@ struct Pcre2JitSearch {
                                      compiled->data, nullptr);
       return rc < 0 ? static_cast<int64_t>(rc)
                     : static_cast<int64_t>(pcre2_get_ovector_pointer(compiled->data)[0]);
+    };
+  }
+  // The match's own starting offset, over the whole text.
+  static auto PrepareFrom(const Case& c) {
+    return [compiled = pcre2::Compile(c, Caseless), length = static_cast<PCRE2_SIZE>(c.length)](const char* text,
+                                                                                                int32_t from) {
+      const int rc = pcre2_jit_match(compiled->code, reinterpret_cast<PCRE2_SPTR>(text), length,
+                                     static_cast<PCRE2_SIZE>(from), 0, compiled->data, nullptr);
+      return rc < 0 ? int64_t{-1} : static_cast<int64_t>(pcre2_get_ovector_pointer(compiled->data)[0]);
     };
   }
 };

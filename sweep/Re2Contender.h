@@ -21,6 +21,7 @@ struct Re2Search {
   static constexpr ContenderKind Kind = ContenderKind::Production;
   static constexpr Match Rule = Caseless ? Match::Latin1Fold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
   static std::shared_ptr<const RE2> Compile(const Case& c) {
     RE2::Options options;
@@ -38,6 +39,15 @@ struct Re2Search {
       re2::StringPiece match;
       const bool found = compiled->Match(re2::StringPiece(text, length), 0, length, RE2::UNANCHORED, &match, 1);
       return found ? AsResult(match.data()) : AsResult(static_cast<const char*>(nullptr));
+    };
+  }
+  // Match's own starting position, over the whole text.
+  static auto PrepareFrom(const Case& c) {
+    return [compiled = Compile(c), length = static_cast<std::size_t>(c.length)](const char* text, int32_t from) {
+      re2::StringPiece match;
+      const bool found = compiled->Match(re2::StringPiece(text, length), static_cast<std::size_t>(from), length,
+                                         RE2::UNANCHORED, &match, 1);
+      return found ? static_cast<int64_t>(match.data() - text) : int64_t{-1};
     };
   }
 };

@@ -64,3 +64,20 @@ inline int64_t FirstOccurrence(std::string_view text, std::string_view needle, M
   }
   return -1;
 }
+
+// The number of non-overlapping occurrences of needle in text, found as a
+// program counting them would: each search starting just past the previous
+// match, under the same rule and terminator as FirstOccurrence. An empty
+// needle counts 0.
+inline int64_t CountOccurrencesFrom(std::string_view text, std::string_view needle, Match match) {
+  if (needle.empty()) return 0;
+  int64_t count = 0;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const int64_t found = FirstOccurrence(text.substr(at), needle, match);
+    if (found < 0) break;
+    ++count;
+    at += static_cast<std::size_t>(found) + needle.size();
+  }
+  return count;
+}

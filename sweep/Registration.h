@@ -39,7 +39,7 @@ double Minimum(const std::vector<double>& values);
 // Registers contender C on the case `c` (any text and needle that live to
 // the end of the run) under `name`, or lists it as skipped when C's
 // contract refuses it.
-template <Contender C>
+template <Timed C>
 void Register(const std::string& name, const Case& c) {
   if (const char* reason = C::Refusal(c)) {
     SkippedCases().push_back({name, reason});
