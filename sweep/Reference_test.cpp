@@ -159,9 +159,10 @@ const Routine Routines[] = {
 const unsigned char EdgeBytes[] = {' ',  '@',  'A',  'Z',  '[',  '_',  '`',  'a',  'z',  '{',  0x7F, 0x80, 0xA0, 0xBF,
                                    0xC0, 0xD6, 0xD7, 0xD8, 0xDE, 0xDF, 0xE0, 0xF6, 0xF7, 0xF8, 0xFE, 0xFF};
 
-// Every ordered pair of edge bytes (t in the text, n in the needle), in five
-// shapes: n as a needle's later byte or as its first, in the middle of the
-// text or at its end, and with a needle's space against the terminator. The
+// Every ordered pair of edge bytes (t in the text, n in the needle), in seven
+// shapes: n as the needle's first byte, its second (the routines that compare
+// a pair first) or a later one, in the middle of the text or at its end, and
+// with a needle's space against the terminator. The
 // fillers 0x01 and 0x02 are no edge byte nor fold onto one, and no needle
 // begins with 0x02, so nothing matches at offset 0.
 TEST(Reference, EachRoutineAgreesUnderItsRule) {
@@ -175,6 +176,8 @@ TEST(Reference, EachRoutineAgreesUnderItsRule) {
             {"\x02\x02\x01" + tb, "\x01" + nb},
             {"\x02\x02\x01" + tb, "\x01" + nb + " "},
             {"\x02\x02\x01" + tb, nb + " "},
+            {"\x02\x01\x01" + tb + "\x01\x02", "\x01\x01" + nb + "\x01"},
+            {"\x02\x02\x01\x01" + tb, "\x01\x01" + nb + " "},
         };
         for (const auto& [text, needle] : shapes) {
           if (routine.refuses(text, needle)) continue;
