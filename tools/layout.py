@@ -344,6 +344,13 @@ def print_table(rows, runs, variant_count):
         mark = "  MARKED" if r["marked"] else ""
         print(f"{r['test']:<22}{r['min']:8.3f}{r['median']:8.3f}{r['max']:8.3f}{100 * r['spread']:7.1f}%"
               f"{100 * r['noise']:7.1f}%  {r['best']} / {r['worst']}{mark}")
+    # Where 3 x noise is above the floor, a layout effect smaller than that
+    # goes unmarked: say so, so that a clean exit is not read as proof.
+    blurred = [r for r in rows if 3 * r["noise"] > SPREAD_FLOOR]
+    if blurred:
+        print(f"\ntoo noisy to mark a spread below 3 x noise ({len(blurred)} of {len(rows)} tests): "
+              + ", ".join(f"{r['test']} {300 * r['noise']:.0f}%" for r in blurred)
+              + "; run again on a quieter processor (LAYOUT_CPUS) to judge them")
 
 
 def parse_cpus(text):

@@ -88,6 +88,11 @@ class FromRuns(unittest.TestCase):
         self.assertEqual(table["InstrCi 1L"]["min"], "0.9000")
         self.assertEqual(table["InstrCi 1L"]["median"], "1.0000")
         self.assertEqual(table["InstrCi 1L"]["max"], "1.2000")
+        # Noise above a third of the floor blurs the mark, and the tool says so.
+        noisy = next(line for line in result.stdout.splitlines() if line.startswith("too noisy"))
+        self.assertIn("InstrCi 1s 10%", noisy)
+        self.assertIn("InstrCi 2s 10%", noisy)
+        self.assertNotIn("InstrQX", noisy)
         unmarked = [t for t in layout.LABELS[1:] if t not in ROWS]
         self.assertTrue(all(table[t]["marked"] == "0" for t in unmarked))
 
@@ -96,6 +101,7 @@ class FromRuns(unittest.TestCase):
         result = run_tool("--from-runs", self.runs)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotIn("MARKED", result.stdout)
+        self.assertIn("too noisy", result.stdout)
         self.assertTrue(all(row["marked"] == "0" for row in self.table().values()))
 
     def test_states_no_goal_of_one_routine_against_another(self):
