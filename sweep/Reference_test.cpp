@@ -110,46 +110,47 @@ TEST(Reference, FirstOccurrenceUnderEachRule) {
 
 // ---- Each routine against the reference, under the routine's own rule -------
 
-// A routine's answer as a 0-based offset, -1 for none; `refused` when the
+// A routine's answer as a 0-based offset, -1 for none; `refuses` when the
 // routine's contract does not take the input (the sweep does not ask it then).
+using Text = const std::string&;
 struct Routine {
   const char* name;
   Match rule;  // the rule the sweep checks the routine with
-  bool (*refuses)(const std::string& text, const std::string& needle);
-  int64_t (*search)(const std::string& text, const std::string& needle);
+  bool (*refuses)(Text text, Text needle);
+  int64_t (*search)(Text text, Text needle);
 };
 
-bool Never(const std::string&, const std::string&) { return false; }
-bool NotShorter(const std::string& t, const std::string& n) { return n.size() >= t.size(); }
-bool OneByte(const std::string&, const std::string& n) { return n.size() < 2; }
+bool Never(Text, Text) { return false; }
+bool NotShorter(Text t, Text n) { return n.size() >= t.size(); }
+bool OneByte(Text, Text n) { return n.size() < 2; }
 int64_t FromPosition(int32_t position) { return position > 0 ? position - 1 : -1; }
-int64_t FromPointer(const char* found, const std::string& t) { return found ? found - t.c_str() : -1; }
+int64_t FromOffset(int32_t offset) { return offset >= 0 ? offset : -1; }
+int64_t FromPointer(const char* found, Text t) { return found ? found - t.c_str() : -1; }
+int32_t Size(Text s) { return static_cast<int32_t>(s.size()); }
 
 // clang-format off
 const Routine Routines[] = {
   // finstr's "none" is also its "at 0": the texts below never match at 0.
   {"finstr", Match::Exact, Never,
-   [](const std::string& t, const std::string& n) -> int64_t { const int32_t r = finstr(0, t.c_str(), n.c_str()); return r > 0 ? r : -1; }},
+   [](Text t, Text n) -> int64_t { const int32_t r = finstr(0, t.c_str(), n.c_str()); return r > 0 ? r : -1; }},
   {"InstrQX", Match::Exact, Never,
-   [](const std::string& t, const std::string& n) { return FromPosition(InstrQX(1, t.c_str(), n.c_str(), 0)); }},
+   [](Text t, Text n) { return FromPosition(InstrQX(1, t.c_str(), n.c_str(), 0)); }},
   {"InStringV", Match::Exact, NotShorter,
-   [](const std::string& t, const std::string& n) { return FromPosition(InStringV(t.c_str(), n.c_str())); }},
+   [](Text t, Text n) { return FromPosition(InStringV(t.c_str(), n.c_str())); }},
   {"istring", Match::Exact, NotShorter,
-   [](const std::string& t, const std::string& n) { return FromPosition(istring(1, t.c_str(), n.c_str())); }},
+   [](Text t, Text n) { return FromPosition(istring(1, t.c_str(), n.c_str())); }},
   {"InstrCi mode 0", Match::Exact, OneByte,
-   [](const std::string& t, const std::string& n) { return FromPointer(InstrCi(1, t.c_str(), n.c_str(), 0), t); }},
+   [](Text t, Text n) { return FromPointer(InstrCi(1, t.c_str(), n.c_str(), 0), t); }},
   {"InstrCi mode 1", Match::BitFiveFold, OneByte,
-   [](const std::string& t, const std::string& n) { return FromPointer(InstrCi(1, t.c_str(), n.c_str(), 1), t); }},
+   [](Text t, Text n) { return FromPointer(InstrCi(1, t.c_str(), n.c_str(), 1), t); }},
   {"InstrCi mode 2", Match::FirstBitFive, OneByte,
-   [](const std::string& t, const std::string& n) { return FromPointer(InstrCi(1, t.c_str(), n.c_str(), 2), t); }},
+   [](Text t, Text n) { return FromPointer(InstrCi(1, t.c_str(), n.c_str(), 2), t); }},
   {"BoyerMoore", Match::Exact, OneByte,
-   [](const std::string& t, const std::string& n) -> int64_t {
-     const int32_t r = BoyerMoore(0, t.c_str(), static_cast<int32_t>(t.size()), n.c_str(), static_cast<int32_t>(n.size()));
-     return r >= 0 ? r : -1; }},
+   [](Text t, Text n) { return FromOffset(BoyerMoore(0, t.c_str(), Size(t), n.c_str(), Size(n))); }},
   {"BMKestrum", Match::Exact, Never,
-   [](const std::string& t, const std::string& n) { return FromPointer(BMKestrum(t.c_str(), n.c_str()), t); }},
+   [](Text t, Text n) { return FromPointer(BMKestrum(t.c_str(), n.c_str()), t); }},
   {"BMiKestrum", Match::AsciiFold, Never,
-   [](const std::string& t, const std::string& n) { return FromPointer(BMiKestrum(t.c_str(), n.c_str()), t); }},
+   [](Text t, Text n) { return FromPointer(BMiKestrum(t.c_str(), n.c_str()), t); }},
 };
 // clang-format on
 
