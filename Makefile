@@ -52,7 +52,8 @@ sweep-compare:
 
 # The layout spread of the release build: every variant several times, each run
 # pinned to one of LAYOUT_CPUS (default: the last processor), interleaved.
-# Exits non-zero when a test's figure depends on the layout.
+# Exits 1 when a test's figure depends on the layout (a marked spread), 2 when a
+# routine's machine code differs between variants.
 LAYOUT_CPUS ?= $(shell echo $$(($(JOBS) - 1)))
 LAYOUT_RUNS ?= 3
 layout: build

@@ -16,8 +16,12 @@ layout, and the division cancels changes of the clock. Per test it prints the
 min, median and max across the variants (each variant's median over its
 runs), the spread (max - min) / median, and the run-to-run noise of one
 variant (the median over the variants of (max - min) / median of its runs).
-A test whose spread exceeds max(5%, 3 x noise) is marked, and the tool then
-exits with 1.
+A test whose spread exceeds max(5%, 3 x noise) is marked. The tool judges
+layout only: it states no goal of one routine's figure against another's.
+
+Exit status: 0 when no test is marked; 1 when a test is marked; 2 when a
+routine's code differs between variants (or from its object file), a variant
+fails to link or run, or a runs.csv cannot be read.
 
     tools/layout.py [--build build/release] [--runs 3] [--cpus 11-14]
     tools/layout.py --from-runs build/release/layout/runs.csv    the table and chart again
@@ -25,6 +29,8 @@ exits with 1.
 
 Output in BUILD/layout/: layout.csv (one row per test), runs.csv (every run's
 ratios), layout.png (per test: the range over the variants beside its noise).
+With --from-runs, layout.csv and layout.png are written beside the file read,
+and no runs.csv is written.
 """
 import argparse
 import concurrent.futures
@@ -53,17 +59,6 @@ ROUTINES = ["finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore"
 PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
 SHUFFLE_SEEDS = [1, 2]
 SPREAD_FLOOR = 0.05
-# What the report is meant to show, as limits on one test's figure over
-# another's (crt_strstr unless named), checked in every variant.
-GOALS = [
-    ("InstrQX", "crt_strstr", 0.33), ("finstr", "crt_strstr", 1.0), ("InStringV", "crt_strstr", 1.6),
-    ("InstrCi 1s", "crt_strstr", 1.6), ("InstrCi 2s", "crt_strstr", 1.6), ("InstrCi 1L", "crt_strstr", 1.6),
-    ("InstrCi 2L", "crt_strstr", 1.6), ("Boyer-Moore short", "crt_strstr", 1.5),
-    ("Boyer-Moore long", "crt_strstr", 0.9), ("BM Kestrum", "crt_strstr", 2.8),
-    ("BMiS Kestrum", "StrStrI (shlwapi.dll)", 1.6), ("BMiL Kestrum", "StrStrI (shlwapi.dll)", 0.5),
-    ("HLL istring", "InStringV", 1.1),
-]
-
 
 def run(argv, **kwargs):
     return subprocess.run(argv, check=True, text=True, capture_output=True, **kwargs).stdout
@@ -166,26 +161,38 @@ def masked(data, fields):
     return bytes(data)
 
 
-def check_code(build, programs):
-    """Every routine's bytes in every variant equal its object file's, but for the relocated fields."""
+def routine_code(objects, routines):
+    """name -> (masked bytes, relocated fields, size) of each of `routines`, read from the object files."""
     references = {}
-    for member in build.members + ["TextLength.cpp.o"]:
-        obj = os.path.join(build.objects_dir, member)
+    for obj in objects:
         fields = relocated_fields(obj)
         for name, (start, size) in symbols(obj).items():
-            if name not in ROUTINES:
+            if name not in routines:
                 continue
             own = [(at - start, w) for at, w in fields if start <= at < start + size]
             references[name] = (masked(function_bytes(obj, start, size), own), own, size)
-    missing = set(ROUTINES) - set(references)
+    missing = set(routines) - set(references)
     if missing:
         raise RuntimeError(f"routines not found in the objects: {sorted(missing)}")
+    return references
+
+
+def check_code(references, programs):
+    """Every routine's bytes in every program equal its object file's, but for the relocated fields."""
     for program in programs:
         table = symbols(program)
         for name, (code, fields, size) in references.items():
+            if name not in table:
+                raise RuntimeError(f"{name} is missing from {program}")
             address, linked_size = table[name]
             if linked_size != size or masked(function_bytes(program, address, size), fields) != code:
                 raise RuntimeError(f"{name} differs from its object file in {program}")
+
+
+def build_code(build):
+    """The search routines' and TextLength's code as the release build compiled it."""
+    objects = [os.path.join(build.objects_dir, m) for m in build.members + ["TextLength.cpp.o"]]
+    return routine_code(objects, ROUTINES)
 
 
 def variants(members):
@@ -267,37 +274,44 @@ def summarise(ratios):
     return rows
 
 
-def check_goals(ratios):
-    """Per goal: the worst variant's figure (median over its runs) and whether every variant keeps the limit."""
-    results = []
-    for test, reference, limit in GOALS:
-        t, r = LABELS.index(test), LABELS.index(reference)
-        per_variant = {v: statistics.median(run[t] / run[r] for run in runs) for v, runs in ratios.items()}
-        worst = max(per_variant, key=per_variant.get)
-        results.append((test, reference, limit, statistics.median(per_variant.values()), per_variant[worst], worst))
-    return results
+def read_runs(path):
+    """ratios[variant][run][test] from a runs.csv (crt_strstr's own ratio, 1, put back in front)."""
+    ratios = {}
+    with open(path, newline="") as f:
+        reader = csv.DictReader(f)
+        missing = [c for c in ["variant"] + LABELS[1:] if c not in (reader.fieldnames or [])]
+        if missing:
+            raise RuntimeError(f"{path}: no column {', '.join(missing)}")
+        for line, row in enumerate(reader, start=2):
+            try:
+                values = [float(row[label]) for label in LABELS[1:]]
+            except (TypeError, ValueError):
+                raise RuntimeError(f"{path}:{line}: a figure that is not a number") from None
+            # A figure is a ratio of two cycle counts: anything else would
+            # divide by zero or turn the spread around.
+            if not all(0 < v < float("inf") for v in values):
+                raise RuntimeError(f"{path}:{line}: a figure that is not a positive ratio")
+            ratios.setdefault(row["variant"], []).append([1.0] + values)
+    if not ratios:
+        raise RuntimeError(f"{path}: no runs")
+    return ratios
 
 
-def print_goals(goals):
-    print("\ngoals, in every variant (median over its runs):")
-    for test, reference, limit, median, worst_value, worst in goals:
-        verdict = "holds" if worst_value <= limit else f"FAILS in {worst}"
-        print(f"  {test:<18} <= {limit:<4} x {reference:<22} median {median:.3f}, worst {worst_value:.3f}: {verdict}")
-
-
-def write_outputs(rows, ratios, out):
+def write_outputs(rows, ratios, out, with_runs=True):
+    """layout.csv, layout.png and, with_runs, runs.csv into `out`."""
     with open(os.path.join(out, "layout.csv"), "w", newline="") as f:
         w = csv.writer(f)
         w.writerow(["test", "min", "median", "max", "spread", "noise", "marked", "best", "worst"])
         for r in rows:
             w.writerow([r["test"], f"{r['min']:.4f}", f"{r['median']:.4f}", f"{r['max']:.4f}",
                         f"{r['spread']:.4f}", f"{r['noise']:.4f}", int(r["marked"]), r["best"], r["worst"]])
-    with open(os.path.join(out, "runs.csv"), "w", newline="") as f:
-        w = csv.writer(f)
-        w.writerow(["variant", "run"] + LABELS[1:])
-        for variant, runs in ratios.items():
-            for i, run_ratios in enumerate(runs):
-                w.writerow([variant, i + 1] + [f"{x:.4f}" for x in run_ratios[1:]])
+    if with_runs:
+        with open(os.path.join(out, "runs.csv"), "w", newline="") as f:
+            w = csv.writer(f)
+            w.writerow(["variant", "run"] + LABELS[1:])
+            for variant, runs in ratios.items():
+                for i, run_ratios in enumerate(runs):
+                    w.writerow([variant, i + 1] + [f"{x:.4f}" for x in run_ratios[1:]])
     # Chart data: per test, the variants' range and the noise band, both in %
     # of the test's median over the variants.
     data = os.path.join(out, "layout.dat")
@@ -330,6 +344,13 @@ def print_table(rows, runs, variant_count):
         mark = "  MARKED" if r["marked"] else ""
         print(f"{r['test']:<22}{r['min']:8.3f}{r['median']:8.3f}{r['max']:8.3f}{100 * r['spread']:7.1f}%"
               f"{100 * r['noise']:7.1f}%  {r['best']} / {r['worst']}{mark}")
+    # Where 3 x noise is above the floor, a layout effect smaller than that
+    # goes unmarked: say so, so that a clean exit is not read as proof.
+    blurred = [r for r in rows if 3 * r["noise"] > SPREAD_FLOOR]
+    if blurred:
+        print(f"\ntoo noisy to mark a spread below 3 x noise ({len(blurred)} of {len(rows)} tests): "
+              + ", ".join(f"{r['test']} {300 * r['noise']:.0f}%" for r in blurred)
+              + "; run again on a quieter processor (LAYOUT_CPUS) to judge them")
 
 
 def parse_cpus(text):
@@ -344,7 +365,7 @@ def smoke(build, out):
     """One padded, reordered variant: the routines moved, their code did not, and the report still checks out."""
     plain = symbols(os.path.join(build.dir, "searchbench"))
     program = build.link("smoke", 1040, list(reversed(build.members)))
-    check_code(build, [program])
+    check_code(build_code(build), [program])
     moved = symbols(program)
     for name in ROUTINES:
         if moved[name][0] == plain[name][0]:
@@ -357,14 +378,16 @@ def smoke(build, out):
     print(f"padded variant {program}: every routine moved, same machine code, report checks pass")
 
 
-def report(ratios, out):
-    """The table, the goals and the files of one set of runs; 1 when a test is marked."""
+def report(ratios, out, with_runs=True):
+    """The table and the files of one set of runs; 1 when a test is marked."""
     rows = summarise(ratios)
     print_table(rows, max(len(runs) for runs in ratios.values()), len(ratios))
-    print_goals(check_goals(ratios))
-    write_outputs(rows, ratios, out)
-    print(f"\nwritten: {out}/layout.csv, runs.csv, layout.png")
-    return 1 if any(r["marked"] for r in rows) else 0
+    write_outputs(rows, ratios, out, with_runs)
+    marked = [r["test"] for r in rows if r["marked"]]
+    print(f"\nwritten: {out}/layout.csv{', runs.csv' if with_runs else ''}, layout.png")
+    if marked:
+        print(f"marked (spread above max({100 * SPREAD_FLOOR:.0f}%, 3 x noise)): {', '.join(marked)}")
+    return 1 if marked else 0
 
 
 def main():
@@ -377,11 +400,13 @@ def main():
     args = parser.parse_args()
 
     if args.from_runs:
-        ratios = {}
-        with open(args.from_runs) as f:
-            for row in csv.DictReader(f):
-                ratios.setdefault(row["variant"], []).append([1.0] + [float(row[label]) for label in LABELS[1:]])
-        return report(ratios, os.path.dirname(os.path.abspath(args.from_runs)))
+        # The table and chart go beside the file read; the file itself (or
+        # another run's runs.csv there) is left as it is.
+        try:
+            ratios = read_runs(args.from_runs)
+        except OSError as error:
+            raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
+        return report(ratios, os.path.dirname(os.path.abspath(args.from_runs)), with_runs=False)
 
     out = os.path.join(os.path.abspath(args.build), "layout-smoke" if args.smoke else "layout")
     build = Build(args.build, out)
@@ -390,7 +415,7 @@ def main():
         return 0
     layouts = variants(build.members)
     programs = {name: build.link(name, pad, order, driver) for name, pad, order, driver in layouts}
-    check_code(build, programs.values())
+    check_code(build_code(build), programs.values())
     print(f"{len(programs)} variants linked; every routine's machine code is the same in all of them")
     return report(measure(programs, args.runs, parse_cpus(args.cpus)), out)
 

@@ -139,7 +139,11 @@ TEST(InstrCi, ResumeWalk) {
   EXPECT_EQ(InstrCiResumeOffset(), -3);
 }
 
-const char* const Alphabets[] = {"ab", "aAb", "aA ", "\xff\xdf", "\x80\xa0\xff", "\t) ", "wW iI"};
+// Folding sets bit 5 of every byte: besides letters, the pairs at the
+// capitals' bounds (@ ` Z z [ {), _ and 0x7F, bytes above 0x7F, and the space
+// that the folded terminator equals.
+const char* const Alphabets[] = {"ab", "aAb", "aA ", "\xff\xdf", "\x80\xa0\xff", "\t) ", "wW iI",
+                                 "@`Zz[{", "_\x7f\xc0\xe0 "};
 const int32_t Modes[] = {0, 1, 2, -7};
 
 // Every start position, each call checked against the reference with the

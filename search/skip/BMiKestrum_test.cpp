@@ -36,6 +36,11 @@ const std::vector<Case> Cases = {
     {"abcD", "ABCd", 0},
     {"zz wINgs", ShortPatternCi, 3},
     {"ab", "B", 1},
+    {"Z", "z", 0},  // the capitals' bounds fold, both ways
+    {"z", "Z", 0},
+    {"A", "a", 0},
+    {"xZ", "z", 1},  // a capital under the scan at the pattern's last byte
+    {"xz", "Z", 1},
     {"\x5B", "\x7B", None},  // [ and {: folding covers the capitals alone
     {"\x7B", "\x5B", None},
     {"\x40", "\x60", None},  // @ and `
@@ -74,12 +79,17 @@ std::string FlipSomeCase(std::mt19937& rng, std::string s) {
   return s;
 }
 
+// The bytes on both sides of every bound of the fold: the capitals' first and
+// last and their neighbours, their small letters and theirs, and bytes above
+// 0x7F whose bit 5 differs (which must not fold).
+const char FoldEdges[] = "@AZ[`az{\x7F\x80\xA0\xC0\xE0\xDF\xFF";
+
 TEST(BMiKestrum, RandomAgainstGuardPages) {
-  ExpectRandomAgainstGuardPages(BMiKestrum, FirstOccurrenceFolded, "aAbB\x40\x5B\x60\x7B\xC0\xE0", FlipSomeCase);
+  ExpectRandomAgainstGuardPages(BMiKestrum, FirstOccurrenceFolded, FoldEdges, FlipSomeCase);
 }
 
 TEST(BMiKestrum, RandomAgainstReference) {
-  const std::string alphabets[] = {"aAbB", "abcABC", "aAbB\x40\x5B\x60\x7B\xC0\xE0"};
+  const std::string alphabets[] = {"aAbB", "aAzZ@[`{", FoldEdges};
   ExpectRandomAgainstReference(BMiKestrum, FirstOccurrenceFolded, alphabets, FlipSomeCase);
 }
 
