@@ -15,6 +15,9 @@ bool AsciiWordByte(unsigned char byte) {
 
 // Length of the UTF-8 punctuation that starts at `at`, or 0.
 std::size_t PunctuationAt(std::string_view text, std::size_t at) {
+  if (at + 2 > text.size()) return 0;
+  if (static_cast<unsigned char>(text[at]) == 0xC2 && (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80)
+    return 2;  // U+0080-U+00BF: no-break space, guillemets and other signs
   if (at + 3 > text.size()) return 0;
   const auto b0 = static_cast<unsigned char>(text[at]), b1 = static_cast<unsigned char>(text[at + 1]),
              b2 = static_cast<unsigned char>(text[at + 2]);
@@ -149,6 +152,8 @@ std::vector<ChosenNeedle> ChooseNeedles(std::string_view text) {
   // occurs once as a word and once among all the text's bytes.
   const std::size_t quarter = text.size() - text.size() / 4;
   for (auto word = words.rbegin(); word != words.rend() && word->start >= quarter; ++word) {
+    // A word that the text's end cuts may be only part of one.
+    if (word->start + word->length == text.size()) continue;
     if (word->length < MinWord || word->length > MaxWord) continue;
     const std::string_view bytes = bytesOf(*word);
     if (tallies[bytes].count == 1 && CountExact(text, bytes, 2) == 1) {

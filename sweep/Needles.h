@@ -6,16 +6,18 @@
 // maximal runs of ASCII letters, digits and '_' (names and strings among the
 // code). In any other text bytes 0x80 and up count as word bytes too, so that
 // a word in Cyrillic or Greek is one word, except for the UTF-8 encodings of
-// punctuation that scripts without spaces use between words: U+2000-U+207F
-// (general punctuation), U+3000-U+303F (CJK symbols and punctuation) and
-// U+FF00-U+FF65 (full-width forms), which separate words like ASCII
-// punctuation does.
+// punctuation and spaces beyond ASCII: U+0080-U+00BF (the no-break space,
+// guillemets and other Latin-1 signs), U+2000-U+207F (general punctuation),
+// U+3000-U+303F (CJK symbols and punctuation) and U+FF00-U+FF65 (full-width
+// forms, which scripts without spaces use between words); they separate
+// words like ASCII punctuation does.
 //
 // The needles, for a text of n bytes; none holds a 0 or is longer than 63:
 //   common  the word of 4 to 63 bytes that occurs most often as a word (ties:
 //           the one that occurs first)
 //   rare    the last word of 4 to 63 bytes that starts in the final quarter
-//           of the text and whose bytes occur exactly once in it
+//           of the text, does not end at the text's end (where a cut may
+//           have cut it) and whose bytes occur exactly once in the text
 //   p16     the 16 bytes from the first word start at or after 7n/8 whose
 //           16 bytes hold no 0
 //   p42     the same rule for 42 bytes (in a text without 0s near its end,

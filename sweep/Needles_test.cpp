@@ -34,8 +34,10 @@ TEST(ChooseNeedles, FollowsTheRuleOnProse) {
 TEST(ChooseNeedles, RareWordMustOccurOnceAmongAllTheBytes) {
   // "cart" occurs once as a word, but also inside "scarts": not rare.
   // "horse" is the last word occurring once in every sense.
-  const std::string text = std::string(30, '.') + " scarts the horse cart";
+  const std::string text = std::string(30, '.') + " scarts the horse cart.";
   EXPECT_EQ(ByName(ChooseNeedles(text)).at("rare"), "horse");
+  // The last word, cut by the text's end, is not taken even when unique.
+  EXPECT_EQ(ByName(ChooseNeedles(std::string(30, '.') + " horse zebr")).at("rare"), "horse");
   // No word in the final quarter occurs once: no rare needle.
   EXPECT_EQ(ByName(ChooseNeedles("unique words first, then then then then")).count("rare"), 0u);
 }
@@ -85,9 +87,10 @@ TEST(ChooseNeedles, WideCharacterPunctuationSeparatesWords) {
   const std::string comma = "\xef\xbc\x8c", stop = "\xe3\x80\x82";
   const std::string text = a + comma + b + stop + a + comma + b + stop + b;
   EXPECT_EQ(ByName(ChooseNeedles(text)).at("common"), b);
-  // Cyrillic letters are word bytes: "дом" and "домик" are two words.
-  const std::string ru = "\xd0\xb4\xd0\xbe\xd0\xbc \xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba "
-                         "\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba";
+  // Cyrillic letters are word bytes, guillemets and no-break spaces are not:
+  // "дом" and "домик" are two words.
+  const std::string ru = "\xd0\xb4\xd0\xbe\xd0\xbc \xc2\xab\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba\xc2\xbb"
+                         "\xc2\xa0\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba";
   EXPECT_EQ(ByName(ChooseNeedles(ru)).at("common"), "\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba");
 }
 

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "sweep/Needles.h"
 #include "sweep/Sha256.h"
 #include "sweep/TempFolder_test.h"
+#include "sweep/TextFile.h"
 
 namespace {
 
@@ -87,6 +90,33 @@ TEST(LoadRealTexts, ConcatenatesCutsAndLeavesOutWithAReason) {
       "text tiny left out: its 9 bytes are fewer than the smallest cut (4096)",
   };
   EXPECT_EQ(loaded.leftOut, reasons);
+}
+
+TEST(LoadRealTexts, TheInstalledTextsGiveEveryNeedle) {
+  // On this machine's own texts (those installed): the rule must find all
+  // five needles, each searchable, and the rare and absent ones must be so.
+  const RealTexts loaded = LoadRealTexts();
+  for (const std::string& reason : loaded.leftOut) std::printf("%s\n", reason.c_str());
+  for (const RealText& text : loaded.texts) {
+    const std::string_view used = text.Largest().text.View();
+    EXPECT_EQ(text.Largest().size, CutSizes(text.wholeLength).back()) << text.name;
+    const std::vector<ChosenNeedle> needles = ChooseNeedles(used);
+    std::vector<std::string> names;
+    for (const ChosenNeedle& n : needles) {
+      names.push_back(n.name);
+      EXPECT_EQ(NeedleProblem(n.bytes, text.Largest().size), "") << text.name << " " << n.name;
+      const int64_t count = CountOccurrences(used, n.bytes, Match::Exact);
+      if (n.name == "rare") {
+        EXPECT_EQ(count, 1) << text.name;
+      }
+      if (n.name == "none") {
+        EXPECT_EQ(CountOccurrences(used, n.bytes, Match::AsciiFold), 0) << text.name;
+      } else {
+        EXPECT_GE(count, 1) << text.name << " " << n.name;
+      }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"common", "rare", "p16", "p42", "none"})) << text.name;
+  }
 }
 
 }  // namespace
