@@ -3,7 +3,15 @@
 
 #include <cpuid.h>
 #include <gnu/libc-version.h>
+// The header spells its results _Bool, the C name, which g++ takes in C++
+// and clang++ does not.
+#ifdef __clang__
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#ifdef __clang__
+#undef _Bool
+#endif
 
 #include <cstdlib>
 #include <cstring>

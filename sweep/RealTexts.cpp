@@ -122,3 +122,18 @@ RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources, const std::s
   }
   return out;
 }
+
+std::string DescribeRealText(const RealText& text) {
+  std::string out = text.package + " " + text.version + ": " + text.paths + "; ";
+  out += std::to_string(text.wholeLength);
+  out += " bytes, cut at";
+  for (const TextCut& cut : text.cuts) {
+    out += ' ';
+    out += std::to_string(cut.size);
+  }
+  out += "; sha256 of the ";
+  out += std::to_string(text.Largest().size);
+  out += " bytes used ";
+  out += text.sha256;
+  return out;
+}

@@ -63,6 +63,11 @@ std::vector<int32_t> CutSizes(int64_t length);
 RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources = RealTextSources(),
                         const std::string& root = "", const std::string& status = "/var/lib/dpkg/status");
 
+// The text for the run's context: "fortunes 1:1.99.1-7.3: /usr/share/...;
+// 1296107 bytes, cut at 4096 65536 1048576; sha256 of the 1048576 bytes used
+// <hex>".
+std::string DescribeRealText(const RealText& text);
+
 // The version of an installed package in a dpkg status file, or "" when the
 // package is not installed there.
 std::string InstalledVersion(const std::string& status, std::string_view package);

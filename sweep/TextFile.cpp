@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 
 namespace {
 
