@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -81,13 +82,32 @@ TEST(LoadTextFile, NamesTheIndexLimitWhenThatIsTheBound) {
 }
 
 TEST(LoadTextFile, SaysWhenTheFileCannotBeRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
   TempFolder folder;
   const std::string path = folder.Write("secret", "abc");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  std::string error;
-  EXPECT_FALSE(LoadTextFile(path, error, 100));
-  EXPECT_EQ(error, "text file '" + path + "' cannot be read: permission denied");
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+  // Root reads a file whatever its permissions: the load then runs in a
+  // child that has become an ordinary user, and reports through its status.
+  const std::string expected = "text file '" + path + "' cannot be read: permission denied";
+  const auto check = [&] {
+    std::string error;
+    return !LoadTextFile(path, error, 100) && error == expected;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(check());
+    return;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t Nobody = 65534;
+    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message than " << expected << "; 2: could not become nobody";
 }
 
 TEST(TextLengthLimit, StaysWithinTheIndexLimit) {
