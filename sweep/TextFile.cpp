@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -53,18 +54,6 @@ std::string Size(int64_t bytes) {
   return out;
 }
 
-// MemAvailable from /proc/meminfo in bytes, or -1 when it cannot be read.
-int64_t AvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  int64_t kib = 0;
-  std::string unit;
-  while (meminfo >> key >> kib >> unit)
-    if (key == "MemAvailable:") return kib * 1024;
-  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  return pages > 0 && pageSize > 0 ? static_cast<int64_t>(pages) * pageSize : -1;
-}
-
 // Closes the descriptor on every way out.
 struct Descriptor {
   int fd;
@@ -79,6 +68,16 @@ Text CopyText(std::string_view bytes) {
   Text text = Allocate(static_cast<int64_t>(bytes.size()));
   if (!bytes.empty()) std::memcpy(Writable(text), bytes.data(), bytes.size());
   return text;
+}
+
+int64_t AvailableMemory() {
+  // Line by line: some lines of /proc/meminfo have no unit.
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line))
+    if (line.rfind("MemAvailable:", 0) == 0) return std::atoll(line.c_str() + 13) * 1024;
+  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<int64_t>(pages) * pageSize : -1;
 }
 
 int64_t TextLengthLimit() {

@@ -30,6 +30,10 @@ inline constexpr std::size_t MaxNeedleLength = 63;
 // Throws std::bad_alloc when the storage cannot be had.
 Text CopyText(std::string_view bytes);
 
+// The memory the kernel reports as available (MemAvailable in /proc/meminfo,
+// else sysconf's available pages), in bytes; -1 when neither tells.
+int64_t AvailableMemory();
+
 // The largest file LoadTextFile takes on this machine: MaxIndexedLength, or
 // half the memory the kernel reports as available (MemAvailable in
 // /proc/meminfo) when that is less, since the sweep keeps other texts,
