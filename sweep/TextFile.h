@@ -1,0 +1,59 @@
+#pragma once
+// Texts that the sweep reads rather than makes: a page-aligned, zero-terminated
+// copy of given bytes, the user's own file read with a clear message for every
+// input that cannot be searched, and the checks of a user's needle.
+//
+// Zero bytes. A text may hold bytes 0 (machine code does). Contenders that
+// take the text's length see its bytes as they are; a contender that takes a
+// zero-terminated text would stop at the first 0 and search a shorter text
+// than the reference, so it is refused on such a text, with the reason that
+// ZeroByteRefusal gives.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sweep/Inputs.h"
+
+// The most bytes a text may have: texts are indexed by 32-bit signed
+// lengths, and their storage adds a terminator and up to two pages (one to
+// round up, one to align the start).
+inline constexpr int64_t MaxIndexedLength = INT32_MAX - 2 * 4096;
+
+// The longest needle the sweep takes: it keeps each needle, with its
+// terminator, in a 64-byte slot of its own, so that the needle lies at the
+// same place within its page in every run.
+inline constexpr std::size_t MaxNeedleLength = 63;
+
+// `bytes` copied into storage of its own that starts on a page boundary and
+// ends with a 0 past the last byte. Needs bytes.size() <= MaxIndexedLength.
+// Throws std::bad_alloc when the storage cannot be had.
+Text CopyText(std::string_view bytes);
+
+// The memory the kernel reports as available (MemAvailable in /proc/meminfo,
+// else sysconf's available pages), in bytes; -1 when neither tells.
+int64_t AvailableMemory();
+
+// The largest file LoadTextFile takes on this machine: MaxIndexedLength, or
+// half the memory the kernel reports as available (MemAvailable in
+// /proc/meminfo) when that is less, since the sweep keeps other texts,
+// searchers and the reference's work beside the file.
+int64_t TextLengthLimit();
+
+// The whole of a regular file as a Text, or nullopt with `error` set to a
+// message that names the file and says what is wrong: it does not exist, it
+// cannot be read, it is a directory or not a regular file, it is empty, it
+// is larger than `limit` bytes, or it changed while it was read. Never
+// throws; a failed allocation is reported like the rest.
+std::optional<Text> LoadTextFile(const std::string& path, std::string& error, int64_t limit);
+std::optional<Text> LoadTextFile(const std::string& path, std::string& error);  // limit: TextLengthLimit()
+
+// Offset of the first byte 0 in text, or -1.
+int64_t FirstZero(std::string_view text);
+
+// Why a zero-terminated contender cannot search text, or "" when it can.
+std::string ZeroByteRefusal(std::string_view text);
+
+// What is wrong with a needle given for a text of textLength bytes, or ""
+// when the sweep can search for it.
+std::string NeedleProblem(std::string_view needle, int64_t textLength);

@@ -1,0 +1,147 @@
+// The user's text file: every input that cannot be searched gets a message
+// that names it, and a readable file arrives whole, page-aligned and
+// zero-terminated. The needle checks and the zero-byte rule.
+#include "sweep/TextFile.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "sweep/TempFolder_test.h"
+
+namespace {
+
+TEST(LoadTextFile, ReadsTheWholeFilePageAlignedAndTerminated) {
+  TempFolder folder;
+  const std::string bytes = std::string("binary\0text", 11) + std::string(5000, 'x');
+  const std::string path = folder.Write("t.bin", bytes);
+  std::string error;
+  const auto text = LoadTextFile(path, error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(text->View(), bytes);  // zero bytes kept as they are
+  EXPECT_EQ(text->bytes[text->length], '\0');
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(text->bytes) % 4096, 0u);
+}
+
+TEST(LoadTextFile, SaysWhatIsWrongWithEveryBadInput) {
+  TempFolder folder;
+  const std::string empty = folder.Write("empty", "");
+  const std::string large = folder.Write("large", std::string(101, 'a'));
+  const std::string sub = folder.Path() + "/sub";
+  mkdir(sub.c_str(), 0700);
+  const std::string fifo = folder.Path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = folder.Path() + "/missing";
+  const struct {
+    std::string path;
+    int64_t limit;
+    std::string message;
+  } cases[] = {
+      {missing, 100, "text file '" + missing + "' does not exist"},
+      {folder.Path() + "/missing/deeper", 100, "text file '" + folder.Path() + "/missing/deeper' does not exist"},
+      {sub, 100, "text file '" + sub + "' is a directory, not a file"},
+      {empty, 100, "text file '" + empty + "' is empty: there is nothing to search"},
+      {fifo, 100,
+       "text file '" + fifo +
+           "' is not a regular file (a pipe, device or socket has no fixed length to cut the text from)"},
+      {large, 100,
+       "text file '" + large +
+           "' holds 101 bytes, more than the sweep takes: at most 100 bytes (half the memory available on this "
+           "machine)"},
+      {large, 101, ""},  // at the limit: taken
+      {"", 100, "no text file given: the file name is empty"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto text = LoadTextFile(c.path, error, c.limit);
+    EXPECT_EQ(!text, !c.message.empty()) << c.path;
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+TEST(LoadTextFile, NamesTheIndexLimitWhenThatIsTheBound) {
+  TempFolder folder;
+  const std::string path = folder.Write("f", "abc");
+  std::string error;
+  EXPECT_FALSE(LoadTextFile(path, error, 2));
+  EXPECT_NE(error.find("half the memory"), std::string::npos) << error;
+  // A file above the index limit is refused by size alone, before any
+  // memory is asked for: a sparse file of 2 GiB.
+  const std::string huge = folder.Path() + "/huge";
+  ASSERT_EQ(truncate(folder.Write("huge", "").c_str(), int64_t{1} << 31), 0);
+  EXPECT_FALSE(LoadTextFile(huge, error, MaxIndexedLength));
+  EXPECT_EQ(error, "text file '" + huge +
+                       "' holds 2147483648 bytes (2.0 GiB), more than the sweep takes: at most 2147475455 bytes "
+                       "(2.0 GiB) (texts are indexed by 32-bit lengths)");
+}
+
+TEST(LoadTextFile, SaysWhenTheFileCannotBeRead) {
+  TempFolder folder;
+  const std::string path = folder.Write("secret", "abc");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+  // Root reads a file whatever its permissions: the load then runs in a
+  // child that has become an ordinary user, and reports through its status.
+  const std::string expected = "text file '" + path + "' cannot be read: permission denied";
+  const auto check = [&] {
+    std::string error;
+    return !LoadTextFile(path, error, 100) && error == expected;
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(check());
+    return;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t Nobody = 65534;
+    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message than " << expected << "; 2: could not become nobody";
+}
+
+TEST(TextLengthLimit, StaysWithinTheIndexLimit) {
+  const int64_t limit = TextLengthLimit();
+  EXPECT_GT(limit, 0);
+  EXPECT_LE(limit, MaxIndexedLength);
+}
+
+TEST(ZeroBytes, TheFirstZeroRefusesZeroTerminatedSearches) {
+  EXPECT_EQ(FirstZero("plain text"), -1);
+  EXPECT_EQ(ZeroByteRefusal("plain text"), "");
+  const std::string_view elf("\x7f" "ELF\x02\x01\x01\0\0", 9);
+  EXPECT_EQ(FirstZero(elf), 7);
+  EXPECT_EQ(ZeroByteRefusal(elf), "the text holds a zero byte at offset 7; a zero-terminated search would stop there");
+  EXPECT_EQ(FirstZero(std::string_view("\0", 1)), 0);
+}
+
+TEST(NeedleProblem, RefusesNeedlesTheSweepCannotSearchFor) {
+  const struct {
+    std::string needle;
+    int64_t textLength;
+    std::string problem;
+  } cases[] = {
+      {"word", 100, ""},
+      {std::string(63, 'n'), 63, ""},
+      {"", 100, "the needle is empty: every search would match at offset 0"},
+      {std::string(64, 'n'), 1000,
+       "the needle is 64 bytes long; the sweep takes at most 63 (it keeps each needle, zero-terminated, in a "
+       "64-byte slot)"},
+      {std::string("ab\0c", 4), 100,
+       "the needle holds a zero byte at offset 2; needles are passed zero-terminated, so it would end there"},
+      {"needle", 5, "the needle is 6 bytes long, longer than the text (5 bytes): it cannot occur"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NeedleProblem(c.needle, c.textLength), c.problem) << c.needle;
+}
+
+}  // namespace
