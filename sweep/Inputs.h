@@ -52,6 +52,7 @@ struct Text {
   std::unique_ptr<char[]> storage;
   const char* bytes = nullptr;
   int32_t length = 0;
+  std::string_view View() const { return {bytes, static_cast<std::size_t>(length)}; }
 };
 
 // The needle of `length` bytes for a family's text of `size` bytes, in the
