@@ -32,6 +32,7 @@
 #include "sweep/CoreProbes.h"
 #include "sweep/Host.h"
 #include "sweep/Inputs.h"
+#include "sweep/Machine.h"
 #include "sweep/Reference.h"
 #include "sweep/Repetition.h"
 
@@ -70,10 +71,6 @@ struct Run {
 };
 Run& TheRun();
 
-// The size class of a text of `length` bytes (Inputs.h's cache limits).
-inline repetition::SizeClass SizeClassOf(int32_t length) {
-  return repetition::SizeClassOf(length, CoreCacheLimit, CachedSizeLimit);
-}
 
 // The reference's answer for a text, a needle and a byte rule, computed once:
 // many contenders share a text and a needle, and the plain search over the

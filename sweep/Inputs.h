@@ -1,6 +1,6 @@
 #pragma once
-// The sweep's inputs, all made by the program: four families of texts at
-// four sizes, and the needles that go with them.
+// The sweep's synthetic inputs, made by the program: four families of texts
+// at the machine's sizes (Machine.h), and the needles that go with them.
 //
 //   found    the benchmark's 175-byte sentence repeated, cut so that the text
 //            ends with the needle: one occurrence, at the very end
@@ -24,20 +24,16 @@ enum class LetterCase { AsIs, Upper };
 
 inline constexpr std::array<Family, 4> Families = {Family::Found, Family::Absent, Family::Pathological,
                                                    Family::Random};
-inline constexpr std::array<int32_t, 6> TextSizes = {256, 4096, 65536, 1048576, 16777216, 67108864};
 inline constexpr std::array<int32_t, 5> NeedleLengths = {1, 2, 5, 16, 42};
 
-// Texts up to 1 MiB stay in this machine's caches (L2 512 KiB per core, L3
-// 32 MiB); 16 MiB fills half the L3, 64 MiB is past it, so a search there runs
-// at the memory's pace. Those two sizes add something new for one question,
-// how fast a whole text is scanned, so they are swept in the found family only
-// (the needle at the very end), with a short and a long needle.
-inline constexpr int32_t CachedSizeLimit = 1048576;
-// The largest text that stays in one core's own caches; the 1 MiB texts live
-// in the L3, which the cores share.
-inline constexpr int32_t CoreCacheLimit = 65536;
+// The text sizes come from the machine (Machine.h): 256 B to 1 MiB, then a
+// size in the shared cache and one past it. The sizes past 1 MiB add
+// something new for one question, how fast a whole text is scanned, so they
+// are swept in the found family only (the needle at the very end), with a
+// short and a long needle.
+inline constexpr int32_t EveryFamilyLimit = 1048576;
 inline constexpr bool InSweep(Family family, int32_t size, int32_t needleLength) {
-  return size <= CachedSizeLimit || (family == Family::Found && (needleLength == 5 || needleLength == 42));
+  return size <= EveryFamilyLimit || (family == Family::Found && (needleLength == 5 || needleLength == 42));
 }
 
 // Case-folding contenders take needles as they occur in the text ("lc") on

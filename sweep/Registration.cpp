@@ -4,11 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 #include "driver/BenchText.h"
+#include "sweep/EveryOccurrence.h"
 #include "sweep/Inputs.h"
+#include "sweep/Machine.h"
+#include "sweep/Needles.h"
+#include "sweep/RealTexts.h"
 #include "sweep/Roster.h"
+#include "sweep/Sha256.h"
+#include "sweep/TextFile.h"
 
 namespace sweep {
 
@@ -83,7 +90,7 @@ void RegisterSweep() {
         std::string needleName = "n";
         needleName += std::to_string(length);
         if (folding) needleName += letterCase == LetterCase::Upper ? "uc" : "lc";
-        for (int32_t size : TextSizes) {
+        for (int32_t size : TheMachine().sizes) {
           if (!InSweep(family, size, length)) continue;
           if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
           if (size > SizeLimit<C>()) continue;
@@ -99,7 +106,7 @@ void RegisterSweep() {
 template <Contender C>
 void RegisterFloor() {
   for (Family family : Families)
-    for (int32_t size : TextSizes) {
+    for (int32_t size : TheMachine().sizes) {
       if (!InSweep(family, size, 5)) continue;
       const Text& text = CaseText(family, size, 5);
       Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0});
@@ -141,9 +148,102 @@ void RegisterBenchmarkRows() {
   RegisterPlan<Strcasestr>("StrStrI", ShortPatternCi);
 }
 
-}  // namespace
+// A text the sweep reads (a real text's cut, the user's file) with its
+// needles: the exact ones, and the same with ASCII letters' case swapped for
+// the case-folding contenders (named with "uc" after the exact one's name).
+struct ReadText {
+  std::string name;
+  const Text* text;
+  std::vector<ChosenNeedle> needles;
+  std::vector<ChosenNeedle> swapped;
+  std::string zeroRefusal;  // why zero-terminated contenders cannot search it, or ""
+};
 
-void RegisterAll() {
+// One contender on a read text, both kinds of case: the first occurrence,
+// and every occurrence ("/all"). A zero-terminated contender is refused on a
+// text that holds a byte 0, with the reason listed.
+template <Contender C>
+void RegisterOnText(const ReadText& t) {
+  const int32_t size = t.text->length;
+  if (size > SizeLimit<C>()) return;
+  const auto both = [&](const std::string& name, const Case& c) {
+    if (C::Takes == Input::ZeroTerminated && !t.zeroRefusal.empty()) {
+      SkippedCases().push_back({name, t.zeroRefusal});
+      SkippedCases().push_back({name + "/all", t.zeroRefusal});
+      return;
+    }
+    Register<C>(name, c);
+    Register<EveryOccurrence<C>>(name + "/all", c);
+  };
+  const std::string prefix = std::string(C::Name) + "/" + t.name + "/";
+  if constexpr (C::Kind == ContenderKind::Floor) {
+    both(prefix + "any/" + std::to_string(size), Case{t.text->bytes, size, KeepNeedle(""), 0});
+  } else {
+    constexpr bool folding = C::Rule != Match::Exact;
+    const std::vector<ChosenNeedle>& needles = folding ? t.swapped : t.needles;
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+      // The needle's name is the exact one's, with "uc" for its swapped case.
+      const std::string name = t.needles[i].name + (folding ? "uc" : "");
+      const std::string& bytes = needles[i].bytes;
+      both(prefix + name + "/" + std::to_string(size),
+           Case{t.text->bytes, size, KeepNeedle(bytes), static_cast<int32_t>(bytes.size())});
+    }
+  }
+}
+
+void RegisterText(const ReadText& t) {
+  ForEachContender([&]<class C>(Entry<C>) { RegisterOnText<C>(t); });
+}
+
+// The needles of a read text for the context: "needle <text>/<size>/<name>".
+void RecordNeedles(const std::string& key, const std::vector<ChosenNeedle>& needles) {
+  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes)});
+}
+
+// The real texts the machine has, each at the cut sizes of this set.
+void RegisterRealTexts() {
+  static const RealTexts texts = LoadRealTexts();
+  for (const std::string& line : texts.leftOut) {
+    std::fprintf(stderr, "searchsweep: %s\n", line.c_str());
+    // "text NAME left out: reason" -> key "left out NAME"
+    const std::size_t colon = line.find(": ");
+    const std::string name = line.substr(5, line.find(' ', 5) - 5);
+    Contexts().push_back({"left out " + name, colon == std::string::npos ? line : line.substr(colon + 2)});
+  }
+  for (const RealText& real : texts.texts) {
+    std::string note = "real " + real.package + " " + real.version + " " + real.paths + "; " +
+                       std::to_string(real.wholeLength) + " bytes";
+    for (const TextCut& cut : real.cuts) {
+      if (std::find(RealTextSizes.begin(), RealTextSizes.end(), cut.size) == RealTextSizes.end()) continue;
+      const std::string_view bytes(cut.text.bytes, static_cast<std::size_t>(cut.size));
+      note += "; sha256 of the first " + std::to_string(cut.size) + " bytes " + Sha256Hex(bytes);
+      ReadText t{real.name, &cut.text, ChooseNeedles(bytes), {}, ZeroByteRefusal(bytes)};
+      t.swapped = SwappedCase(t.needles);
+      RecordNeedles(real.name + "/" + std::to_string(cut.size), t.needles);
+      RegisterText(t);
+    }
+    Contexts().push_back({"text " + real.name, note});
+  }
+}
+
+// The user's file with the needles given, or the rule's when none is.
+void RegisterUserText(const UserText& file) {
+  const std::string_view bytes(file.text.bytes, static_cast<std::size_t>(file.text.length));
+  ReadText t{"file", &file.text, {}, {}, ZeroByteRefusal(bytes)};
+  if (file.needles.empty()) {
+    t.needles = ChooseNeedles(bytes);
+  } else {
+    for (std::size_t i = 0; i < file.needles.size(); ++i)
+      t.needles.push_back({"needle" + std::to_string(i + 1), file.needles[i]});
+  }
+  t.swapped = SwappedCase(t.needles);
+  RecordNeedles("file", t.needles);
+  Contexts().push_back({"text file", "file " + Printable(file.path) + " " + std::to_string(file.text.length) +
+                                         " bytes; sha256 " + Sha256Hex(bytes)});
+  RegisterText(t);
+}
+
+void RegisterSynthetic() {
   RegisterBenchmarkRows();
   ForEachContender([]<class C>(Entry<C> entry) {
     if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
@@ -154,6 +254,75 @@ void RegisterAll() {
     else
       RegisterSweep<C>();
   });
+  for (Family family : Families)
+    Contexts().push_back({"text " + std::string(FamilyName(family)), "synthetic, made by the program"});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>>& Contexts() {
+  static std::vector<std::pair<std::string, std::string>> contexts;
+  return contexts;
+}
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  static const char* const Hex = "0123456789abcdef";
+  const auto escaped = [&](unsigned char byte) {
+    out += "\\x";
+    out += Hex[byte >> 4];
+    out += Hex[byte & 15];
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\\') {
+      out += "\\\\";
+      ++i;
+    } else if (byte >= 0x20 && byte < 0x7F && byte != '"') {
+      out += static_cast<char>(byte);
+      ++i;
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+      // A whole UTF-8 sequence stays as it is (Cyrillic or Chinese reads as
+      // such); a cut or malformed one is escaped byte by byte, so that the
+      // context stays valid UTF-8.
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      // The second byte's range where the first allows less than every
+      // continuation byte: no overlong form, no surrogate, nothing past U+10FFFF.
+      const unsigned char low = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+      std::size_t k = 1;
+      while (k < length && i + k < bytes.size()) {
+        const auto next = static_cast<unsigned char>(bytes[i + k]);
+        if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) break;
+        ++k;
+      }
+      if (k == length) {
+        out.append(bytes.substr(i, length));
+        i += length;
+      } else {
+        escaped(byte);
+        ++i;
+      }
+    } else {
+      escaped(byte);
+      ++i;
+    }
+  }
+  return out;
+}
+
+void RegisterAll(SweepSet set, const UserText* file) {
+  switch (set) {
+    case SweepSet::Default:
+      RegisterSynthetic();
+      break;
+    case SweepSet::Real:
+      RegisterRealTexts();
+      break;
+    case SweepSet::File:
+      RegisterUserText(*file);
+      break;
+  }
 }
 
 void RecordKinds() {

@@ -8,13 +8,17 @@
 // first is timed.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sweep/CaseRun.h"
 #include "sweep/Contenders.h"
+#include "sweep/Inputs.h"
 
 namespace sweep {
 
@@ -51,8 +55,40 @@ void Register(const std::string& name, const Case& c) {
       ->ComputeStatistics("min", Minimum, benchmark::kTime);
 }
 
-// Registers every case of the sweep and the plan.
-void RegisterAll();
+// The sets of cases a run registers:
+//   Default  the synthetic families at the machine's sizes, and the plan
+//   Real     the real texts the machine has (RealTexts.h) at RealTextSizes,
+//            each contender on the rule's needles (Needles.h), first and
+//            every occurrence
+//   File     the user's own text, with the needles given or the rule's,
+//            first and every occurrence, at its own size
+enum class SweepSet { Default, Real, File };
+
+// The real texts' cut sizes the Real set searches: one in a core's caches,
+// one in the shared cache on common machines (the run's context says where
+// each size lives on this one).
+inline constexpr std::array<int32_t, 2> RealTextSizes = {65536, 1048576};
+
+// The user's file, read and checked by main, and the needles given for it
+// (empty: the rule's).
+struct UserText {
+  std::string path;
+  Text text;
+  std::vector<std::string> needles;
+};
+
+// Registers every case of the set; `file` is the user's for SweepSet::File.
+// The texts' and needles' context keys are kept in Contexts() until main
+// records them.
+void RegisterAll(SweepSet set, const UserText* file = nullptr);
+
+// Context keys the registration wants recorded: "text NAME", "needle
+// TEXT/SIZE/NAME" (or "needle file/NAME"), "left out NAME".
+std::vector<std::pair<std::string, std::string>>& Contexts();
+
+// Bytes for display: printable ASCII as it is, whole UTF-8 sequences as they
+// are, a backslash doubled, and every other byte (a quote included) as \xHH.
+std::string Printable(std::string_view bytes);
 
 // Writes each contender's kind into the run's context ("kind NAME": routine,
 // library, production or floor). main calls it once every case is prepared,

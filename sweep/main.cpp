@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "sweep/Host.h"
 #include "sweep/Registration.h"
 #include "sweep/Reporter.h"
+#include "sweep/TextFile.h"
 
 namespace {
 
@@ -84,20 +86,32 @@ std::string FlagValue(const std::vector<char*>& args, std::string_view flag) {
   return value;
 }
 
-// Takes the sweep's own flag --sweep_cpu=N (N: a processor, "any" for the
-// default choice, "none" for no pinning) out of the arguments.
-std::string TakeCpuFlag(std::vector<char*>& args) {
-  std::string value = "any";
+// Takes every --NAME=VALUE of one of the sweep's own flags out of the
+// arguments, and gives their values in order. `present` says whether the flag
+// appeared at all (an empty value is a value).
+std::vector<std::string> TakeFlag(std::vector<char*>& args, std::string_view name, bool* present = nullptr) {
+  std::vector<std::string> values;
+  const std::string prefix = "--" + std::string(name) + "=";
   for (auto it = args.begin() + 1; it != args.end();) {
     const std::string_view a(*it);
-    if (a.substr(0, 12) == "--sweep_cpu=") {
-      value = std::string(a.substr(12));
+    if (a.substr(0, prefix.size()) == prefix) {
+      values.emplace_back(a.substr(prefix.size()));
+      it = args.erase(it);
+    } else if (a == prefix.substr(0, prefix.size() - 1)) {
+      // The flag without "=VALUE": an empty value, which the checks refuse.
+      values.emplace_back();
       it = args.erase(it);
     } else {
       ++it;
     }
   }
-  return value;
+  if (present) *present = !values.empty();
+  return values;
+}
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "searchsweep: %s\n", message.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -113,7 +127,44 @@ int main(int argc, char** argv) {
   // the cases rather than one case's repetitions back to back, and only the
   // aggregates on the console (the JSON file gets every repetition as well).
   std::vector<char*> args(argv, argv + argc);
-  const std::string cpuFlag = TakeCpuFlag(args);
+  const std::vector<std::string> cpuValues = TakeFlag(args, "sweep_cpu");
+  const std::string cpuFlag = cpuValues.empty() ? "any" : cpuValues.back();
+  const std::vector<std::string> setValues = TakeFlag(args, "sweep_set");
+  bool fileGiven = false;
+  const std::vector<std::string> textValues = TakeFlag(args, "sweep_text", &fileGiven);
+  bool needleGiven = false;
+  const std::vector<std::string> needleValues = TakeFlag(args, "sweep_needle", &needleGiven);
+  SweepSet set = SweepSet::Default;
+  if (!setValues.empty()) {
+    if (setValues.back() == "real")
+      set = SweepSet::Real;
+    else if (setValues.back() != "default")
+      return Refuse("--sweep_set takes default or real, not '" + setValues.back() + "'");
+  }
+  // The user's own text, read and checked before anything else is done, so
+  // that a bad input costs no calibration and gets its message at once.
+  UserText userText;
+  if (fileGiven) {
+    if (textValues.size() > 1) return Refuse("--sweep_text takes one file; it was given " +
+                                             std::to_string(textValues.size()));
+    if (!setValues.empty()) return Refuse("--sweep_text runs the file's cases only; it takes no --sweep_set");
+    userText.path = textValues.front();
+    if (userText.path.empty()) return Refuse("--sweep_text needs a file: --sweep_text=FILE");
+    std::string error;
+    std::optional<Text> text = LoadTextFile(userText.path, error);
+    if (!text) return Refuse(error);
+    userText.text = std::move(*text);
+    for (std::size_t i = 0; i < needleValues.size(); ++i) {
+      const std::string problem = NeedleProblem(needleValues[i], userText.text.length);
+      if (!problem.empty())
+        return Refuse("--sweep_needle number " + std::to_string(i + 1) + " ('" + Printable(needleValues[i]) +
+                      "'): " + problem);
+    }
+    userText.needles = needleValues;
+    set = SweepSet::File;
+  } else if (needleGiven) {
+    return Refuse("--sweep_needle needs --sweep_text=FILE: the needles are searched for in that file");
+  }
   static char repetitions[] = "--benchmark_repetitions=3";
   static char minTime[] = "--benchmark_min_time=0.012";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
@@ -148,8 +199,10 @@ int main(int argc, char** argv) {
   }
   benchmark::AddCustomContext("pinned to processor", host::PinnedContext(pinned));
 
+  RecordMachine();
   run.gate.Calibrate();
-  RegisterAll();
+  RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
+  for (const auto& [key, value] : Contexts()) benchmark::AddCustomContext(key, value);
 
   const NameFilter filter(benchmark::GetBenchmarkFilter());
   int skipped = 0;
