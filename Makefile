@@ -4,12 +4,14 @@
 #   make run      build and run build/release/searchbench
 #   make test     build and run every test of the release, clang and sanitize presets
 #   make sweep    the Google Benchmark sweep, its summary and charts (sweep/)
-#   make sweep-compare   two sweeps compared case by case
+#   make sweep SWEEP_TEXT=FILE   the same on your own file
+#   make sweep-real      the sweep on the real texts, first and every occurrence
+#   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages build run test clean sweep sweep-compare layout
+.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout
 
 all: build
 
@@ -36,12 +38,31 @@ test: build
 # one kept as sweep.prev.json), then the summary build/release/sweep.md and
 # the charts build/release/sweep-*.png beside it (sweep/report.py). The summary and charts are
 # made even when some case failed validation; the rule still fails then.
-sweep: build
-	if [ -f build/release/sweep.json ]; then mv build/release/sweep.json build/release/sweep.prev.json; fi
-	./build/release/searchsweep --benchmark_out=build/release/sweep.json --benchmark_out_format=json; \
+#   make sweep SWEEP_TEXT=FILE [SWEEP_NEEDLES='cat dog']   your own file (and
+#        needles, one per word; --sweep_needle='a b' in SWEEP_FLAGS for one
+#        with a space) instead: build/release/sweep-file.json, .md and -*.png
+#   SWEEP_FLAGS='...'   more flags for searchsweep (--benchmark_filter=...)
+SWEEP_TEXT ?=
+SWEEP_NEEDLES ?=
+SWEEP_FLAGS ?=
+# $(call run_sweep,NAME,FLAGS): searchsweep FLAGS into build/release/NAME.json,
+# then its summary and charts. A refused input (exit 2) writes no JSON.
+define run_sweep
+	if [ -f build/release/$(1).json ]; then mv build/release/$(1).json build/release/$(1).prev.json; fi
+	./build/release/searchsweep $(2) --benchmark_out=build/release/$(1).json --benchmark_out_format=json; \
 	status=$$?; \
-	python3 sweep/report.py report build/release/sweep.json || exit 1; \
+	[ -f build/release/$(1).json ] || exit $$status; \
+	python3 sweep/report.py report build/release/$(1).json || exit 1; \
 	exit $$status
+endef
+sweep: build
+	$(call run_sweep,$(if $(SWEEP_TEXT),sweep-file,sweep),$(if $(SWEEP_TEXT),'--sweep_text=$(SWEEP_TEXT)' $(foreach n,$(SWEEP_NEEDLES),'--sweep_needle=$(n)')) $(SWEEP_FLAGS))
+
+# The real texts (English, Russian and Chinese prose, C++ source, machine
+# code) at 64 KiB and 1 MiB, first and every occurrence: build/release/
+# sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png.
+sweep-real: build
+	$(call run_sweep,sweep-real,--sweep_set=real $(SWEEP_FLAGS))
 
 # Compares two sweeps case by case (median against median): by default the
 # last one with the one before it. make sweep-compare OLD=a.json NEW=b.json
@@ -49,6 +70,10 @@ OLD ?= build/release/sweep.prev.json
 NEW ?= build/release/sweep.json
 sweep-compare:
 	python3 sweep/report.py compare $(OLD) $(NEW)
+
+# The same for the last two make sweep-real runs.
+sweep-real-compare:
+	python3 sweep/report.py compare build/release/sweep-real.prev.json build/release/sweep-real.json
 
 # The layout spread of the release build: every variant several times, each run
 # pinned to one of LAYOUT_CPUS (default: the last processor), interleaved.

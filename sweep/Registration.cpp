@@ -231,7 +231,7 @@ void RegisterUserText(const UserText& file) {
   const std::string_view bytes(file.text.bytes, static_cast<std::size_t>(file.text.length));
   ReadText t{"file", &file.text, {}, {}, ZeroByteRefusal(bytes)};
   if (file.needles.empty()) {
-    t.needles = ChooseNeedles(bytes);
+    t.needles = ChooseNeedles(bytes);  // main has checked that the rule gives some
   } else {
     for (std::size_t i = 0; i < file.needles.size(); ++i)
       t.needles.push_back({"needle" + std::to_string(i + 1), file.needles[i]});

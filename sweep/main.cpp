@@ -36,6 +36,7 @@
 #include "sweep/Host.h"
 #include "sweep/Registration.h"
 #include "sweep/Reporter.h"
+#include "sweep/Needles.h"
 #include "sweep/TextFile.h"
 
 namespace {
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
                       "'): " + problem);
     }
     userText.needles = needleValues;
+    if (needleValues.empty() && ChooseNeedles(userText.text.View()).empty())
+      return Refuse("the needle rule finds no needle in '" + Printable(userText.path) +
+                    "' (no word of 4 bytes or more, and too short for a phrase): give one with --sweep_needle=S");
     set = SweepSet::File;
   } else if (needleGiven) {
     return Refuse("--sweep_needle needs --sweep_text=FILE: the needles are searched for in that file");
