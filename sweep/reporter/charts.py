@@ -141,7 +141,7 @@ def text_chart(results, text, every, out):
                 chart.floor[0] = case.per_byte
                 break
     # the needles from the most frequent to the absent: positions follow that order
-    order = results.needle_order(text, needles)
+    order = results.needle_order(text, needles, size)
     moved = {needles.index(n) + 1: order.index(n) + 1 for n in needles}
     for panel in chart.panels.values():
         for c in panel:
@@ -152,10 +152,10 @@ def text_chart(results, text, every, out):
     xs = list(range(1, len(needles) + 1))
     labels = []
     for needle in order:
-        count = results.occurrences(text, needle)
+        count = results.occurrences(text, needle, size)
         labels.append(needle if count is None else f"{needle} ({count:g})")
     return _script(chart, out, headline, xs, labels, "needle (occurrences in the text)"
-                   if any(results.occurrences(text, n) is not None for n in order) else "needle", False)
+                   if any(results.occurrences(text, n, size) is not None for n in order) else "needle", False)
 
 
 def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False):

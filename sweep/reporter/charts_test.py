@@ -32,6 +32,8 @@ TEXT = Results({
     "context": {"kind lib": "library", "kind floor_strlen": "floor", "kind it's": "production",
                 "text english": "real prose"},
     "benchmarks": [
+        # a needle's bytes, and so its count, can differ from one size to the next
+        median("lib/english/common/256/all", 9.0, 3),
         median("lib/english/rare/1024/all", 0.5, 1), median("lib/english/common/1024/all", 0.25, 40),
         median("lib/english/none/1024/all", 0.125, 0), median("lib/english/rare/256/all", 9.0, 1),
         median("it's/english/commonuc/1024/all", 0.75, 40), median("it's/english/commonlc/1024/all", 7.0, 40),
@@ -58,7 +60,7 @@ def blocks(script):
 class TextChartTest(unittest.TestCase):
     def test_every_occurrence_by_needle(self):
         script = text_chart(TEXT, "english", True, "out.png")
-        # the largest size only; needles from the most frequent to the absent
+        # the largest size only, with its counts; needles from the most frequent to the absent
         self.assertIn("set xtics ('common (40)' 1, 'rare (1)' 2, 'none (0)' 3)", script)
         self.assertEqual(blocks(script)["$exact1"], [(1, 0.25), (2, 0.5), (3, 0.125)])
         # the folding panel draws the upper-cased needle only

@@ -182,21 +182,24 @@ class Results:
             return rules.SYNTHETIC
         return rules.FILE if text == rules.FILE_TEXT else rules.REAL
 
-    def occurrences(self, text, needle):
-        """How often the needle occurs in the text, from an every-occurrence
-        case's count (None when the run has none)."""
+    def occurrences(self, text, needle, size=None):
+        """How often the needle occurs in the text (at that size, when given:
+        a real text's needles are chosen from each cut, so one name can be
+        other bytes at another size), from an every-occurrence case's count
+        (None when the run has none)."""
         for case in self.figured():
             n = case.parsed
-            if n.parsed and n.every and n.text == text and n.needle == needle and case.count is not None:
+            if (n.parsed and n.every and n.text == text and n.needle == needle and case.count is not None
+                    and (size is None or n.size == size)):
                 return case.count
         return None
 
-    def needle_order(self, text, needles):
+    def needle_order(self, text, needles, size=None):
         """The needles from the most frequent in the text to the absent ones
         where the run counted them, else by name with numbers read as numbers
         (n1, n2, n5, n16, n42)."""
         def key(needle):
-            count = self.occurrences(text, needle)
+            count = self.occurrences(text, needle, size)
             natural = [int(p) if p.isdigit() else p for p in re.split(r"(\d+)", needle)]
             return (count is None, -(count or 0), natural)
         return sorted(needles, key=key)
