@@ -1,7 +1,11 @@
 // searchsweep: the search routines raced against the standard searches and
 // production searchers (Hyperscan, PCRE2, RE2, Boost.Algorithm, where they
-// are installed) on texts of 256 B to 64 MiB, under Google Benchmark, with a
-// floor contender (strlen) that only reads the text.
+// are installed) under Google Benchmark, with a floor contender (strlen)
+// that only reads the text. A run races one set of cases (Registration.h):
+// by default the synthetic families from 256 B to past the machine's caches
+// (Machine.h); with --sweep_set=real the real texts, first and every
+// occurrence; with --sweep_text=FILE [--sweep_needle=S ...] the user's own
+// file, checked before anything is timed (a bad input: a message and exit 2).
 //
 // Every case is one contender (Roster.h) on one text with one needle
 // (Registration.h), checked against a reference search and timed in batches
@@ -16,8 +20,9 @@
 // the median and the coefficient of variation; a case whose cycles/call
 // varies by more than 5% gets "NOISY" in its aggregates' label (Reporter.h).
 //
-// This file holds the flags and main: the sweep's defaults, the processor
-// flag, the run's preparation and its closing lines.
+// This file holds the flags and main: the sweep's defaults, its own flags
+// (processor, set, file and needles), the run's preparation and its closing
+// lines.
 #include <benchmark/benchmark.h>
 #include <regex.h>
 #include <unistd.h>
@@ -203,10 +208,8 @@ int main(int argc, char** argv) {
   }
   benchmark::AddCustomContext("pinned to processor", host::PinnedContext(pinned));
 
-  RecordMachine();
   run.gate.Calibrate();
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
-  for (const auto& [key, value] : Contexts()) benchmark::AddCustomContext(key, value);
 
   const NameFilter filter(benchmark::GetBenchmarkFilter());
   int skipped = 0;
@@ -222,6 +225,8 @@ int main(int argc, char** argv) {
   // cases' texts, states and searchers.
   benchmark::AddCustomContext("address randomisation", host::RandomisationContext());
   RecordKinds();
+  RecordMachine();
+  for (const auto& [key, value] : Contexts()) benchmark::AddCustomContext(key, value);
 
   SweepReporter<benchmark::ConsoleReporter> display(
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
