@@ -1,9 +1,13 @@
 #pragma once
 // The sweep's cases, registered with Google Benchmark: every contender of
-// the roster (Roster.h) on the texts and needles of the sweep, and the
-// benchmark's own calls on its own text (the "plan/" cases). A case whose
-// input the contender's contract cannot take is not registered; it is listed
-// with its reason instead, for the run's context. Every registered case's
+// the roster (Roster.h) on the texts and needles of one set (SweepSet below),
+// and in the default set the benchmark's own calls on its own text (the
+// "plan/" cases). On a text the sweep reads (a real text, the user's file)
+// each first-occurrence case has an every-occurrence twin, named with "/all"
+// after it (EveryOccurrence.h). A case whose input the contender's contract
+// cannot take (a zero-terminated contender on a text holding a 0 included)
+// is not registered; it is listed with its reason instead, for the run's
+// context. Every registered case's
 // preparation is kept, so that main can prepare the cases it runs before the
 // first is timed.
 #include <benchmark/benchmark.h>
