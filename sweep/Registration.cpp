@@ -1,10 +1,10 @@
 // The sweep's cases and the plan's (Registration.h).
 #include "sweep/Registration.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 
 #include "driver/BenchText.h"
