@@ -21,9 +21,12 @@
 // themselves).
 //
 // Reads: text[0, textLength) and needle[0, needleLength), nothing outside
-// them, neither before nor after; the AVX-512 forms load their last block
-// with a byte mask, which never touches the bytes it leaves out. Writes and
-// allocates nothing; keeps no state between calls.
+// them, neither before nor after: the AVX-512 forms load their first and
+// last blocks with a byte mask, which never touches the bytes it leaves
+// out, and their prefetch hints name text bytes only; the others end with a
+// block that overlaps the one before instead of reaching past the text, or
+// go byte by byte. Writes and allocates nothing; keeps no state between
+// calls.
 //
 // Each form's candidates are the positions whose first two bytes equal the
 // needle's first two and whose byte at needleLength - 1 equals its last (for

@@ -87,7 +87,8 @@ PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const 
   for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
     const __m256i first = Block<kFold, kProbes>(text + i, p);
     const __m256i second = Block<kFold, kProbes>(text + i + kWidth, p);
-    if (_mm256_testz_si256(_mm256_or_si256(first, second), _mm256_or_si256(first, second))) continue;
+    const __m256i any = _mm256_or_si256(first, second);
+    if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
     if (const char* found = Confirm<kFold>(text + i, Mask(first), needle, needleLength)) return found;
     if (const char* found = Confirm<kFold>(text + i + kWidth, Mask(second), needle, needleLength)) return found;
   }

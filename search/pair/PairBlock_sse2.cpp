@@ -84,7 +84,7 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
     const __m128i first = Block<kFold, kProbes>(text + i, p);
     const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
-    if (Mask(_mm_or_si128(first, second)) == 0) continue;
+    if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
     if (const char* found = Confirm<kFold>(text + i, Mask(first), needle, needleLength)) return found;
     if (const char* found = Confirm<kFold>(text + i + kWidth, Mask(second), needle, needleLength)) return found;
   }
