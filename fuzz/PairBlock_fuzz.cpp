@@ -21,9 +21,11 @@ const Form Forms[] = {
     {"PairBlock_sse2", PairWidth::Sse2, false, PairBlock_sse2},
     {"PairBlock_avx2", PairWidth::Avx2, false, PairBlock_avx2},
     {"PairBlock_avx512", PairWidth::Avx512, false, PairBlock_avx512},
+    {"PairBlock_avx512vbmi", PairWidth::Avx512Vbmi, false, PairBlock_avx512vbmi},
     {"PairBlockCi_sse2", PairWidth::Sse2, true, PairBlockCi_sse2},
     {"PairBlockCi_avx2", PairWidth::Avx2, true, PairBlockCi_avx2},
     {"PairBlockCi_avx512", PairWidth::Avx512, true, PairBlockCi_avx512},
+    {"PairBlockCi_avx512vbmi", PairWidth::Avx512Vbmi, true, PairBlockCi_avx512vbmi},
     {"PairBlock", PairWidth::Sse2, false, PairBlock},
     {"PairBlockCi", PairWidth::Sse2, true, PairBlockCi},
 };

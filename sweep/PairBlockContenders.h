@@ -18,6 +18,8 @@ inline const char* RefuseMissingWidth(PairWidth width) {
       return "this processor (or its operating system) does not offer AVX2";
     case PairWidth::Avx512:
       return "this processor (or its operating system) does not offer AVX-512BW";
+    case PairWidth::Avx512Vbmi:
+      return "this processor (or its operating system) does not offer AVX-512BW and VBMI";
     case PairWidth::Sse2:
       break;
   }
@@ -27,11 +29,13 @@ inline const char* RefuseMissingWidth(PairWidth width) {
 template <PairWidth Width, bool Fold>
 struct PairBlockSearch {
   static constexpr const char* (*Search)(const char*, std::size_t, const char*, std::size_t) =
-      Width == PairWidth::Avx512 ? (Fold ? PairBlockCi_avx512 : PairBlock_avx512)
+      Width == PairWidth::Avx512Vbmi ? (Fold ? PairBlockCi_avx512vbmi : PairBlock_avx512vbmi)
+      : Width == PairWidth::Avx512 ? (Fold ? PairBlockCi_avx512 : PairBlock_avx512)
       : Width == PairWidth::Avx2 ? (Fold ? PairBlockCi_avx2 : PairBlock_avx2)
                                  : (Fold ? PairBlockCi_sse2 : PairBlock_sse2);
   static constexpr std::string_view Name =
-      Width == PairWidth::Avx512 ? (Fold ? "PairBlockCi_avx512" : "PairBlock_avx512")
+      Width == PairWidth::Avx512Vbmi ? (Fold ? "PairBlockCi_avx512vbmi" : "PairBlock_avx512vbmi")
+      : Width == PairWidth::Avx512 ? (Fold ? "PairBlockCi_avx512" : "PairBlock_avx512")
       : Width == PairWidth::Avx2 ? (Fold ? "PairBlockCi_avx2" : "PairBlock_avx2")
                                  : (Fold ? "PairBlockCi_sse2" : "PairBlock_sse2");
   static constexpr Match Rule = Fold ? Match::AsciiFold : Match::Exact;
@@ -47,8 +51,10 @@ struct PairBlockSearch {
 using PairBlockSse2 = PairBlockSearch<PairWidth::Sse2, false>;
 using PairBlockAvx2 = PairBlockSearch<PairWidth::Avx2, false>;
 using PairBlockAvx512 = PairBlockSearch<PairWidth::Avx512, false>;
+using PairBlockAvx512Vbmi = PairBlockSearch<PairWidth::Avx512Vbmi, false>;
 using PairBlockCiSse2 = PairBlockSearch<PairWidth::Sse2, true>;
 using PairBlockCiAvx2 = PairBlockSearch<PairWidth::Avx2, true>;
 using PairBlockCiAvx512 = PairBlockSearch<PairWidth::Avx512, true>;
+using PairBlockCiAvx512Vbmi = PairBlockSearch<PairWidth::Avx512Vbmi, true>;
 
 }  // namespace contender

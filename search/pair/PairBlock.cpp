@@ -17,6 +17,8 @@ struct Chosen {
 };
 
 Chosen Choose() {
+  if (PairBlockRuns(PairWidth::Avx512Vbmi))
+    return {PairWidth::Avx512Vbmi, PairBlock_avx512vbmi, PairBlockCi_avx512vbmi};
   if (PairBlockRuns(PairWidth::Avx512)) return {PairWidth::Avx512, PairBlock_avx512, PairBlockCi_avx512};
   if (PairBlockRuns(PairWidth::Avx2)) return {PairWidth::Avx2, PairBlock_avx2, PairBlockCi_avx2};
   return {PairWidth::Sse2, PairBlock_sse2, PairBlockCi_sse2};
@@ -40,6 +42,8 @@ bool PairBlockRuns(PairWidth width) {
       return __builtin_cpu_supports("avx2");
     case PairWidth::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    case PairWidth::Avx512Vbmi:
+      return PairBlockRuns(PairWidth::Avx512) && __builtin_cpu_supports("avx512vbmi");
   }
   return false;
 }
@@ -54,6 +58,8 @@ const char* PairWidthName(PairWidth width) {
       return "avx2";
     case PairWidth::Avx512:
       return "avx512";
+    case PairWidth::Avx512Vbmi:
+      return "avx512vbmi";
   }
   return "?";
 }

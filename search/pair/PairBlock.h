@@ -1,11 +1,12 @@
 #pragma once
 // PairBlock: the leftmost occurrence of a needle in a text of known length,
 // found a whole vector block of candidate positions at a time, in three
-// widths (16-byte SSE2, 32-byte AVX2, 64-byte AVX-512BW blocks), each in an
-// exact and an ASCII case-folded form.
+// widths (16-byte SSE2, 32-byte AVX2, 64-byte AVX-512BW blocks; the last
+// also with AVX-512 VBMI, whose block loop loads only whole aligned lines),
+// each in an exact and an ASCII case-folded form.
 //
-//   PairBlock_sse2(text, textLength, needle, needleLength)     and _avx2, _avx512
-//   PairBlockCi_sse2(text, textLength, needle, needleLength)   and _avx2, _avx512
+//   PairBlock_sse2(text, textLength, needle, needleLength)     and _avx2, _avx512, _avx512vbmi
+//   PairBlockCi_sse2(text, textLength, needle, needleLength)   and _avx2, _avx512, _avx512vbmi
 //   PairBlock(...), PairBlockCi(...)  the widest form this processor runs
 //
 //   text          textLength bytes, any address, any byte values (0 is an
@@ -38,24 +39,28 @@
 const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
 const char* PairBlock_avx2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
 const char* PairBlock_avx512(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
+const char* PairBlock_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
+                                 std::size_t needleLength);
 const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
 const char* PairBlockCi_avx2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
 const char* PairBlockCi_avx512(const char* text, std::size_t textLength, const char* needle,
                                std::size_t needleLength);
+const char* PairBlockCi_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
+                                   std::size_t needleLength);
 
 // The block widths, narrowest first.
-enum class PairWidth { Sse2, Avx2, Avx512 };
+enum class PairWidth { Sse2, Avx2, Avx512, Avx512Vbmi };
 
 // Whether this processor, and the operating system's saved vector state,
 // run the forms of a width: SSE2 always (every x86-64 has it); AVX2 with the
 // AVX state enabled; AVX-512 with AVX-512F and BW and the AVX-512 state
-// enabled.
+// enabled; AVX-512 VBMI with those and VBMI.
 bool PairBlockRuns(PairWidth width);
 
 // The width PairBlock and PairBlockCi use: the widest that PairBlockRuns.
 PairWidth PairBlockWidth();
 
-// "sse2", "avx2" or "avx512".
+// "sse2", "avx2", "avx512" or "avx512vbmi".
 const char* PairWidthName(PairWidth width);
 
 const char* PairBlock(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);

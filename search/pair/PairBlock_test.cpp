@@ -31,9 +31,11 @@ const Form Forms[] = {
     {"PairBlock_sse2", PairWidth::Sse2, false, PairBlock_sse2},
     {"PairBlock_avx2", PairWidth::Avx2, false, PairBlock_avx2},
     {"PairBlock_avx512", PairWidth::Avx512, false, PairBlock_avx512},
+    {"PairBlock_avx512vbmi", PairWidth::Avx512Vbmi, false, PairBlock_avx512vbmi},
     {"PairBlockCi_sse2", PairWidth::Sse2, true, PairBlockCi_sse2},
     {"PairBlockCi_avx2", PairWidth::Avx2, true, PairBlockCi_avx2},
     {"PairBlockCi_avx512", PairWidth::Avx512, true, PairBlockCi_avx512},
+    {"PairBlockCi_avx512vbmi", PairWidth::Avx512Vbmi, true, PairBlockCi_avx512vbmi},
     {"PairBlock", PairBlockWidth(), false, PairBlock},
     {"PairBlockCi", PairBlockWidth(), true, PairBlockCi},
 };
@@ -92,7 +94,8 @@ TEST(PairBlockReference, MatchesTable) {
 }
 
 TEST(PairBlockDispatch, PicksTheWidestFormThatRuns) {
-  const PairWidth widest = PairBlockRuns(PairWidth::Avx512) ? PairWidth::Avx512
+  const PairWidth widest = PairBlockRuns(PairWidth::Avx512Vbmi) ? PairWidth::Avx512Vbmi
+                           : PairBlockRuns(PairWidth::Avx512) ? PairWidth::Avx512
                            : PairBlockRuns(PairWidth::Avx2) ? PairWidth::Avx2
                                                             : PairWidth::Sse2;
   EXPECT_EQ(PairWidthName(PairBlockWidth()), std::string(PairWidthName(widest)));
@@ -135,7 +138,10 @@ TEST_P(PairBlockForm, EveryBytePair) {
 // the folded forms with their letters' case flipped at random) or drawn from
 // the alphabet, so that matches and near misses are common. Lengths up to
 // 300 (some up to 1200 with needles up to 70) reach every block edge and the
-// two-block loop.
+// loops of several blocks per turn. Both strings are copied to heap blocks of
+// exactly their size, so that under AddressSanitizer a read past either end
+// is reported even where it stays within an aligned line (which the guard
+// pages below cannot show).
 TEST_P(PairBlockForm, MatchesReferenceOnRandomTexts) {
   const uint32_t seed = std::random_device{}();
   std::mt19937 rng(seed);
@@ -154,13 +160,15 @@ TEST_P(PairBlockForm, MatchesReferenceOnRandomTexts) {
     } else {
       needle = RandomString(rng, length, alphabet);
     }
-    const char* got = form().search(text.data(), text.size(), needle.data(), needle.size());
-    ASSERT_EQ(OffsetOf(got, text.data()), OffsetOf(Expected(text, needle), text.data()))
+    const std::vector<char> exactText(text.begin(), text.end()), exactNeedle(needle.begin(), needle.end());
+    const char* got = form().search(exactText.data(), text.size(), exactNeedle.data(), needle.size());
+    ASSERT_EQ(OffsetOf(got, exactText.data()), OffsetOf(Expected(text, needle), text.data()))
         << "seed " << seed << ", round " << round << ", " << Describe(text, needle);
   }
 }
 
-// Texts of every length 0 to 200, each once ending at the last byte before an
+// Texts of every length 0 to 200, and of lengths up to 900 for the loops of
+// several blocks per turn, each once ending at the last byte before an
 // unreadable page (so that its first byte takes every offset of a 64-byte
 // block) and once starting right after one (so that its end does); needles
 // cut from the text's end and start and a near miss, of lengths around the
@@ -168,11 +176,14 @@ TEST_P(PairBlockForm, MatchesReferenceOnRandomTexts) {
 // text or the needle faults.
 TEST_P(PairBlockForm, GuardPages) {
   GuardedBuffer textMemory, needleMemory;
-  for (int length = 0; length <= 200; ++length) {
+  std::vector<int> lengths;
+  for (int length = 0; length <= 200; ++length) lengths.push_back(length);
+  for (int length = 201; length <= 900; length += 7) lengths.push_back(length);
+  for (int length : lengths) {
     std::mt19937 rng(static_cast<uint32_t>(length) * 2654435761u + 5);
     const std::string text = RandomString(rng, static_cast<std::size_t>(length), Bytes("aAb\xff\0", 5));
     std::vector<std::string> needles{""};
-    for (int n : {1, 2, 3, 4, 5, 16, 31, 42, 63, 64, 65}) {
+    for (int n : {1, 2, 3, 4, 5, 16, 31, 42, 63, 64, 65, 66, 129}) {
       if (n > length) {
         needles.push_back(text + std::string(static_cast<std::size_t>(n - length), 'a'));
         continue;
