@@ -38,6 +38,7 @@ struct PairBlockSearch {
       : Width == PairWidth::Avx512 ? (Fold ? "PairBlockCi_avx512" : "PairBlock_avx512")
       : Width == PairWidth::Avx2 ? (Fold ? "PairBlockCi_avx2" : "PairBlock_avx2")
                                  : (Fold ? "PairBlockCi_sse2" : "PairBlock_sse2");
+  static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Fold ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static const char* Refusal(const Case&) { return RefuseMissingWidth(Width); }
@@ -56,5 +57,9 @@ using PairBlockCiSse2 = PairBlockSearch<PairWidth::Sse2, true>;
 using PairBlockCiAvx2 = PairBlockSearch<PairWidth::Avx2, true>;
 using PairBlockCiAvx512 = PairBlockSearch<PairWidth::Avx512, true>;
 using PairBlockCiAvx512Vbmi = PairBlockSearch<PairWidth::Avx512Vbmi, true>;
+static_assert(Contender<PairBlockSse2> && Contender<PairBlockAvx2> && Contender<PairBlockAvx512> &&
+              Contender<PairBlockAvx512Vbmi>);
+static_assert(Contender<PairBlockCiSse2> && Contender<PairBlockCiAvx2> && Contender<PairBlockCiAvx512> &&
+              Contender<PairBlockCiAvx512Vbmi>);
 
 }  // namespace contender
