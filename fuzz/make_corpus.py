@@ -60,6 +60,15 @@ BOYERMOORE = [
     ("abab", "ab", 1, 0), ("abcabc", "bc", -1, 0), ("abcabc", "bc", INT32_MIN, 0),
     ("pigs have wongs, pigs have wings", "wings", 0, 0), ("pigs have wings", "wings", 11, 1),
 ]
+# (text, pattern) rows for PairBlock: raw bytes, zeros included; the folded
+# forms run on the same inputs.
+PAIRBLOCK = [
+    ("", ""), ("abc", ""), ("", "a"), ("ab", "abc"), ("a", "a"), ("xA", "a"), ("WINGS wings", "wings"),
+    ("pigs have wongs", "wings"), ("wiqgs wings", "wings"), ("@[`{", "`"), ("@AZ[", "`az{"), ("`AZ{", "`az{"),
+    ("\xc1\xe1", "\xe1\xc1"), (b"a\0b", b"\0b"), (b"\0\0\0", b"\0\0"), ("x" * 63 + "wings", "wings"),
+    ("x" * 127 + "wingS", "Wings"), ("x" * 100 + "wi" + "x" * 20 + "wings", "wings"),
+    ("x" * 64 + "q" * 70 + "r", "q" * 70 + "r"), ("q" * 70, "q" * 70 + "r"),
+]
 
 
 def rows(name):
@@ -75,6 +84,9 @@ def rows(name):
     elif name in ("BMKestrum", "BMiKestrum"):
         for i, (t, p) in enumerate(KESTRUM):
             yield encode(t, p, flags=i % 4)
+    elif name == "PairBlock":
+        for i, (t, p) in enumerate(PAIRBLOCK):
+            yield encode(t, p, flags=i % 4)
     elif name == "BoyerMoore":
         for i, (t, p, s, f) in enumerate(BOYERMOORE):
             yield encode(t, p, s, flags=f | (i % 4))
@@ -82,7 +94,8 @@ def rows(name):
 
 def main():
     root = pathlib.Path(__file__).resolve().parent / "corpus"
-    for name in ("finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore", "BMKestrum", "BMiKestrum"):
+    for name in ("finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore", "BMKestrum", "BMiKestrum",
+                 "PairBlock"):
         folder = root / name
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)

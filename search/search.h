@@ -1,6 +1,7 @@
 #pragma once
 // Every search routine of the library. Each header states its routine's
 // contract: arguments, result codes, and what it never reads.
+#include "search/pair/PairBlock.h"
 #include "search/scan/InStringV.h"
 #include "search/scan/InstrCi.h"
 #include "search/scan/InstrQX.h"

@@ -71,6 +71,22 @@ TEST(ProbeGate, LearnsTheLowerTenthOfItsProbes) {
   EXPECT_TRUE(gate.Shared(shared));
 }
 
+TEST(ProbeGate, TheLowerTenthIsTheTenthOfTheProbesFromTheFastest) {
+  // Five groups of probes (320), the fast ones first. With exactly a tenth of
+  // them fast (32), the lower tenth is the fast probes' latency; with one
+  // fewer, the slow ones'. Latencies are counted in 4-tick bins, read at
+  // their middle.
+  struct {
+    int fast;
+    double latency;
+  } const cases[] = {{32, 3002}, {31, 3402}};
+  for (const auto& c : cases) {
+    ProbeGate gate;
+    for (int i = 0; i < 5 * ProbeGate::Group; ++i) gate.Learn(i < c.fast ? Undisturbed : Probe{3400, Undisturbed.throughput});
+    EXPECT_DOUBLE_EQ(gate.FullClock(), 4000.0 / c.latency) << c.fast << " fast probes of 320";
+  }
+}
+
 TEST(ProbeGate, SettledOnlyBetweenUnsharedProbesAtOneClock) {
   ProbeGate gate;
   LearnGroups(gate, Undisturbed);
@@ -126,6 +142,8 @@ TEST(ProbeGate, LearnsOneProbePerStretchOfTicks) {
 TEST(ProbeGate, CyclesPerTickFromTheLatencyProbesAround) {
   EXPECT_DOUBLE_EQ(ProbeGate::CyclesPerTick({4000, {}}, {4000, {}}), 1.0);
   EXPECT_DOUBLE_EQ(ProbeGate::CyclesPerTick({3000, {}}, {3400, {}}), 4000.0 / 3200.0);
+  // An odd sum of ticks: the mean lies between two ticks.
+  EXPECT_DOUBLE_EQ(ProbeGate::CyclesPerTick({3000, {}}, {3001, {}}), 8000.0 / 6001.0);
 
   // A kept batch is never converted at a clock that an interrupted probe
   // put too low (which would make it the repetition's fastest batch).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,13 +98,15 @@ struct ScriptedGate {
   uint64_t* clock = nullptr;
   int probes = 0, batches = 0, waits = 0;
   std::vector<uint64_t> waitBudgets;
+  std::vector<std::pair<int, int>> judged;  // the probes each batch was judged between
 
   // A loop that never stops is let go after this many waits (and then
   // fails its counts) rather than hanging the test.
   static constexpr int GiveUp = 1000;
 
   int Take() { return ++probes; }
-  bool Settled(int, int) {
+  bool Settled(int before, int after) {
+    judged.emplace_back(before, after);
     if (waits > GiveUp) return true;
     const std::size_t i = static_cast<std::size_t>(batches++);
     return i < settled.size() ? settled[i] : settledAfter;
@@ -190,18 +193,36 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
   EXPECT_EQ(run.moves, 3);
 }
 
+TEST(RepetitionLoop, EachBatchIsJudgedBetweenTheProbesAroundIt) {
+  // Probes are numbered as taken: the first before the loop, one after each
+  // batch. Three loop batches, one of them disturbed, and a dozen wanted: the
+  // first wait finds the core shared (probe 5), the second unshared (probe 6),
+  // and the retaken batch lies between that probe and the next.
+  ScriptedGate gate;
+  gate.settled = {true, false, true};
+  gate.unshared = {false, true};
+  gate.settledAfter = true;
+  Scripted run;
+  const repetition::Outcome out = run.Run(gate, 3, 0, {3, 1000000, 4000});
+  EXPECT_EQ(out.retaken, 1);
+  EXPECT_EQ(gate.judged, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}, {6, 7}}));
+}
+
 TEST(RepetitionLoop, AnAnswerThatTurnsWrongWhileTimedGivesNoFigure) {
   struct {
     int wrongFrom;
+    std::vector<bool> settled;
     bool figure;
     const char* what;
   } const cases[] = {
-      {1 << 30, true, "right throughout"},
-      {5, false, "wrong from the sixth batch on"},
-      {11, false, "wrong in the loop's last batch only"},
+      {1 << 30, {}, true, "right throughout"},
+      {5, {}, false, "wrong from the sixth batch on"},
+      {11, {}, false, "wrong in the loop's last batch only"},
+      {12, {false}, false, "wrong in the batch retaken after the loop only"},
   };
   for (const auto& c : cases) {
     ScriptedGate gate;
+    gate.settled = c.settled;
     Scripted run;
     run.wrongFrom = c.wrongFrom;
     const repetition::Outcome out = run.Run(gate, 12, 0, {12, 100000, 4000});

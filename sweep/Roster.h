@@ -9,6 +9,7 @@
 // library CMake finds), one line here, and for a routine of the project its
 // files in search/.
 #include "sweep/Contenders.h"
+#include "sweep/PairBlockContenders.h"
 #ifdef SWEEP_WITH_HYPERSCAN
 #include "sweep/HyperscanContender.h"
 #endif
@@ -79,6 +80,15 @@ void ForEachContender(Visit&& visit) {
 #ifdef SWEEP_WITH_RE2
   visit(Entry<Re2Caseless>{PlanCase::Own});
 #endif
+  // Last, so that the cases above keep their places in memory.
+  visit(Entry<PairBlockSse2>{PlanCase::Own});
+  visit(Entry<PairBlockAvx2>{PlanCase::Own});
+  visit(Entry<PairBlockAvx512>{PlanCase::Own});
+  visit(Entry<PairBlockAvx512Vbmi>{PlanCase::Own});
+  visit(Entry<PairBlockCiSse2>{PlanCase::Own});
+  visit(Entry<PairBlockCiAvx2>{PlanCase::Own});
+  visit(Entry<PairBlockCiAvx512>{PlanCase::Own});
+  visit(Entry<PairBlockCiAvx512Vbmi>{PlanCase::Own});
 }
 
 }  // namespace sweep

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Tests of tools/layout.py: the spread table and its marks, read back from a
-hand-made runs.csv with --from-runs, and the check that a routine's machine
-code is the same in every variant, shown a variant with one changed byte.
+hand-made runs.csv with --from-runs; the report's pass lines read into each
+test's figure, and the runs' ratios to crt_strstr, from stand-in programs
+that print a fixed report; and the check that a routine's machine code is the
+same in every variant, shown a variant with one changed byte.
 
     python3 tools/layout_test.py        (CTest runs it in every preset)
 """
 import csv
 import importlib.util
+import io
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+import unittest.mock
 
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout.py")
 spec = importlib.util.spec_from_file_location("layout", TOOL)
@@ -150,6 +154,57 @@ class FromRuns(unittest.TestCase):
             result = run_tool("--from-runs", os.path.join(self.dir, "absent.csv"))
             self.assertEqual(result.returncode, 2)
             self.assertNotIn("Traceback", result.stderr)
+
+
+def report_text(means):
+    """A report as searchbench prints it: {label: its 8 pass means}, every
+    other test's passes at 100; lines end in CR LF, other lines between."""
+    lines = ["searchbench"]
+    for label in layout.LABELS:
+        lines += [f"{m} timing {label}" for m in means.get(label, [100] * 8)]
+        lines.append("")
+    return "\r\n".join(lines) + "\r\n"
+
+
+class Report(unittest.TestCase):
+    def test_a_tests_figure_is_the_median_of_its_passes(self):
+        medians = layout.parse_report(report_text({
+            "crt_strstr": [200, 210, 190, 205, 195, 200, 200, 5000],  # one pass disturbed
+            "finstr": [-3, -1, -2, -2, -2, -1, -3, -2],                # faster than the reference loop
+            "InstrQX": [10, 20, 30, 40, 50, 60, 70, 80],
+        }))
+        self.assertEqual(medians[:3], [200, -2, 45])
+        self.assertEqual(medians[3:], [100] * (len(layout.LABELS) - 3))
+
+    def test_a_report_without_every_pass_is_refused(self):
+        for name, means in [("a pass missing", {"finstr": [100] * 7}), ("a pass too many", {"finstr": [100] * 9})]:
+            with self.subTest(name):
+                with self.assertRaisesRegex(RuntimeError, "8 pass lines"):
+                    layout.parse_report(report_text(means))
+
+    def test_runs_are_ratios_to_crt_strstr_in_the_same_run(self):
+        # Each stand-in program prints a report of its own: a test's ratio is
+        # its median over crt_strstr's in that report.
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        programs = {}
+        for name, strstr, finstr in [("pad0", 200, 100), ("pad64", 400, 100)]:
+            path = os.path.join(folder, name)
+            with open(os.path.join(folder, name + ".txt"), "w", newline="") as f:
+                f.write(report_text({"crt_strstr": [strstr] * 8, "finstr": [finstr] * 8}))
+            with open(path, "w") as f:
+                f.write(f"#!/bin/sh\ncat '{path}.txt'\n")
+            os.chmod(path, 0o755)
+            programs[name] = path
+        cpu = min(os.sched_getaffinity(0))
+        with unittest.mock.patch("sys.stdout", new=io.StringIO()):
+            ratios = layout.measure(programs, 2, [cpu])
+        self.assertEqual(set(ratios), {"pad0", "pad64"})
+        for name, finstr in [("pad0", 0.5), ("pad64", 0.25)]:
+            with self.subTest(name):
+                self.assertEqual(len(ratios[name]), 2)
+                for run in ratios[name]:
+                    self.assertEqual(run[:2], [1.0, finstr])
 
 
 # A routine that calls another object's function and reads that object's

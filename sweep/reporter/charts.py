@@ -7,6 +7,8 @@ raised to upper case, so that every letter must be folded); the floor
     needle_chart  cycles/B against needle length, one family at one size
     text_chart    cycles/B by needle, one text at its largest size, first or
                   every occurrence
+    ladder_chart  cycles/B against text size of one technique's forms by
+                  vector width, beside the library's searches and the floor
 
 Lines: solid for this project's routines, dashed for the production
 searchers, dash-dot for the C and C++ libraries' plain calls (by the kind the
@@ -77,20 +79,31 @@ def _panel_of(results, name):
     return "folding" if suffix == rules.CHART_FOLDING_SUFFIX else None
 
 
-def size_chart(results, text, needle, out):
+def size_chart(results, text, needle, out, only=None, what=""):
+    """only(contender) -> bool, when given, keeps some contenders (the floor stays)."""
     def keep(name):
         if name.text != text or name.every:
             return None
         panel = _panel_of(results, name)
         if panel is None or (panel != "floor" and name.base_needle != needle):
             return None
+        if panel != "floor" and only is not None and not only(name.contender):
+            return None
         return panel, name.size
     chart = _gather(results, keep)
-    headline = (f"{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle: "
+    headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle: "
                 f"cycles per byte against text size (median of repetitions; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c} | set(chart.floor))
     return _script(chart, out, headline, xs, [sizename(x) for x in xs], "text size (log scale)", True,
                    floor_points=True)
+
+
+def ladder_chart(results, out):
+    """The ladder's forms, the library's searches and the floor on the found family."""
+    def only(contender):
+        return contender.startswith(rules.LADDER_PREFIX) or results.kind(contender) == rules.LIBRARY
+    return size_chart(results, rules.SYNTHETIC_TEXTS[0], rules.LEADERBOARD_NEEDLE, out, only,
+                      f"{rules.LADDER_PREFIX} by vector width against the library, ")
 
 
 def needle_chart(results, text, size, out):
@@ -242,6 +255,11 @@ def charts(results, base):
         size = rules.LEADERBOARD_SIZE if rules.LEADERBOARD_SIZE in sizes else max(sizes)
         path = f"{base}-needles.png"
         out.append((path, needle_chart(results, found, size, path)))
+    if any(c.parsed.parsed and c.parsed.contender.startswith(rules.LADDER_PREFIX) for c in results.figured()):
+        path = f"{base}-ladder.png"
+        script = ladder_chart(results, path)
+        if script is not None:
+            out.append((path, script))
     for text in texts:
         if results.text_group(text) == rules.SYNTHETIC:
             continue

@@ -4,6 +4,7 @@ out of gnuplot's strings; and the command line end to end."""
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -11,7 +12,7 @@ import tempfile
 import unittest
 from contextlib import redirect_stderr, redirect_stdout
 
-from reporter.charts import charts, quote, text_chart
+from reporter.charts import charts, ladder_chart, quote, text_chart
 from reporter.cli import main
 from reporter.results import Results
 
@@ -81,6 +82,32 @@ class TextChartTest(unittest.TestCase):
     def test_which_charts(self):
         files = [path for path, _ in charts(TEXT, "/tmp/s")]
         self.assertEqual(files, ["/tmp/s-english.png", "/tmp/s-english-all.png"])
+
+
+LADDER = Results({
+    "context": {"kind PairBlock_avx2": "routine", "kind InstrQX": "routine", "kind strstr": "library",
+                "kind floor_strlen": "floor", "kind hyperscan": "production"},
+    "benchmarks": [
+        median("PairBlock_avx2/found/n5/4096", 0.06), median("PairBlock_avx2/found/n5/65536", 0.05),
+        median("PairBlockCi_avx2/found/n5uc/65536", 0.07), median("InstrQX/found/n5/65536", 0.25),
+        median("strstr/found/n5/65536", 0.055), median("hyperscan/found/n5/65536", 0.07),
+        median("PairBlock_avx2/found/n42/65536", 0.04), median("floor_strlen/found/any/65536", 0.02),
+    ]})
+
+
+class LadderChartTest(unittest.TestCase):
+    def test_the_forms_the_library_and_the_floor_only(self):
+        script = ladder_chart(LADDER, "out.png")
+        titles = set(re.findall(r"ps [0-9.]+ title '([^']*)'", script))
+        # neither another routine nor a production searcher, and the 5-byte needle only
+        self.assertEqual(titles, {"PairBlock_avx2", "PairBlockCi_avx2", "strstr", "floor_strlen"})
+        self.assertIn((65536, 0.05), [p for b in blocks(script).values() for p in b])
+        self.assertNotIn((65536, 0.04), [p for b in blocks(script).values() for p in b])
+        self.assertIn("out.png", script)
+
+    def test_drawn_only_when_the_run_has_the_forms(self):
+        self.assertIn("/tmp/s-ladder.png", [path for path, _ in charts(LADDER, "/tmp/s")])
+        self.assertNotIn("/tmp/s-ladder.png", [path for path, _ in charts(TEXT, "/tmp/s")])
 
 
 @unittest.skipIf(shutil.which("gnuplot") is None, "gnuplot is not installed")

@@ -2,13 +2,32 @@
 validated (no error) and gave its counters; no case both listed as skipped
 by contract and run; the cases that must be refused are listed as skipped;
 and every contender named has a validated case of its own among the sweep's
-cases and on the benchmark's text (plan/<contender>).
+cases and on the benchmark's text (plan/<contender>). A run's per-byte
+counters must be its per-call ones over the text's size (read from the name;
+the plan's cases do not carry it).
 
 Reads the raw runs rather than the medians: a case is validated when one of
 its repetitions ran without error and with a figure, and failed when any of
 them reported an error.
 """
+import math
+
 from . import rules
+from .results import Name
+
+# The per-call and per-byte counters of one unit, which must agree.
+PER_BYTE = ((rules.RANK_COUNTER, rules.BYTE_COUNTER), (rules.TICKS_COUNTER, "ticks/B"))
+
+
+def _per_byte_mismatch(run, size):
+    """The first per-byte counter that is not its per-call one over size, as a message; or None."""
+    for per_call, per_byte in PER_BYTE:
+        call, byte = run.get(per_call), run.get(per_byte)
+        if not isinstance(call, (int, float)) or not isinstance(byte, (int, float)):
+            continue
+        if not math.isclose(byte * size, call, rel_tol=1e-9):
+            return f"{per_byte} {byte:g} is not {per_call} {call:g} over {size} bytes"
+    return None
 
 
 def check(document, listed, status=0, must_skip=(), contenders=()):
@@ -31,7 +50,13 @@ def check(document, listed, status=0, must_skip=(), contenders=()):
                 failed[name] = str(run.get("error_message", ""))
                 lines.append(f"FAIL: {name}: {failed[name]}")
         elif isinstance(run.get(rules.BYTE_COUNTER), (int, float)):
-            ok.add(name)
+            parsed = Name(name) if isinstance(name, str) else None
+            mismatch = _per_byte_mismatch(run, parsed.size) if parsed and parsed.parsed else None
+            if mismatch is None:
+                ok.add(name)
+            elif name not in failed:
+                failed[name] = mismatch
+                lines.append(f"FAIL: {name}: {mismatch}")
     bad = len(failed)
     wanted = list(dict.fromkeys(listed))
     for name in wanted:

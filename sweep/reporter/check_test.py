@@ -10,7 +10,7 @@ def run(name, error=None, figure=True):
     if error:
         r.update({"error_occurred": True, "error_message": error})
     elif figure:
-        r.update({"cycles/B": 0.5, "cycles/call": 128})
+        r.update({"cycles/B": 0.5, "cycles/call": 128, "ticks/B": 0.25, "ticks/call": 64})
     return r
 
 
@@ -31,8 +31,16 @@ class CheckTest(unittest.TestCase):
             ("all validated", document(GOOD, ["x/found/n1/256"]), LISTED, 0, ["x"], True, []),
             ("a wrong result", document(GOOD + [run("y/found/n5/256", "wrong result: at 3")]),
              LISTED + ["y/found/n5/256"], 0, [], False, ["FAIL: y/found/n5/256: wrong result: at 3"]),
+            # nor does it count as the contender's validated case
             ("wrong in one repetition only", document(GOOD + [run("x/found/n5/256", "wrong result")]),
-             LISTED, 0, [], False, ["FAIL: x/found/n5/256: wrong result"]),
+             LISTED, 0, ["x"], False, ["FAIL: x/found/n5/256: wrong result",
+                                       "FAIL: x: no validated case of its own or on the plan text"]),
+            ("cycles/B not cycles/call over the size",
+             document(GOOD + [dict(run("x/found/n5/1024"), **{"cycles/B": 0.0625})]), LISTED + ["x/found/n5/1024"],
+             0, [], False, ["FAIL: x/found/n5/1024: cycles/B 0.0625 is not cycles/call 128 over 1024 bytes"]),
+            ("ticks/B not ticks/call over the size",
+             document(GOOD + [dict(run("x/found/n5/256/all"), **{"ticks/B": 0.5})]), LISTED + ["x/found/n5/256/all"],
+             0, [], False, ["FAIL: x/found/n5/256/all: ticks/B 0.5 is not ticks/call 64 over 256 bytes"]),
             ("listed, not run", document(GOOD), LISTED + ["x/found/n2/256"], 0, [], False,
              ["FAIL: x/found/n2/256: did not run"]),
             ("ran without counters", document(GOOD + [run("x/found/n2/256", figure=False)]),

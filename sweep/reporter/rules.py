@@ -50,3 +50,8 @@ CHART_FOLDING_SUFFIX = "uc"
 # size charts draw it.
 LEADERBOARD_SIZE = 65536
 LEADERBOARD_NEEDLE = "n5"
+
+# The ladder chart: the contenders whose names start with this prefix (one
+# technique on vectors of each width), drawn against the library's searches
+# and the floor, on the found family with the leaderboard's needle.
+LADDER_PREFIX = "PairBlock"

@@ -58,9 +58,13 @@ class RankingTest(unittest.TestCase):
             with self.subTest(heading):
                 self.assertEqual(section(self.md, heading), head + rows)
 
-    def test_ranking_opens_the_summary(self):
+    def test_sections_in_order(self):
+        # the ranking first; the texts synthetic, then real, the user's file last
         headings = [line for line in self.md.splitlines() if line.startswith("## ")]
-        self.assertEqual(headings[0], "## Ranking")
+        self.assertEqual(headings, [
+            "## Ranking",
+            "## Leaderboard on the benchmark's call (2661-byte text, needle 42 bytes before the end)",
+            "## Leaderboards", "## found", "## english", "## file"])
 
     def test_half_a_percent_decides_the_winner(self):
         standings, _ = rank(fixture("ranking.json"), SCOPES[1][1])
@@ -101,6 +105,35 @@ class RankingTest(unittest.TestCase):
         md = summary(results, "noisy.json")
         self.assertIn("### First occurrence: the same cases as All cases", md.splitlines())
         self.assertIn("### Synthetic families: the same cases as All cases", md.splitlines())
+
+
+class ReferenceSizeTest(unittest.TestCase):
+    def test_largest_size_without_64_kib(self):
+        # found at 256 B and 4 KiB: the leaderboard and the needle chart are
+        # read at the larger
+        from reporter.charts import charts
+        from reporter.results import Results
+
+        def median(name, per_byte):
+            return {"run_name": name, "run_type": "aggregate", "aggregate_name": "median",
+                    "cycles/B": per_byte, "cycles/call": per_byte * int(name.split("/")[3])}
+        results = Results({"benchmarks": [
+            median("a/found/n5/256", 2.0), median("a/found/n5/4096", 0.5),
+            median("a/found/n16/256", 1.0), median("a/found/n16/4096", 0.25)]})
+        md = summary(results, "sizes.json")
+        self.assertEqual(section(md, "### found, 4 KiB: c/B (×floor), by the needle n5")[2:],
+                         ["| 1 | a | 0.500 (-) | 0.250 (-) |"])
+        needles = dict(charts(results, "/tmp/s"))["/tmp/s-needles.png"]
+        self.assertIn("found family, 4 KiB text", needles)
+        self.assertIn("5 0.5\n16 0.25\n", needles)
+
+    def test_size_names(self):
+        from reporter.tables import sizename
+        cases = [(256, "256 B"), (1023, "1023 B"), (1024, "1 KiB"), (1536, "1.5 KiB"), (65536, "64 KiB"),
+                 (1048576, "1 MiB"), (67108864, "64 MiB")]
+        for size, want in cases:
+            with self.subTest(size=size):
+                self.assertEqual(sizename(size), want)
 
 
 class NoisyTest(unittest.TestCase):

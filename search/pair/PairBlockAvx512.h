@@ -1,0 +1,238 @@
+#pragma once
+// The AVX-512 forms of PairBlock, shared by PairBlock_avx512.cpp (AVX-512F
+// and BW) and PairBlock_avx512vbmi.cpp (the same, and AVX-512 VBMI for the
+// block loop): Search<kFold, kVbmi>.
+//
+// Each probe (PairCheck.h) loads the 64 text bytes that start at its offset
+// in the needle (0, 1 and needleLength - 1) from the block's first position
+// and XORs them with its value (the folded forms OR in the probe's mask
+// first); the probes' differences are ORed, so a byte of the result is 0
+// exactly where every probe matches. vpternlog does each probe's XOR and OR
+// (or OR and XOR) in one instruction with the load folded in: three vector
+// instructions per block (five when folding), on any vector port. A compare
+// into a mask register per probe would cost as many, but such compares
+// issue on fewer ports than bitwise logic on common AVX-512 processors; the
+// hot loop makes one such test for four blocks at once, on the bytewise
+// minimum of their differences.
+//
+// The first positions, up to the text's first 64-byte boundary, are one
+// block whose loads are masked to them, so that the loop's first probe loads
+// whole aligned lines. The loop takes four blocks per turn while the text
+// goes on for at least kAhead bytes beyond them, asking for the lines that
+// far ahead (prefetch hints, which read nothing and cannot fault, and only
+// ever name text bytes); then four blocks, then single blocks, while a
+// block's last probe stays inside the text. The rest (fewer than 64
+// positions, all of a short text) is one block masked like the first. A
+// masked-off byte is neither read nor able to fault, and loads as 0, which
+// the compare's mask then leaves out.
+//
+// With VBMI the four-block turns load whole aligned lines only and take the
+// second and last probes' bytes from two neighbouring lines with vpermt2b
+// (VbmiTurns); that pays past the caches, where a load that splits two lines
+// costs most.
+//
+// Every function here carries a target attribute and internal linkage, so it
+// is compiled for AVX-512 in the file that includes it and nowhere else.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "search/pair/PairCheck.h"
+
+#define PAIRBLOCK_AVX512 __attribute__((target("avx512f,avx512bw")))
+#define PAIRBLOCK_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+namespace {
+
+using pairblock::Byte;
+constexpr std::size_t kWidth = 64;
+// How far ahead of the blocks the loop asks for the text's lines.
+constexpr std::size_t kAhead = 2048;
+
+struct Probes {
+  __m512i value[3];
+  __m512i orMask[3];
+  std::size_t offset[3];
+};
+
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Text(const Byte* at) { return _mm512_loadu_si512(at); }
+
+template <bool kFold>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i SomeBytes(const Byte* at, __mmask64 keep, __m512i orMask) {
+  const __m512i b = _mm512_maskz_loadu_epi8(keep, at);
+  return kFold ? _mm512_or_si512(b, orMask) : b;
+}
+
+// The 64 positions from `at` as one byte each: 0 where every probe matches.
+template <bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Differences(const Byte* at, const Probes& p) {
+  // The text is vpternlog's last operand, the one that may come from
+  // memory; the truth tables are made from the operands' own (a = 0xF0,
+  // b = 0xCC, c = 0xAA).
+  constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
+  constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
+  __m512i d = kFold ? _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], Text(at), kOrXor)
+                    : _mm512_xor_si512(Text(at), p.value[0]);
+  for (int k = 1; k < kProbes; ++k) {
+    const Byte* where = at + p.offset[k];
+    if (kFold)
+      d = _mm512_or_si512(d, _mm512_ternarylogic_epi32(p.value[k], p.orMask[k], Text(where), kOrXor));
+    else
+      d = _mm512_ternarylogic_epi32(d, p.value[k], Text(where), kXorOr);
+  }
+  return d;
+}
+
+// The candidates among the 64 positions from `at`.
+template <bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __mmask64 Block(const Byte* at, const Probes& p) {
+  const __m512i d = Differences<kFold, kProbes>(at, p);
+  return _mm512_testn_epi8_mask(d, d);
+}
+
+// The same for the positions of `keep` only, reading no byte beyond them.
+template <bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __mmask64 PartBlock(const Byte* at, __mmask64 keep, const Probes& p) {
+  __mmask64 m = _mm512_mask_cmpeq_epi8_mask(keep, SomeBytes<kFold>(at, keep, p.orMask[0]), p.value[0]);
+  if (kProbes >= 2) m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + 1, keep, p.orMask[1]), p.value[1]);
+  if (kProbes >= 3)
+    m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + p.offset[2], keep, p.orMask[2]), p.value[2]);
+  return m;
+}
+
+// The first candidate of a block that the middle bytes confirm, or null.
+template <bool kFold>
+PAIRBLOCK_AVX512 inline const char* Confirm(const Byte* at, uint64_t candidates, const Byte* needle,
+                                            std::size_t needleLength) {
+  while (candidates != 0) {
+    const Byte* c = at + __builtin_ctzll(candidates);
+    if (pairblock::MiddleMatches<kFold>(c, needle, needleLength)) return reinterpret_cast<const char*>(c);
+    candidates &= candidates - 1;
+  }
+  return nullptr;
+}
+
+// The first confirmed candidate of the 256 positions from `at`, or null.
+template <bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* FourBlocks(const Byte* at, const Probes& p,
+                                                                      const Byte* needle, std::size_t needleLength) {
+  const __m512i d0 = Differences<kFold, kProbes>(at, p);
+  const __m512i d1 = Differences<kFold, kProbes>(at + kWidth, p);
+  const __m512i d2 = Differences<kFold, kProbes>(at + 2 * kWidth, p);
+  const __m512i d3 = Differences<kFold, kProbes>(at + 3 * kWidth, p);
+  const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d0, d1), _mm512_min_epu8(d2, d3));
+  if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) return nullptr;
+  if (const char* found = Confirm<kFold>(at, _mm512_testn_epi8_mask(d0, d0), needle, needleLength)) return found;
+  if (const char* found = Confirm<kFold>(at + kWidth, _mm512_testn_epi8_mask(d1, d1), needle, needleLength))
+    return found;
+  if (const char* found = Confirm<kFold>(at + 2 * kWidth, _mm512_testn_epi8_mask(d2, d2), needle, needleLength))
+    return found;
+  return Confirm<kFold>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3), needle, needleLength);
+}
+
+// The four-block turns of a text with AVX-512 VBMI from position i (at a
+// 64-byte boundary) on, while the text goes on for a block and the last
+// probe's reach beyond them: every load is a whole aligned line, and the
+// second and last probes' bytes are taken from two neighbouring lines with
+// one vpermt2b each. Advances i past the turns it made; returns the first
+// confirmed candidate, or null.
+template <bool kFold, int kProbes>
+PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t& i, std::size_t positions, const Probes& p,
+                                           const Byte* needle, std::size_t needleLength) {
+  const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
+  alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
+  for (std::size_t b = 0; b < kWidth; ++b) {
+    nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
+    lastIndex[b] = static_cast<Byte>(b + shift);
+  }
+  const __m512i next = _mm512_load_si512(nextIndex), last = _mm512_load_si512(lastIndex);
+  constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
+  constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
+  for (; i + 5 * kWidth + lines * kWidth <= positions; i += 4 * kWidth) {
+    const Byte* at = text + i;
+    __m512i x[5], y[5], d[4];
+    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(at + j * kWidth);
+    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(at + (j + lines) * kWidth);
+    for (int j = 0; j < 4; ++j) {
+      const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
+      const __m512i lastBytes = _mm512_permutex2var_epi8(y[j], last, y[j + 1]);
+      if (kFold) {
+        d[j] = _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], x[j], kOrXor);
+        d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
+        if (kProbes >= 3)
+          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2], lastBytes, kOrXor));
+      } else {
+        d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
+        if (kProbes >= 3) d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], lastBytes, kXorOr);
+      }
+    }
+    const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
+    if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
+    for (int j = 0; j < 4; ++j)
+      if (const char* found = Confirm<kFold>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j]), needle, needleLength))
+        return found;
+  }
+  return nullptr;
+}
+
+template <bool kFold, int kProbes, bool kVbmi>
+PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
+                                  std::size_t needleLength) {
+  Probes p;
+  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  for (int k = 0; k < kProbes; ++k) {
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
+    p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
+    p.offset[k] = offsets[k];
+  }
+  // Positions 0 to positions - 1 can hold the needle; a block from i reads
+  // up to text[i + 63 + needleLength - 1].
+  const std::size_t positions = textLength - needleLength + 1;
+  // Up to the text's first 64-byte boundary with masked loads, so that the
+  // first probe's loads in the loop are aligned and never split a line.
+  std::size_t i = (kWidth - reinterpret_cast<uintptr_t>(text) % kWidth) % kWidth;
+  if (i > positions) i = positions;
+  if (i != 0) {
+    const __mmask64 head = (uint64_t{1} << i) - 1;
+    if (const char* found = Confirm<kFold>(text, PartBlock<kFold, kProbes>(text, head, p), needle, needleLength))
+      return found;
+  }
+  if (kVbmi && kProbes >= 2)
+    if (const char* found = VbmiTurns<kFold, kProbes>(text, i, positions, p, needle, needleLength)) return found;
+  // While the text goes on for kAhead more bytes, each turn also asks for
+  // the four lines kAhead bytes on (a hint: it reads nothing and cannot
+  // fault, and never names a byte outside the text).
+  for (; i + kAhead + 4 * kWidth <= positions; i += 4 * kWidth) {
+    for (std::size_t line = 0; line < 4; ++line)
+      _mm_prefetch(reinterpret_cast<const char*>(text + i + kAhead + line * kWidth), _MM_HINT_T0);
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, needle, needleLength)) return found;
+  }
+  for (; i + 4 * kWidth <= positions; i += 4 * kWidth)
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, needle, needleLength)) return found;
+  for (; i + kWidth <= positions; i += kWidth)
+    if (const char* found = Confirm<kFold>(text + i, Block<kFold, kProbes>(text + i, p), needle, needleLength))
+      return found;
+  if (i == positions) return nullptr;
+  const __mmask64 keep = (uint64_t{1} << (positions - i)) - 1;  // fewer than 64 positions are left
+  return Confirm<kFold>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p), needle, needleLength);
+}
+
+template <bool kFold, bool kVbmi>
+PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle,
+                                    std::size_t needleLength) {
+  if (needleLength == 0) return text;
+  if (needleLength > textLength) return nullptr;
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  const auto* n = reinterpret_cast<const Byte*>(needle);
+  switch (pairblock::ProbeCount(needleLength)) {
+    case 1:
+      return Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
+    case 2:
+      return Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
+    default:
+      return Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// PairBlock_avx512vbmi, PairBlockCi_avx512vbmi: the AVX-512 forms for
+// processors with AVX-512F, BW and VBMI, whose block loop loads whole aligned
+// lines only (PairBlockAvx512.h holds the algorithm).
+//
+// Only the functions of this file are compiled for AVX-512 (target
+// attributes), so the build stays baseline x86-64; the dispatcher calls them
+// only where the processor runs them.
+#include "search/pair/PairBlock.h"
+#include "search/pair/PairBlockAvx512.h"
+
+PAIRBLOCK_AVX512VBMI const char* PairBlock_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
+                                              std::size_t needleLength) {
+  return Search<false, true>(text, textLength, needle, needleLength);
+}
+
+PAIRBLOCK_AVX512VBMI const char* PairBlockCi_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
+                                                std::size_t needleLength) {
+  return Search<true, true>(text, textLength, needle, needleLength);
+}

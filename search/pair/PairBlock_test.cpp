@@ -1,0 +1,215 @@
+#include "search/pair/PairBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/BenchText.h"
+#include "testsupport/GuardedBuffer.h"
+#include "testsupport/TestStrings.h"
+#include "testsupport/reference/PairBlockReference.h"
+
+namespace {
+
+using Search = const char* (*)(const char*, std::size_t, const char*, std::size_t);
+
+struct Form {
+  const char* name;
+  PairWidth width;
+  bool fold;
+  Search search;
+};
+
+void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
+
+// Every named form, and the two dispatched ones at the width they pick.
+const Form Forms[] = {
+    {"PairBlock_sse2", PairWidth::Sse2, false, PairBlock_sse2},
+    {"PairBlock_avx2", PairWidth::Avx2, false, PairBlock_avx2},
+    {"PairBlock_avx512", PairWidth::Avx512, false, PairBlock_avx512},
+    {"PairBlock_avx512vbmi", PairWidth::Avx512Vbmi, false, PairBlock_avx512vbmi},
+    {"PairBlockCi_sse2", PairWidth::Sse2, true, PairBlockCi_sse2},
+    {"PairBlockCi_avx2", PairWidth::Avx2, true, PairBlockCi_avx2},
+    {"PairBlockCi_avx512", PairWidth::Avx512, true, PairBlockCi_avx512},
+    {"PairBlockCi_avx512vbmi", PairWidth::Avx512Vbmi, true, PairBlockCi_avx512vbmi},
+    {"PairBlock", PairBlockWidth(), false, PairBlock},
+    {"PairBlockCi", PairBlockWidth(), true, PairBlockCi},
+};
+
+struct Case {
+  std::string text;
+  std::string needle;
+  int64_t exact;   // 0-based offset of the exact forms' result, -1 for null
+  int64_t folded;  // the same for the folded forms
+};
+
+std::string X(std::size_t n) { return std::string(n, 'x'); }
+std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
+
+// clang-format off
+const Case Cases[] = {
+  {"", "", 0, 0}, {"abc", "", 0, 0}, {"", "a", -1, -1}, {"abc", "abcd", -1, -1}, {"ab", "abc", -1, -1},
+  {"a", "a", 0, 0}, {"xa", "a", 1, 1}, {"A", "a", -1, 0}, {"ab", "ab", 0, 0}, {"xxaB", "ab", -1, 2},
+  {SearchText, ShortPattern, 2619, 2619}, {SearchText, ShortPatternCi, -1, 2619},
+  {SearchText, LongPattern, 2616, 2616}, {SearchText, LongPatternCi, -1, 2619},
+  {"pigs have wongs", "wings", -1, -1},                              // first, second and last fit some
+  {"wiqgs wings", "wings", 6, 6}, {"wixxs", "wings", -1, -1},        // candidate refused by the middle
+  {"WINGS wings", "wings", 6, 0}, {"wINgS", "Wings", -1, 0},
+  // Fold edges: only A-Z and a-z fold, never '@' '[' '`' '{' nor bytes with bit 7.
+  {"@[`{", "`", 2, 2}, {"@", "`", -1, -1}, {"`", "@", -1, -1}, {"[", "{", -1, -1}, {"{", "[", -1, -1},
+  {"Z", "z", -1, 0}, {"z", "Z", -1, 0}, {"@AZ[", "`az{", -1, -1}, {"`AZ{", "`az{", -1, 0},
+  {"\xc1\xe1", "\xe1\xc1", -1, -1}, {"\xc1\xe1", "\xe1", 1, 1},
+  // Zero is an ordinary byte.
+  {Bytes("a\0b", 3), Bytes("\0b", 2), 1, 1}, {Bytes("\0\0\0", 3), Bytes("\0\0", 2), 0, 0},
+  {Bytes("ab\0", 3), Bytes("b\0\0", 3), -1, -1},
+  // Needles at block edges, and as the text's last bytes.
+  {X(15) + "wings", "wings", 15, 15}, {X(31) + "wings", "wings", 31, 31}, {X(63) + "wings", "wings", 63, 63},
+  {X(64) + "wings", "wings", 64, 64}, {X(127) + "wings", "wings", 127, 127}, {X(130) + "wings", "wings", 130, 130},
+  {X(190) + "wingsx", "wings", 190, 190}, {X(200) + "wing", "wings", -1, -1}, {X(47) + "ab" + X(40), "ab", 47, 47},
+  {X(63) + "z", "z", 63, 63}, {X(64) + "z" + X(3), "z", 64, 64}, {X(70), "xx", 0, 0}, {X(70), "xy", -1, -1},
+  {X(100) + "wi" + X(20) + "wings", "wings", 122, 122},               // pair, then its last byte misses
+  {X(64) + std::string(70, 'q') + "r", std::string(70, 'q') + "r", 64, 64},  // needle longer than a block
+  {std::string(70, 'q'), std::string(70, 'q') + "r", -1, -1},
+};
+// clang-format on
+
+int64_t OffsetOf(const char* found, const char* text) { return found == nullptr ? -1 : found - text; }
+
+std::string Describe(std::string_view text, std::string_view needle) {
+  return "text \"" + Printable(text.substr(0, 100)) + "\" (" + std::to_string(text.size()) + " bytes), needle \"" +
+         Printable(needle.substr(0, 100)) + "\" (" + std::to_string(needle.size()) + " bytes)";
+}
+
+TEST(PairBlockReference, MatchesTable) {
+  for (const Case& c : Cases)
+    for (bool fold : {false, true})
+      EXPECT_EQ(OffsetOf(PairBlockReference(c.text.data(), c.text.size(), c.needle.data(), c.needle.size(), fold),
+                         c.text.data()),
+                fold ? c.folded : c.exact)
+          << Describe(c.text, c.needle) << (fold ? " folded" : " exact");
+}
+
+TEST(PairBlockDispatch, PicksTheWidestFormThatRuns) {
+  const PairWidth widest = PairBlockRuns(PairWidth::Avx512Vbmi) ? PairWidth::Avx512Vbmi
+                           : PairBlockRuns(PairWidth::Avx512) ? PairWidth::Avx512
+                           : PairBlockRuns(PairWidth::Avx2) ? PairWidth::Avx2
+                                                            : PairWidth::Sse2;
+  EXPECT_EQ(PairWidthName(PairBlockWidth()), std::string(PairWidthName(widest)));
+  EXPECT_TRUE(PairBlockRuns(PairWidth::Sse2));
+}
+
+class PairBlockForm : public ::testing::TestWithParam<Form> {
+ protected:
+  void SetUp() override {
+    if (!PairBlockRuns(GetParam().width))
+      GTEST_SKIP() << GetParam().name << " needs " << PairWidthName(GetParam().width)
+                   << ", which this processor (or its operating system) does not offer";
+  }
+  const Form& form() const { return GetParam(); }
+  const char* Expected(std::string_view text, std::string_view needle) const {
+    return PairBlockReference(text.data(), text.size(), needle.data(), needle.size(), form().fold);
+  }
+};
+
+TEST_P(PairBlockForm, MatchesTable) {
+  for (const Case& c : Cases) {
+    const char* got = form().search(c.text.data(), c.text.size(), c.needle.data(), c.needle.size());
+    EXPECT_EQ(OffsetOf(got, c.text.data()), form().fold ? c.folded : c.exact) << Describe(c.text, c.needle);
+  }
+}
+
+// Every text byte against every needle byte, the needle's three probes all
+// holding it, on a text long enough for the block loop.
+TEST_P(PairBlockForm, EveryBytePair) {
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) {
+      const std::string text(70, static_cast<char>(a)), needle(3, static_cast<char>(b));
+      const char* got = form().search(text.data(), text.size(), needle.data(), needle.size());
+      ASSERT_EQ(got, Expected(text, needle)) << "text byte " << a << ", needle byte " << b;
+    }
+}
+
+// Random texts over small alphabets, among them the bytes on either side of
+// both letter ranges, 0 and bytes with bit 7; needles cut from the text (for
+// the folded forms with their letters' case flipped at random) or drawn from
+// the alphabet, so that matches and near misses are common. Lengths up to
+// 300 (some up to 1200 with needles up to 70) reach every block edge and the
+// loops of several blocks per turn. Both strings are copied to heap blocks of
+// exactly their size, so that under AddressSanitizer a read past either end
+// is reported even where it stays within an aligned line (which the guard
+// pages below cannot show).
+TEST_P(PairBlockForm, MatchesReferenceOnRandomTexts) {
+  const uint32_t seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  const std::string alphabets[] = {"ab", "aAbB", "@AZ[`az{", Bytes("\0a\x80\xff", 4), "aA\xc1\xe1", "zZ{[", "abc"};
+  for (int round = 0; round < 20000; ++round) {
+    const std::string& alphabet = alphabets[round % std::size(alphabets)];
+    const bool longer = round % 10 == 0;
+    const std::string text = RandomString(rng, rng() % (longer ? 1200 : 301), alphabet);
+    const std::size_t length = 1 + rng() % (longer ? 70 : 8);
+    std::string needle;
+    if (rng() % 2 != 0 && text.size() >= length) {
+      needle = text.substr(rng() % (text.size() - length + 1), length);
+      if (form().fold)
+        for (char& c : needle)
+          if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && rng() % 2 != 0) c = static_cast<char>(c ^ 0x20);
+    } else {
+      needle = RandomString(rng, length, alphabet);
+    }
+    const std::vector<char> exactText(text.begin(), text.end()), exactNeedle(needle.begin(), needle.end());
+    const char* got = form().search(exactText.data(), text.size(), exactNeedle.data(), needle.size());
+    ASSERT_EQ(OffsetOf(got, exactText.data()), OffsetOf(Expected(text, needle), text.data()))
+        << "seed " << seed << ", round " << round << ", " << Describe(text, needle);
+  }
+}
+
+// Texts of every length 0 to 200, and of lengths up to 900 for the loops of
+// several blocks per turn, each once ending at the last byte before an
+// unreadable page (so that its first byte takes every offset of a 64-byte
+// block) and once starting right after one (so that its end does); needles
+// cut from the text's end and start and a near miss, of lengths around the
+// probes and block widths, placed the same two ways. Any read outside the
+// text or the needle faults.
+TEST_P(PairBlockForm, GuardPages) {
+  GuardedBuffer textMemory, needleMemory;
+  std::vector<int> lengths;
+  for (int length = 0; length <= 200; ++length) lengths.push_back(length);
+  for (int length = 201; length <= 900; length += 7) lengths.push_back(length);
+  for (int length : lengths) {
+    std::mt19937 rng(static_cast<uint32_t>(length) * 2654435761u + 5);
+    const std::string text = RandomString(rng, static_cast<std::size_t>(length), Bytes("aAb\xff\0", 5));
+    std::vector<std::string> needles{""};
+    for (int n : {1, 2, 3, 4, 5, 16, 31, 42, 63, 64, 65, 66, 129}) {
+      if (n > length) {
+        needles.push_back(text + std::string(static_cast<std::size_t>(n - length), 'a'));
+        continue;
+      }
+      needles.push_back(text.substr(static_cast<std::size_t>(length - n)));
+      needles.push_back(text.substr(0, static_cast<std::size_t>(n)));
+      std::string miss = text.substr(static_cast<std::size_t>(length - n));
+      miss[static_cast<std::size_t>(n) / 2] = 'z';
+      needles.push_back(miss);
+    }
+    for (bool textAtStart : {false, true}) {
+      const char* placed = textAtStart ? textMemory.PlaceAtStart(text) : textMemory.PlaceAtEnd(text);
+      for (const std::string& n : needles)
+        for (bool needleAtStart : {false, true}) {
+          const char* needle = needleAtStart ? needleMemory.PlaceAtStart(n) : needleMemory.PlaceAtEnd(n);
+          const char* got = form().search(placed, text.size(), needle, n.size());
+          const char* expected = PairBlockReference(placed, text.size(), needle, n.size(), form().fold);
+          ASSERT_EQ(OffsetOf(got, placed), OffsetOf(expected, placed))
+              << Describe(text, n) << (textAtStart ? ", text after" : ", text against") << " a guard page"
+              << (needleAtStart ? ", needle after" : ", needle against") << " a guard page";
+        }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PairBlockForm, ::testing::ValuesIn(Forms),
+                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
+
+}  // namespace
