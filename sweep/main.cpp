@@ -176,10 +176,15 @@ int main(int argc, char** argv) {
   }
   static char repetitions[] = "--benchmark_repetitions=3";
   static char minTime[] = "--benchmark_min_time=0.012";
+  // The real texts' set has more cases than the default one: repetitions
+  // of 9 ms (some 36 batches each, still three times the settled batches a
+  // figure wants) keep it within four minutes.
+  static char realMinTime[] = "--benchmark_min_time=0.009";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
   if (!HasFlag(args, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
-  if (!HasFlag(args, "--benchmark_min_time")) args.insert(args.begin() + 1, minTime);
+  if (!HasFlag(args, "--benchmark_min_time"))
+    args.insert(args.begin() + 1, set == SweepSet::Real ? realMinTime : minTime);
   if (!HasFlag(args, "--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleaving);
   if (!HasFlag(args, "--benchmark_display_aggregates_only") && !HasFlag(args, "--benchmark_report_aggregates_only"))
     args.insert(args.begin() + 1, aggregatesOnly);
