@@ -42,9 +42,9 @@ namespace sweep {
 // of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
 constexpr double BatchTicks = 600000;
 constexpr int64_t MaxBatch = int64_t{1} << 20;
-// The settled batches a repetition's figure wants (a repetition of 12 ms has
-// some 48 batches): with a dozen, the lower decile is the second fastest of
-// them, and a core shared for three quarters of a repetition costs nothing.
+// The settled batches a repetition's figure wants (a repetition of 9 ms has
+// some 36 batches): with a dozen, the lower decile is the second fastest of
+// them, and a core shared for two thirds of a repetition costs nothing.
 constexpr std::size_t SettledWanted = 12;
 // The most a repetition spends waiting for an unshared core and retaking
 // batches (about 2 s: the core can be shared for seconds, and the repetition

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   const uint64_t startTicks = __rdtsc();
   const auto startTime = std::chrono::steady_clock::now();
   // Defaults for a full sweep, each unless the command line sets it: three
-  // repetitions of at least 12 ms each, taken in a random order across all
+  // repetitions of at least 9 ms each, taken in a random order across all
   // the cases rather than one case's repetitions back to back, and only the
   // aggregates on the console (the JSON file gets every repetition as well).
   std::vector<char*> args(argv, argv + argc);
@@ -175,16 +175,14 @@ int main(int argc, char** argv) {
     return Refuse("--sweep_needle needs --sweep_text=FILE: the needles are searched for in that file");
   }
   static char repetitions[] = "--benchmark_repetitions=3";
-  static char minTime[] = "--benchmark_min_time=0.012";
-  // The real texts' set has more cases than the default one: repetitions
-  // of 9 ms (some 36 batches each, still three times the settled batches a
-  // figure wants) keep it within four minutes.
-  static char realMinTime[] = "--benchmark_min_time=0.009";
+  // Repetitions of 9 ms: some 36 batches each, three times the settled
+  // batches a figure wants, and each set within four minutes.
+  static char minTime[] = "--benchmark_min_time=0.009";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
   if (!HasFlag(args, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
   if (!HasFlag(args, "--benchmark_min_time"))
-    args.insert(args.begin() + 1, set == SweepSet::Real ? realMinTime : minTime);
+    args.insert(args.begin() + 1, minTime);
   if (!HasFlag(args, "--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleaving);
   if (!HasFlag(args, "--benchmark_display_aggregates_only") && !HasFlag(args, "--benchmark_report_aggregates_only"))
     args.insert(args.begin() + 1, aggregatesOnly);
