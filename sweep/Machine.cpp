@@ -41,7 +41,7 @@ std::string DescribeSizes(const std::vector<int32_t>& sizes) {
 
 void RecordMachine() {
   const Machine& m = TheMachine();
-  benchmark::AddCustomContext("caches", DescribeCaches(m.caches));
+  benchmark::AddCustomContext("cache sizes", DescribeCaches(m.caches));
   benchmark::AddCustomContext(
       "size rule",
       "a text is in a cache while it fills at most half of it: core (one core's own caches), shared (the "

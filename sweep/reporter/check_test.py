@@ -1,8 +1,13 @@
 """The smoke test's judgement of a run: each row a small run that must pass
 or fail with the given lines."""
+import contextlib
+import io
+import os
+import tempfile
 import unittest
 
 from reporter.check import check
+from reporter.cli import main
 
 
 def run(name, error=None, figure=True):
@@ -67,6 +72,25 @@ class CheckTest(unittest.TestCase):
     def test_not_the_output(self):
         got, passed = check({"context": {}}, LISTED)
         self.assertFalse(passed)
+
+    def test_a_key_written_twice_fails(self):
+        # Google Benchmark writes its own "caches"; a context key of the same
+        # name would leave two in one object, and a reader would keep one.
+        with tempfile.TemporaryDirectory() as tmp:
+            listed, out = os.path.join(tmp, "list"), os.path.join(tmp, "run.json")
+            with open(listed, "w") as f:
+                f.write("\n".join(LISTED))
+            for caches, status in (('"cache sizes": "L2"', 0), ('"caches": "L2"', 1)):
+                with open(out, "w") as f:
+                    f.write('{"context": {"caches": [], %s}, "benchmarks": []}' % caches)
+                with contextlib.redirect_stdout(io.StringIO()) as printed:
+                    got = main(["check", out, "--list", listed, "--status", "0"])
+                with self.subTest(caches):
+                    if status:
+                        self.assertEqual(got, 1)
+                        self.assertIn("appears twice", printed.getvalue())
+                    else:
+                        self.assertNotIn("appears twice", printed.getvalue())
 
 
 if __name__ == "__main__":

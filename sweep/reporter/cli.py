@@ -10,7 +10,7 @@ from . import rules
 from .charts import charts
 from .check import check
 from .compare import compare
-from .results import ReportError, load
+from .results import ReportError, load, unique_keys
 from .summary import summary
 
 
@@ -88,7 +88,7 @@ def run(args):
             with open(args.list, encoding="utf-8") as f:
                 listed = [line.strip() for line in f if line.strip()]
             with open(args.json, encoding="utf-8") as f:
-                document = json.load(f)
+                document = json.load(f, object_pairs_hook=unique_keys)
         except (OSError, ValueError) as e:
             print(f"FAIL: cannot read the run's output: {e}")
             return 1

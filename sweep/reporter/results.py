@@ -210,15 +210,28 @@ class Results:
         return value.strip() if isinstance(value, str) else ""
 
 
+def unique_keys(pairs):
+    """json's object_pairs_hook: a key written twice in one object (two
+    writers of the context choosing one name) is an error, since a reader
+    would silently keep only one of the values."""
+    keys = [k for k, _ in pairs]
+    for k in keys:
+        if keys.count(k) > 1:
+            raise ValueError(f"the key {k!r} appears twice in one object")
+    return dict(pairs)
+
+
 def load(path):
     """Results of the JSON file at path; ReportError when it cannot be read."""
     try:
         with open(path, encoding="utf-8") as f:
-            document = json.load(f)
+            document = json.load(f, object_pairs_hook=unique_keys)
     except OSError as e:
         raise ReportError(f"cannot read {path}: {e.strerror}") from None
     except UnicodeDecodeError:
         raise ReportError(f"{path}: not UTF-8 text: not searchsweep's JSON output") from None
     except json.JSONDecodeError as e:
         raise ReportError(f"{path}: not valid JSON (line {e.lineno}): a run cut short?") from None
+    except ValueError as e:
+        raise ReportError(f"{path}: {e}") from None
     return Results(document, path)
