@@ -19,9 +19,10 @@ import unittest
 import unittest.mock
 
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout.py")
-spec = importlib.util.spec_from_file_location("layout", TOOL)
-layout = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(layout)
+# layout.py is a script, not a package module: load it from its path.
+_loader = importlib.util.spec_from_file_location("layout", TOOL)
+layout = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(layout)
 
 VARIANTS = ["pad0", "pad64", "shuffle1"]
 
