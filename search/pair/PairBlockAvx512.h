@@ -45,6 +45,7 @@
 namespace {
 
 using pairblock::Byte;
+using pairblock::Confirm;
 constexpr std::size_t kWidth = 64;
 // How far ahead of the blocks the loop asks for the text's lines.
 constexpr std::size_t kAhead = 2048;
@@ -98,18 +99,6 @@ template <bool kFold, int kProbes>
   if (kProbes >= 3)
     m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + p.offset[2], keep, p.orMask[2]), p.value[2]);
   return m;
-}
-
-// The first candidate of a block that the middle bytes confirm, or null.
-template <bool kFold>
-PAIRBLOCK_AVX512 inline const char* Confirm(const Byte* at, uint64_t candidates, const Byte* needle,
-                                            std::size_t needleLength) {
-  while (candidates != 0) {
-    const Byte* c = at + __builtin_ctzll(candidates);
-    if (pairblock::MiddleMatches<kFold>(c, needle, needleLength)) return reinterpret_cast<const char*>(c);
-    candidates &= candidates - 1;
-  }
-  return nullptr;
 }
 
 // The first confirmed candidate of the 256 positions from `at`, or null.

@@ -28,6 +28,7 @@
 namespace {
 
 using pairblock::Byte;
+using pairblock::Confirm;
 constexpr std::size_t kWidth = 32;
 
 struct Probes {
@@ -54,18 +55,6 @@ template <bool kFold, int kProbes>
 
 [[gnu::always_inline]] PAIRBLOCK_AVX2 inline uint32_t Mask(__m256i e) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(e));
-}
-
-// The first candidate of a block that the middle bytes confirm, or null.
-template <bool kFold>
-PAIRBLOCK_AVX2 inline const char* Confirm(const Byte* at, uint32_t candidates, const Byte* needle,
-                                          std::size_t needleLength) {
-  while (candidates != 0) {
-    const Byte* c = at + __builtin_ctz(candidates);
-    if (pairblock::MiddleMatches<kFold>(c, needle, needleLength)) return reinterpret_cast<const char*>(c);
-    candidates &= candidates - 1;
-  }
-  return nullptr;
 }
 
 template <bool kFold, int kProbes>

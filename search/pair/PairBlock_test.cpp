@@ -10,35 +10,17 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/PairBlockForms.h"
 #include "testsupport/TestStrings.h"
 #include "testsupport/reference/PairBlockReference.h"
 
+// Test names and failure messages name the form (found by argument lookup,
+// so beside PairBlockForm, outside this file's own namespace).
+void PrintTo(const PairBlockForm& form, std::ostream* out) { *out << form.name; }
+
 namespace {
 
-using Search = const char* (*)(const char*, std::size_t, const char*, std::size_t);
-
-struct Form {
-  const char* name;
-  PairWidth width;
-  bool fold;
-  Search search;
-};
-
-void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
-
-// Every named form, and the two dispatched ones at the width they pick.
-const Form Forms[] = {
-    {"PairBlock_sse2", PairWidth::Sse2, false, PairBlock_sse2},
-    {"PairBlock_avx2", PairWidth::Avx2, false, PairBlock_avx2},
-    {"PairBlock_avx512", PairWidth::Avx512, false, PairBlock_avx512},
-    {"PairBlock_avx512vbmi", PairWidth::Avx512Vbmi, false, PairBlock_avx512vbmi},
-    {"PairBlockCi_sse2", PairWidth::Sse2, true, PairBlockCi_sse2},
-    {"PairBlockCi_avx2", PairWidth::Avx2, true, PairBlockCi_avx2},
-    {"PairBlockCi_avx512", PairWidth::Avx512, true, PairBlockCi_avx512},
-    {"PairBlockCi_avx512vbmi", PairWidth::Avx512Vbmi, true, PairBlockCi_avx512vbmi},
-    {"PairBlock", PairBlockWidth(), false, PairBlock},
-    {"PairBlockCi", PairBlockWidth(), true, PairBlockCi},
-};
+using Form = PairBlockForm;
 
 struct Case {
   std::string text;
@@ -209,7 +191,7 @@ TEST_P(PairBlockForm, GuardPages) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, PairBlockForm, ::testing::ValuesIn(Forms),
+INSTANTIATE_TEST_SUITE_P(Forms, PairBlockForm, ::testing::ValuesIn(PairBlockForms),
                          [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
 
 }  // namespace

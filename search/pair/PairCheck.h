@@ -1,10 +1,11 @@
 #pragma once
 // The scalar part that every width of PairBlock shares: how a needle byte
 // becomes a block compare, the check of a candidate over the bytes the block
-// compares leave out, and the byte-by-byte search of a text too short for
-// one block. Nothing here uses a vector instruction, so it is compiled for
+// compares leave out, the walk over a block's candidates, and the
+// byte-by-byte search of a text too short for one block. Nothing here uses a vector instruction, so it is compiled for
 // baseline x86-64 wherever it is included and may be inlined into any form.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace pairblock {
@@ -45,6 +46,19 @@ inline bool MiddleMatches(const Byte* at, const Byte* needle, std::size_t needle
   for (std::size_t k = 2; k + 1 < needleLength; ++k)
     if (FoldAscii(at[k]) != FoldAscii(needle[k])) return false;
   return true;
+}
+
+// The first candidate of a block that the middle bytes confirm, or null: bit
+// k of `candidates` stands for the position at + k (a 16-, 32- or 64-bit
+// mask, widened).
+template <bool kFold>
+inline const char* Confirm(const Byte* at, uint64_t candidates, const Byte* needle, std::size_t needleLength) {
+  while (candidates != 0) {
+    const Byte* c = at + __builtin_ctzll(candidates);
+    if (MiddleMatches<kFold>(c, needle, needleLength)) return reinterpret_cast<const char*>(c);
+    candidates &= candidates - 1;
+  }
+  return nullptr;
 }
 
 // Byte by byte: the first of the positions [from, positions) where the whole
