@@ -27,8 +27,7 @@ struct BoostSearch {
   static auto PrepareFrom(const Case& c) {
     return [searcher = Searcher(c.needle, c.needle + c.needleLength), length = c.length](const char* text,
                                                                                          int32_t from) {
-      const char* found = searcher(text + from, text + length).first;
-      return found == text + length ? int64_t{-1} : static_cast<int64_t>(found - text);
+      return OffsetOf(text, searcher(text + from, text + length).first, text + length);
     };
   }
 };

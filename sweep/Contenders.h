@@ -158,6 +158,10 @@ concept Contender = Timed<C> && (!requires { C::SizeLimit; } || requires {
 
 // Offsets as PrepareFrom returns them: a pointer into the text, or -1 for null.
 inline int64_t OffsetOf(const char* text, const char* found) { return found ? found - text : -1; }
+// The same for an iterator search over [text, end), which returns end for none.
+inline int64_t OffsetOf(const char* text, const char* found, const char* end) {
+  return found == end ? -1 : found - text;
+}
 
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }
@@ -252,8 +256,7 @@ struct HorspoolPerCall {
   static auto PrepareFrom(const Case& c) {
     return [c](const char* text, int32_t from) {
       const std::boyer_moore_horspool_searcher searcher(c.needle, c.needle + c.needleLength);
-      const char* found = std::search(text + from, text + c.length, searcher);
-      return found == text + c.length ? int64_t{-1} : static_cast<int64_t>(found - text);
+      return OffsetOf(text, std::search(text + from, text + c.length, searcher), text + c.length);
     };
   }
 };
@@ -274,8 +277,7 @@ struct HorspoolPrebuilt {
   static auto PrepareFrom(const Case& c) {
     return [length = c.length, searcher = std::boyer_moore_horspool_searcher(c.needle, c.needle + c.needleLength)](
                const char* text, int32_t from) {
-      const char* found = std::search(text + from, text + length, searcher);
-      return found == text + length ? int64_t{-1} : static_cast<int64_t>(found - text);
+      return OffsetOf(text, std::search(text + from, text + length, searcher), text + length);
     };
   }
 };
@@ -297,8 +299,7 @@ struct BoyerMoorePrebuilt {
   static auto PrepareFrom(const Case& c) {
     return [length = c.length, searcher = std::boyer_moore_searcher(c.needle, c.needle + c.needleLength)](
                const char* text, int32_t from) {
-      const char* found = std::search(text + from, text + length, searcher);
-      return found == text + length ? int64_t{-1} : static_cast<int64_t>(found - text);
+      return OffsetOf(text, std::search(text + from, text + length, searcher), text + length);
     };
   }
 };
