@@ -8,6 +8,9 @@
 //   Kind       what it is: one of the project's routines, a C or C++ library
 //              search, a production searcher, or the floor
 //   SizeLimit  (optional) the largest text size it is swept on
+//   Quadratic  (optional) why its worst case grows as the text's length times
+//              the needle's; the sweep caps it on the adversarial families
+//              (Registration.cpp), where that worst case is what they build
 //   Rule       which bytes it takes as equal (the reference uses the same rule)
 //   Convention how its return value says "found at offset n" or "not found"
 //   Refusal    why its contract cannot take an input, or null when it can
@@ -150,6 +153,8 @@ concept Timed = requires(const Case& c, const char* text) {
 template <class C>
 concept Contender = Timed<C> && (!requires { C::SizeLimit; } || requires {
   { C::SizeLimit } -> std::convertible_to<int32_t>;
+}) && (!requires { C::Quadratic; } || requires {
+  { C::Quadratic } -> std::convertible_to<const char*>;
 }) && (C::Kind == ContenderKind::Floor || requires(const Case& c, const char* text, int32_t from) {
   { C::PrepareFrom(c)(text, from) } -> std::same_as<int64_t>;
 } || requires {
@@ -167,6 +172,10 @@ inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reint
 inline int64_t AsResult(int32_t value) { return value; }
 
 namespace contender {
+
+// Why a Horspool search is quadratic (Contenders.h: Quadratic).
+inline constexpr const char* HorspoolWorst =
+    "Horspool: a whole backward verify can end in a shift of 1";
 
 // ---- The C and C++ libraries -------------------------------------------------
 
@@ -212,6 +221,8 @@ static_assert(Contender<Memmem>);
 struct StringViewFind {
   static constexpr std::string_view Name = "string_view_find";
   static constexpr ContenderKind Kind = ContenderKind::Library;
+  // libstdc++ finds the needle's first byte, then compares the whole needle there.
+  static constexpr const char* Quadratic = "it compares the needle afresh at every offset whose first byte matches";
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::Npos;
   static constexpr Input Takes = Input::Lengths;
@@ -241,6 +252,7 @@ static_assert(Contender<StringViewFind>);
 struct HorspoolPerCall {
   static constexpr std::string_view Name = "std_search_bmh_call";
   static constexpr ContenderKind Kind = ContenderKind::Library;
+  static constexpr const char* Quadratic = HorspoolWorst;
   static constexpr int32_t SizeLimit = 4096;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
@@ -266,6 +278,7 @@ static_assert(Contender<HorspoolPerCall>);
 struct HorspoolPrebuilt {
   static constexpr std::string_view Name = "std_search_bmh_prebuilt";
   static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr const char* Quadratic = HorspoolWorst;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static constexpr Input Takes = Input::Lengths;
@@ -343,6 +356,7 @@ static_assert(Contender<Strcasestr>);
 struct FinstrSearch {
   static constexpr std::string_view Name = "finstr";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = "it verifies afresh at every offset whose first byte matches";
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -369,6 +383,7 @@ static_assert(Contender<FinstrSearch>);
 struct InstrQXSearch {
   static constexpr std::string_view Name = "InstrQX";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = "it verifies afresh at every offset whose first two bytes match";
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -393,6 +408,7 @@ inline const char* RefuseNotShorter(const Case& c) {
 struct InStringVSearch {
   static constexpr std::string_view Name = "InStringV";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = "it verifies afresh, backwards, at every offset whose first byte matches";
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -408,6 +424,7 @@ static_assert(Contender<InStringVSearch>);
 struct IstringSearch {
   static constexpr std::string_view Name = "istring";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = "it verifies afresh, backwards, at every offset whose first byte matches";
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -433,6 +450,7 @@ template <int32_t Mode, Match MatchRule>
 struct InstrCiSearch {
   static constexpr std::string_view Name = Mode == 0 ? "InstrCi_m0" : Mode == 1 ? "InstrCi_m1" : "InstrCi_m2";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = "it verifies afresh at every offset whose first two bytes match";
   static constexpr Match Rule = MatchRule;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -457,6 +475,8 @@ static_assert(Contender<InstrCiFirstFolded>);
 struct BoyerMooreSearch {
   static constexpr std::string_view Name = "BoyerMoore";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic =
+      "the bad-character rule alone: a whole backward verify can end in a shift of 1";
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
@@ -479,6 +499,7 @@ static_assert(Contender<BoyerMooreSearch>);
 struct BMKestrumSearch {
   static constexpr std::string_view Name = "BMKestrum";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = HorspoolWorst;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -494,6 +515,7 @@ static_assert(Contender<BMKestrumSearch>);
 struct BMiKestrumSearch {
   static constexpr std::string_view Name = "BMiKestrum";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static constexpr const char* Quadratic = HorspoolWorst;
   static constexpr Match Rule = Match::AsciiFold;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
