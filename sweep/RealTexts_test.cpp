@@ -96,7 +96,7 @@ TEST(LoadRealTexts, ConcatenatesCutsAndLeavesOutWithAReason) {
 
 TEST(LoadRealTexts, TheInstalledTextsGiveEveryNeedle) {
   // On this machine's own texts (those installed): the rule must find all
-  // five needles, each searchable, and the rare and absent ones must be so.
+  // six needles (five in machine code), each searchable, and the rare and absent ones must be so.
   const RealTexts loaded = LoadRealTexts();
   for (const std::string& reason : loaded.leftOut) std::printf("%s\n", reason.c_str());
   for (const RealText& text : loaded.texts) {
@@ -117,7 +117,11 @@ TEST(LoadRealTexts, TheInstalledTextsGiveEveryNeedle) {
         EXPECT_GE(count, 1) << text.name << " " << n.name;
       }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"common", "rare", "p16", "p42", "none"})) << text.name;
+    // Machine code has no 1024 bytes without a 0 after its first word start
+    // past 7/8: no long phrase there.
+    std::vector<std::string> want{"common", "rare", "p16", "p42", "p1024", "none"};
+    if (text.name == "elf") want.erase(want.begin() + 4);
+    EXPECT_EQ(names, want) << text.name;
   }
 }
 

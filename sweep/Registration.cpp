@@ -93,10 +93,11 @@ inline constexpr int64_t QuadraticCap = int64_t{1} << 26;
 
 template <Contender C>
 std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
-  if constexpr (requires { C::Quadratic; }) {
+  if constexpr (requires { C::Quadratic(); }) {
     const int64_t compares = int64_t{size} * length;
-    if (Adversarial(family) && compares > QuadraticCap)
-      return std::string("quadratic: ") + C::Quadratic + "; here " + std::to_string(size) + " x " +
+    const char* why = C::Quadratic();
+    if (why != nullptr && Adversarial(family) && compares > QuadraticCap)
+      return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " +
              std::to_string(length) + " = " + std::to_string(compares) +
              " byte compares at worst, past the cap of 2^26 on the adversarial families";
   }

@@ -65,7 +65,6 @@ class BadInput(unittest.TestCase):
             ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--sweep_needle=" + "x" * 50],
              "--sweep_needle number 2"),
             ([f"--sweep_text={self.small}", "--sweep_needle=" + "x" * 50], "longer than the text (43 bytes)"),
-            ([f"--sweep_text={self.small}", "--sweep_needle=" + "y" * 64], "the sweep takes at most 63"),
             ([f"--sweep_text={short}"], "the needle rule finds no needle"),
             (["--sweep_needle=cat"], "--sweep_needle needs --sweep_text=FILE"),
             ([f"--sweep_text={self.small}", "--sweep_set=real"], "takes no --sweep_set"),
@@ -118,6 +117,19 @@ class GoodRun(unittest.TestCase):
         self.assertIn(f"skipped InStringV/file/needle1/{size}/all", context)
         # nothing but the file: no synthetic or real text, no plan
         self.assertTrue(all(name.split("/")[1] == "file" for name in runs), list(runs))
+
+    def test_needle_past_a_librarys_limit_refuses_that_contender_only(self):
+        # A 20000-byte needle, the text's own last bytes: past Hyperscan's
+        # pattern length limit, within every other contender's.
+        words = b"".join(b"line %06d of a long log\n" % i for i in range(2000))
+        needle = words[-20000:].decode()
+        _, context, runs = self.sweep(words, [needle])
+        size = len(words)
+        self.assertIn("the library refuses this 20000-byte needle: hs_compile_lit:",
+                      context.get(f"skipped hyperscan/file/needle1/{size}", ""))
+        self.assertEqual(runs[f"memmem/file/needle1/{size}"]["label"], f"at {size - 20000}")
+        self.assertEqual(runs[f"finstr/file/needle1/{size}/all"]["count"], 1)
+        self.assertTrue(context["needle file/needle1"].startswith("g log\\x0aline 001231 of a long log"))
 
     def test_zero_bytes_refuse_zero_terminated_contenders(self):
         text = b"\x7fELF\x00\x00abcd\x00abcd\x00\x00abc"

@@ -8,6 +8,11 @@ the geometric mean over the cases it ran of its cycles/call over the
 fastest's: 1 when it won them all. Cases it skipped by contract or failed are
 not in its score; they are counted beside it. The benchmark's own calls
 (plan/) are not ranked: their labels are not contenders' names.
+
+The adversarial families (the text group "adversarial": each built against
+one technique) are kept out of every scope above and ranked on their own in
+the scope "Worst inputs" (WORST_SCOPE), beside each contender's worst case
+among them: its largest ratio to the floor on the same text (worst_cases).
 """
 import math
 
@@ -58,10 +63,16 @@ SCOPES = (
 )
 
 
-def rank(results, belongs):
+# The adversarial families, ranked apart from every scope of SCOPES.
+WORST_SCOPE = ("Worst inputs", lambda name, group: group == rules.ADVERSARIAL)
+
+
+def rank(results, belongs, adversarial=False):
     """(standings best first, number of cases) over the ranked cases for
-    which belongs(name, text group) holds. Contenders that ran none of them
-    but skipped or failed some come last, with no score."""
+    which belongs(name, text group) holds, among the adversarial families'
+    cases when `adversarial` is true and among the others when not.
+    Contenders that ran none of them but skipped or failed some come last,
+    with no score."""
     standings = {}
 
     def standing(contender):
@@ -70,8 +81,10 @@ def rank(results, belongs):
         return standings[contender]
 
     def ranked(name):
-        return (name.parsed and results.kind(name.contender) != rules.FLOOR
-                and belongs(name, results.text_group(name.text)))
+        if not name.parsed or results.kind(name.contender) == rules.FLOOR:
+            return False
+        group = results.text_group(name.text)
+        return (group == rules.ADVERSARIAL) == adversarial and belongs(name, group)
 
     by_case = {}
     for case in results.cases.values():
@@ -96,3 +109,36 @@ def rank(results, belongs):
     order = sorted(standings.values(),
                    key=lambda s: (s.score is None, s.score if s.score is not None else 0, s.contender))
     return order, len(by_case)
+
+
+class Worst:
+    """A contender's worst case among the adversarial families: the case's
+    parsed name and its ratio to the floor on the same text and size."""
+
+    def __init__(self, name, ratio):
+        self.name = name
+        self.ratio = ratio
+
+
+def worst_cases(results):
+    """{contender: Worst} over the adversarial families' cases with a figure
+    whose text and size have a floor: the case with the largest ratio to it,
+    the first such in the file."""
+    floors = {}
+    for case in results.figured():
+        n = case.parsed
+        if n.parsed and results.kind(n.contender) == rules.FLOOR and case.per_call is not None:
+            floors.setdefault((n.text, n.size, n.every), case.per_call)
+    worst = {}
+    for case in results.figured():
+        n = case.parsed
+        if (not n.parsed or results.kind(n.contender) == rules.FLOOR or case.per_call is None
+                or results.text_group(n.text) != rules.ADVERSARIAL):
+            continue
+        floor = floors.get((n.text, n.size, n.every))
+        if floor is None:
+            continue
+        ratio = case.per_call / floor
+        if n.contender not in worst or ratio > worst[n.contender].ratio:
+            worst[n.contender] = Worst(n, ratio)
+    return worst

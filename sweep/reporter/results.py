@@ -174,10 +174,13 @@ class Results:
         return rules.FLOOR if contender == rules.FLOOR_CONTENDER else rules.ROUTINE
 
     def text_group(self, text):
-        """synthetic, real or file; see rules."""
+        """synthetic, adversarial, real or file; see rules."""
         value = self.context.get(f"text {text}")
-        if isinstance(value, str) and value.split()[:1] and value.split()[0] in (rules.SYNTHETIC, rules.REAL, rules.FILE):
-            return value.split()[0]
+        first = value.split()[0].rstrip(",:;") if isinstance(value, str) and value.split() else None
+        if first in rules.GROUPS:
+            return first
+        if text in rules.ADVERSARIAL_TEXTS or text.startswith(rules.ADVERSARIAL_PREFIX):
+            return rules.ADVERSARIAL
         if text in rules.SYNTHETIC_TEXTS or text == rules.PLAN:
             return rules.SYNTHETIC
         return rules.FILE if text == rules.FILE_TEXT else rules.REAL

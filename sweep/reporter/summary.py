@@ -1,6 +1,7 @@
 """The sweep's summary in Markdown (sweep.md):
   - the ranking of the contenders over all cases, per kind of search and per
-    group of texts (ranking.py);
+    group of texts (ranking.py), the adversarial families apart in the scope
+    "Worst inputs" with each contender's worst case among them;
   - the leaderboard on the benchmark's own call (the plan/ cases);
   - a leaderboard per text at one size (64 KiB for the synthetic families
     when the run has it, else the largest), every needle;
@@ -11,7 +12,7 @@
 Every-occurrence cases get tables of their own beside the first occurrence's.
 """
 from . import rules
-from .ranking import SCOPES, rank
+from .ranking import SCOPES, WORST_SCOPE, rank, worst_cases
 from .tables import EXACT, FOLDING, arrange, sizename
 
 
@@ -48,6 +49,7 @@ def summary(results, source):
         out += ["", "Failed cases:", ""]
         out += [f"- {c.name}: {c.error}" for c in failed]
     out += ranking_section(results, bool(failed))
+    out += worst_inputs_section(results, bool(failed))
     out += plan_section(results)
     texts, names = arrange(results)
     out += leaderboards_section(results, texts, names)
@@ -93,6 +95,44 @@ def ranking_section(results, any_failed):
                 line += f" {s.failed} |"
             line += f" {worst[0]} {times(worst[1])} |" if worst else " - |"
             out.append(line)
+    return out
+
+
+def worst_inputs_section(results, any_failed):
+    """The scope "Worst inputs": the adversarial families ranked as the
+    scopes above are, and each contender's worst case among them."""
+    title, belongs = WORST_SCOPE
+    standings, ncases = rank(results, belongs, adversarial=True)
+    if not standings:
+        return []
+    families = []
+    for case in results.cases.values():
+        n = case.parsed
+        if n.parsed and results.text_group(n.text) == rules.ADVERSARIAL and n.text not in families:
+            families.append(n.text)
+    worst = worst_cases(results)
+    out = ["", f"### {title} ({ncases} case{'' if ncases == 1 else 's'})", "",
+           "The adversarial families (" + ", ".join(f"`{f}`" for f in families) + "), each built against one "
+           "technique (their sections below say which), are left out of the scopes above and ranked here on their "
+           "own, in the same way. `worst ×floor` is the contender's largest ratio to the floor on the same text "
+           "and size among these cases, and where it is: the family, the needle (its length in bytes) and the text "
+           "size. A case refused by a contender (`skipped`: a quadratic search capped where its worst case would "
+           "take too long, a library's pattern limit) is in neither figure.", ""]
+    head = "| rank | contender | kind | ×fastest | cases | won | skipped |"
+    rule = "|---:|---|---|---:|---:|---:|---:|"
+    if any_failed:
+        head += " failed |"
+        rule += "---:|"
+    out += [head + " worst ×floor | family | needle | size |", rule + "---:|---|---|---:|"]
+    for place, s in enumerate(standings, 1):
+        line = (f"| {place if s.score is not None else ''} | {s.contender} | {s.kind} | "
+                f"{times(s.score) if s.score is not None else '-'} | {s.cases} | {s.won} | {s.skipped} |")
+        if any_failed:
+            line += f" {s.failed} |"
+        w = worst.get(s.contender)
+        line += (f" {times(w.ratio)} | {w.name.text} | {w.name.needle} | {sizename(w.name.size)} |" if w
+                 else " - | | | |")
+        out.append(line)
     return out
 
 

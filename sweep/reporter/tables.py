@@ -58,8 +58,8 @@ class Text:
 
 def arrange(results):
     """{(text, every): Text} for every parsed case with a figure, and the
-    texts' order: synthetic families first (in their usual order), then real
-    texts as they came, the user's file last."""
+    texts' order: synthetic families first (in their usual order), then the
+    adversarial ones, real texts as they came, the user's file last."""
     texts = {}
     floors = {}
     for case in results.figured():
@@ -98,7 +98,7 @@ def arrange(results):
         for (name, size), figure in floors.items():
             if name == text.name:
                 text.floor.setdefault(size, figure)
-    group_order = {rules.SYNTHETIC: 0, rules.REAL: 1, rules.FILE: 2}
+    group_order = {rules.SYNTHETIC: 0, rules.ADVERSARIAL: 1, rules.REAL: 2, rules.FILE: 3}
     names = []
     for text, _ in texts:
         if text not in names:
