@@ -115,6 +115,22 @@ std::vector<std::string> TakeFlag(std::vector<char*>& args, std::string_view nam
   return values;
 }
 
+// --help: the sweep's own flags and what they take, then Google Benchmark's.
+void PrintHelp() {
+  std::printf(
+      "searchsweep [--sweep_set=default|real] [--sweep_cpu=N|any|none]\n"
+      "            [--sweep_text=FILE [--sweep_needle=S ...]] [Google Benchmark's flags below]\n"
+      "  --sweep_set     default: the synthetic families and the plan; real: the installed real texts\n"
+      "  --sweep_cpu     the processor to pin to (any: the highest usable; none: unpinned)\n"
+      "  --sweep_text    your own file: at most the smaller of %lld bytes and half the memory\n"
+      "                  available, searched whole\n"
+      "  --sweep_needle  a needle for that file (repeatable): not empty, no byte 0, at most as long\n"
+      "                  as the file (and the kernel's limit on one argument); a contender that\n"
+      "                  cannot take it (a library's pattern limit) is refused for it, with the reason\n\n",
+      static_cast<long long>(MaxIndexedLength));
+  benchmark::PrintDefaultHelp();
+}
+
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "searchsweep: %s\n", message.c_str());
   return 2;
@@ -193,7 +209,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   int count = static_cast<int>(args.size()) - 1;
 
-  benchmark::Initialize(&count, args.data());
+  benchmark::Initialize(&count, args.data(), PrintHelp);
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
   Run& run = TheRun();

@@ -74,6 +74,12 @@ class BadInput(unittest.TestCase):
             with self.subTest(args=args):
                 self.expect_refused(args, message)
 
+    def test_help_states_the_limits(self):
+        result = run(["--help"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("at most as long\n                  as the file", result.stdout)
+        self.assertIn("--benchmark_filter", result.stdout)
+
     @unittest.skipUnless(os.geteuid() != 0 or shutil.which("setpriv"), "root without setpriv reads every file")
     def test_unreadable_file(self):
         path = self.file("unreadable.txt", b"the cat sat on the mat\n")
