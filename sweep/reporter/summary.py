@@ -105,11 +105,9 @@ def worst_inputs_section(results, any_failed):
     standings, ncases = rank(results, belongs, adversarial=True)
     if not standings:
         return []
-    families = []
-    for case in results.cases.values():
-        n = case.parsed
-        if n.parsed and results.text_group(n.text) == rules.ADVERSARIAL and n.text not in families:
-            families.append(n.text)
+    families = sorted({c.parsed.text for c in results.cases.values()
+                       if c.parsed.parsed and results.text_group(c.parsed.text) == rules.ADVERSARIAL},
+                      key=lambda t: (t not in rules.SYNTHETIC_TEXTS, t))
     worst = worst_cases(results)
     out = ["", f"### {title} ({ncases} case{'' if ncases == 1 else 's'})", "",
            "The adversarial families (" + ", ".join(f"`{f}`" for f in families) + "), each built against one "
