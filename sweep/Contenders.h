@@ -254,7 +254,9 @@ struct StringViewFind {
   static constexpr std::string_view Name = "string_view_find";
   static constexpr ContenderKind Kind = ContenderKind::Library;
   // libstdc++ finds the needle's first byte, then compares the whole needle there.
-  static const char* Quadratic() { return "it compares the needle afresh at every offset whose first byte matches"; }
+  static const char* Quadratic() {
+    return "it compares the needle afresh at every offset whose first byte matches";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::Npos;
   static constexpr Input Takes = Input::Lengths;
@@ -440,7 +442,9 @@ inline const char* RefuseNotShorter(const Case& c) {
 struct InStringVSearch {
   static constexpr std::string_view Name = "InStringV";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() { return "it verifies afresh, backwards, at every offset whose first byte matches"; }
+  static const char* Quadratic() {
+    return "it verifies afresh, backwards, at every offset whose first byte matches";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -456,7 +460,9 @@ static_assert(Contender<InStringVSearch>);
 struct IstringSearch {
   static constexpr std::string_view Name = "istring";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() { return "it verifies afresh, backwards, at every offset whose first byte matches"; }
+  static const char* Quadratic() {
+    return "it verifies afresh, backwards, at every offset whose first byte matches";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -507,7 +513,9 @@ static_assert(Contender<InstrCiFirstFolded>);
 struct BoyerMooreSearch {
   static constexpr std::string_view Name = "BoyerMoore";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() { return "the bad-character rule alone: a whole backward verify can end in a shift of 1"; }
+  static const char* Quadratic() {
+    return "the bad-character rule alone: a whole backward verify can end in a shift of 1";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;

@@ -41,7 +41,8 @@ std::string SentenceNeedle(int32_t length) {
       break;
   }
   const std::size_t longPattern = std::strlen(LongPattern);
-  if (static_cast<std::size_t>(length) <= longPattern) return std::string(LongPattern, static_cast<std::size_t>(length));
+  if (static_cast<std::size_t>(length) <= longPattern)
+    return std::string(LongPattern, static_cast<std::size_t>(length));
   std::string needle(static_cast<std::size_t>(length), '\0');
   std::memcpy(needle.data(), LongPattern, longPattern);
   FillSentence(needle.data() + longPattern, length - static_cast<int32_t>(longPattern));
