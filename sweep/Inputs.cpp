@@ -24,9 +24,12 @@ void FillSentence(char* out, int32_t length) {
 // Needles of the found and absent families, by length: a byte that the
 // sentence never holds, then growing prefixes of the words around the
 // benchmark's "wings", up to the benchmark's 42-byte LongPattern; a longer
-// one is LongPattern followed by the repeated sentence, a passage of prose
-// that begins where the sentence never does ("ve wings"), so that it occurs
-// nowhere in the repeated sentence.
+// one is LongPattern followed by the sentence written backwards, repeated:
+// bytes of the same prose that begin where the sentence never does ("ve
+// wings"), so that the needle occurs nowhere in the repeated sentence, and
+// whose tail is no stretch of the text (the sentence forwards would be: a
+// backward verify would then run through most of the needle once a
+// sentence).
 std::string SentenceNeedle(int32_t length) {
   switch (length) {
     case 1:
@@ -45,7 +48,8 @@ std::string SentenceNeedle(int32_t length) {
     return std::string(LongPattern, static_cast<std::size_t>(length));
   std::string needle(static_cast<std::size_t>(length), '\0');
   std::memcpy(needle.data(), LongPattern, longPattern);
-  FillSentence(needle.data() + longPattern, length - static_cast<int32_t>(longPattern));
+  for (std::size_t i = longPattern; i < needle.size(); ++i)
+    needle[i] = SearchText[SentenceLength - 1 - (i - longPattern) % SentenceLength];
   return needle;
 }
 
