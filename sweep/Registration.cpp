@@ -85,9 +85,9 @@ std::string CaseName(std::string_view contender, Family family, std::string_view
 // verify at length: a case whose text's length times its needle's, the byte
 // compares of that worst case, passes 2^26 is refused with the reason. Past
 // the cap a call costs a tenth of a second or more at a compare a cycle, and
-// a case makes a dozen calls and more; within it lie the short needles at
-// every size and the long ones up to 64 KiB (256 bytes) and 4 KiB (4096), so
-// that how the worst case grows still shows. On the ordinary families a
+// a case makes a dozen calls and more; within it lie the 16- and 42-byte
+// needles at every size and the 256-byte one at 64 KiB, so that how the
+// worst case grows still shows. On the ordinary families a
 // candidate fails within a few bytes: no cap there.
 inline constexpr int64_t QuadraticCap = int64_t{1} << 26;
 
@@ -106,7 +106,7 @@ std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
 
 // One contender on every family, size and needle length (Inputs.h: the texts
 // past the caches only in the found family, with the 5- and 42-byte needles;
-// the long needles on long texts; the adversarial families from 4 KiB).
+// the long needles and the adversarial families at 64 KiB and 1 MiB).
 // Case-folding contenders get the needle with a-z raised to A-Z ("uc"), so
 // that every letter must be folded to match; on the smallest texts also as it
 // occurs in the text ("lc"), which shows what folding costs them.
