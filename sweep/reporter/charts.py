@@ -35,6 +35,8 @@ SHAPES = (5, 7, 9, 11, 13, 4, 6, 8, 10, 12, 1, 2, 3)
 STYLE = {rules.LIBRARY: (1, 2, 4), rules.ROUTINE: (2, 2.5, 1), rules.PRODUCTION: (3, 2, 2)}
 # Needle labels are turned past this many needles or this many characters.
 TURN_NEEDLES, TURN_LENGTH = 6, 14
+# Past this many they stand upright, so that neighbours never overlap.
+UPRIGHT_NEEDLES = 10
 
 
 def style_places(results):
@@ -221,7 +223,8 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               "set ylabel 'core cycles per byte (log scale)'",
               "set format y '%g'",
               "set xtics (" + ", ".join(f"{quote(l)} {x}" for x, l in zip(xs, xlabels)) + ")"
-              + (" rotate by -30" if logx and floor_points else " rotate by 35 right" if turn else ""),
+              + (" rotate by -30" if logx and floor_points else
+                 f" rotate by {90 if len(xs) > UPRIGHT_NEEDLES else 35} right" if turn else ""),
               (f"set xrange [{xs[0] / 1.4:g}:{xs[-1] * 1.4:g}]" if logx else f"set xrange [0.5:{len(xs) + 0.5:g}]")]
     low, high = min(ys), max(ys)
     # one vertical scale for both panels, whole decades
@@ -229,7 +232,7 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               f"set xlabel {quote(xlabel)}",
               "set key outside right top vertical spacing 1.2 samplen 4 font ',11'",
               "set lmargin 9; set rmargin 30"
-              + (f"; set bmargin {3 + math.ceil(0.4 * max(len(label) for label in xlabels))}" if turn else ""),
+              + (f"; set bmargin {3 + math.ceil(0.5 * max(len(label) for label in xlabels))}" if turn else ""),
               "set size 0.58,0.95; set origin 0,0"]
     lines += _plot(chart, "exact", "exact searches", place, floor_points)
     lines += ["set rmargin 20", "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]

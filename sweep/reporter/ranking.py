@@ -11,7 +11,7 @@ contender's ratio in a case is its cycles/call over the fastest's.
 A score is a geometric mean of ratios, and two scores compare only over the
 same cases. So a ranking has two tables:
   full     the contenders that ran every case of the scope (the cases any
-           contender of the class ran, skipped or failed), ranked by the
+           contender of the class ran or failed), ranked by the
            geometric mean of their ratios over all of them
   partial  the contenders that ran only some (their contract refused some,
            they failed some, or the sweep does not run them there), each
@@ -159,10 +159,11 @@ def rank(results, belongs, folding):
             standing(name.contender).failed += 1
         elif case.per_call is not None:
             ranking.figures.setdefault(name.case, {})[name.contender] = case.per_call
+    # A case every contender of the class skipped is nobody's case; one
+    # that some ran counts as skipped against those refused it.
     for skipped in results.skipped:
         name = Name(skipped)
-        if ranked(name):
-            cases.setdefault(name.case, None)
+        if ranked(name) and name.case in cases:
             standing(name.contender).skipped += 1
     ranking.cases = list(cases)
     for case, entries in ranking.figures.items():

@@ -9,13 +9,14 @@ margins the geometric mean of the per-case ratios to it of the runner-up and
 of the best library or production searcher (over the cases both ran, which
 is every case unless that searcher skipped some, and then says so). The
 cases column links to that ranking's table. Below the table: what each
-contender named there cannot take (the refusals the sweep recorded for it)
-and where its folding rule counts other than ASCII folding does.
+contender named there cannot take (the refusals the sweep recorded for it),
+which of its figures there are below the floor, and where its folding rule
+counts other than ASCII folding does.
 """
 from collections import Counter
 
 from . import rules
-from .flags import differing
+from .flags import BELOW, differing, suspicious
 from .ranking import genre_scopes, rank
 from .results import Name
 
@@ -49,6 +50,7 @@ def verdict_lines(results):
     """The verdict's lines ([] when the run has no ranked case)."""
     out = []
     flagged = differing(results)
+    suspects = {name for name, (what, _) in suspicious(results).items() if what == BELOW}
     by_genre = {}
     for genre, title, every, belongs in genre_scopes(results):
         by_genre.setdefault(genre, []).append((title, every, belongs))
@@ -74,7 +76,7 @@ def verdict_lines(results):
                 "|---|---|---:|---|---|---:|"]
         out += rows
         out.append("")
-        out += [f"- {line}" for line in _limits(results, named, genre, flagged)]
+        out += [f"- {line}" for line in _limits(results, named, genre, flagged, suspects)]
     if not out:
         return []
     return ["", "## Verdict", "",
@@ -122,7 +124,7 @@ def _row(results, ranking, folding, every, heading):
     return f"| {what} | {name} | {times(winner.score)} | {runner} | {library} | {link} |"
 
 
-def _limits(results, contenders, genre, flagged):
+def _limits(results, contenders, genre, flagged, suspects):
     """A line per contender named: the refusals the sweep recorded for it
     (every text), and its cases on this kind of text whose count or first
     match differs from ASCII folding's."""
@@ -141,6 +143,11 @@ def _limits(results, contenders, genre, flagged):
             line = f"`{contender}` cannot take: {said}."
         else:
             line = f"`{contender}`: no case of this run was refused to it."
+        checks = [name for name in suspects if Name(name).contender == contender
+                  and results.genre(Name(name).text) == genre]
+        if checks:
+            line += (f" {len(checks)} of its figures here {'is' if len(checks) == 1 else 'are'} below the floor "
+                     f"(see Figures to check: {checks[0]}{' and others' if len(checks) > 1 else ''}).")
         own = [name for name in flagged if Name(name).contender == contender
                and results.genre(Name(name).text) == genre]
         if own:
