@@ -1,4 +1,5 @@
-"""The sweep's charts as gnuplot scripts, cycles per byte on a log scale, in
+"""The sweep's charts as gnuplot scripts, cycles per byte on a log scale (per
+byte a case had to read: up to its first match's end, or the whole text), in
 two panels: the exact searches and the case-folding ones (with the needle
 raised to upper case, so that every letter must be folded); the floor
 (strlen over the same text) in black in both.
@@ -73,6 +74,16 @@ class Chart:
         return not any(self.panels.values())
 
 
+def per_byte_read(results, case):
+    """Cycles per byte the case had to read (up to its first match's end, or
+    the whole text): a match in the first bytes is not drawn as a search of
+    the whole text. Per byte of text when the label gives no offset."""
+    read = results.bytes_read(case)
+    if read and case.per_call is not None:
+        return case.per_call / read
+    return case.per_byte
+
+
 def _gather(results, keep):
     """A Chart from the first-or-every cases for which keep(name) gives
     (panel or 'floor', x); None drops the case."""
@@ -88,7 +99,7 @@ def _gather(results, keep):
         if panel == "floor":
             chart.floor[x] = case.per_byte
         else:
-            chart.add(panel, name.contender, x, case.per_byte)
+            chart.add(panel, name.contender, x, per_byte_read(results, case))
     return chart
 
 
@@ -220,7 +231,7 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               f"set multiplot title {quote(headline)} font ',15'",
               "set logscale " + ("xy" if logx else "y"),
               "set grid xtics ytics mytics lc rgb '#cccccc'",
-              "set ylabel 'core cycles per byte (log scale)'",
+              "set ylabel 'core cycles per byte read (to the first match, or all of it; log scale)'",
               "set format y '%g'",
               "set xtics (" + ", ".join(f"{quote(l)} {x}" for x, l in zip(xs, xlabels)) + ")"
               + (" rotate by -30" if logx and floor_points else

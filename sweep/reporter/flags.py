@@ -20,8 +20,8 @@ from .tables import sizename
 
 ADVICE = ("Rerun these cases (`--benchmark_filter=` with their names) pinned to one processor "
           "(`--sweep_cpu=N`) on a quiet machine, or with a longer `--benchmark_min_time`; a skip search "
-          "(Boyer-Moore, Horspool) with a long needle reads only some of the bytes and may be below the floor "
-          "honestly.")
+          "(Boyer-Moore, Horspool) with a long needle reads only some of the bytes, and a routine on wider vectors "
+          "than the C library's strlen variant may read them faster, so either may be below the floor honestly.")
 BELOW, NOISY_FLOOR = "below the floor", "noisy floor"
 
 
