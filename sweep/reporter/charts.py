@@ -125,9 +125,13 @@ def size_chart(results, text, needle, out, only=None, what=""):
             return None
         return panel, name.size
     chart = _gather(results, keep)
-    headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle: "
-                f"cycles per byte against text size (median of repetitions; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c} | set(chart.floor))
+    # the needle's bytes when they are the same at every size (the random
+    # family's are the text's last bytes, other at each size)
+    shown = {needle_shown(results, text, needle, x) for x in xs}
+    bytes_shown = f' "{shown.pop()}"' if len(shown) == 1 and None not in shown else ""
+    headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle"
+                f"{bytes_shown}: cycles per byte against text size (median of repetitions; lower is faster)")
     return _script(chart, out, headline, xs, [sizename(x) for x in xs], "text size (log scale)", True,
                    floor_points=True)
 
