@@ -269,8 +269,10 @@ class Results:
         for the families the program makes (any family it does not know
         included), "real text" for a real text without one."""
         group = self.text_group(text)
-        if group != rules.REAL:
+        if group == rules.FILE:
             return group
+        if group != rules.REAL:
+            return rules.SYNTHETIC
         value = self.context.get(f"genre {text}")
         return value.strip() if isinstance(value, str) and value.strip() else rules.UNKNOWN_GENRE
 
@@ -291,8 +293,6 @@ class Results:
                 exact = unprintable(value)
                 break
         if exact is None:
-            if re.fullmatch(r"n[0-9]+", base) and suffix is None:
-                return None
             return None
         if suffix is None or suffix == "lc":
             return exact
