@@ -58,6 +58,13 @@ def quote(text):
     return "'" + str(text).replace("'", "''") + "'"
 
 
+def tic_label(text):
+    """A tic's label as gnuplot reads it, which may take a percent sign for
+    a format of the tic's value: written \\x25, as the display form writes a
+    byte it does not show."""
+    return str(text).replace("%", "\\x25")
+
+
 class Chart:
     """Points per panel and contender; x is numeric (sizes, lengths) or a
     position among categories (needles)."""
@@ -128,7 +135,7 @@ def size_chart(results, text, needle, out, only=None, what=""):
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c} | set(chart.floor))
     # the needle's bytes when they are the same at every size (the random
     # family's are the text's last bytes, other at each size)
-    shown = {needle_shown(results, text, needle, x) for x in xs}
+    shown = {needle_shown(results, text, needle, x, chart=True) for x in xs}
     bytes_shown = f' "{shown.pop()}"' if len(shown) == 1 and None not in shown else ""
     headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle"
                 f"{bytes_shown}: cycles per byte against text size (median of repetitions; lower is faster)")
@@ -204,7 +211,7 @@ def text_chart(results, text, every, out):
     labels = []
     for needle in order:
         count = results.occurrences(text, needle, size, rules.EXACT)
-        shown = needle_shown(results, text, needle, size)
+        shown = needle_shown(results, text, needle, size, chart=True)
         labels.append(needle + (f' "{shown}"' if shown is not None else "")
                       + (f" ({count:g})" if count is not None else ""))
     counted = any(results.occurrences(text, n, size, rules.EXACT) is not None for n in order)
@@ -237,7 +244,7 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               "set grid xtics ytics mytics lc rgb '#cccccc'",
               "set ylabel 'core cycles per byte read (to the first match, or all of it; log scale)'",
               "set format y '%g'",
-              "set xtics (" + ", ".join(f"{quote(l)} {x}" for x, l in zip(xs, xlabels)) + ")"
+              "set xtics (" + ", ".join(f"{quote(tic_label(l))} {x}" for x, l in zip(xs, xlabels)) + ")"
               + (" rotate by -30" if logx and floor_points else
                  f" rotate by {90 if len(xs) > UPRIGHT_NEEDLES else 35} right" if turn else ""),
               (f"set xrange [{xs[0] / 1.4:g}:{xs[-1] * 1.4:g}]" if logx else f"set xrange [0.5:{len(xs) + 0.5:g}]")]

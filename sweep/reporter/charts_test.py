@@ -91,7 +91,7 @@ def twenty_needles():
     benchmarks = [median("floor_strlen/file/any/11274289/all", 0.05)]
     for i in range(1, 21):
         context[f"needle file/needle{i}"] = ("it's a \\x22quoted\\x22 phrase of many words" if i == 7
-                                             else f"word{i}")
+                                             else "100%d" if i == 9 else "не版本" if i == 11 else f"word{i}")
         for c in range(30):
             benchmarks.append(median(f"c{c:02d}/file/needle{i}/11274289/all", 0.1 + c / 100 + i / 1000, 21 - i))
     return Results({"context": context, "benchmarks": benchmarks})
@@ -106,6 +106,10 @@ class LegibleTest(unittest.TestCase):
         # from the most frequent; bytes and count in each; the long one cut
         self.assertEqual(labels[0], 'needle1 "word1" (20)')
         self.assertEqual(labels[6], "needle7 \"it''s a \\x22quoted\\x22 p…\" (14)")
+        # gnuplot may read a tic label as a format: no percent sign in it;
+        # past Cyrillic, characters as code points (a chart's font may lack them)
+        self.assertEqual(labels[8], 'needle9 "100\\x25d" (12)')
+        self.assertEqual(labels[10], 'needle11 "не\\u7248\\u672c" (10)')
         self.assertTrue(xtics.endswith("rotate by 90 right"))
         self.assertRegex(script, r"set bmargin [0-9]+")
         # the title's size in whole units

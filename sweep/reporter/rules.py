@@ -45,6 +45,10 @@ SWAPPED_WORDS = "ASCII letters' case swapped"
 # A needle's bytes shown in a table or a chart label: cut past this many
 # characters of their display form.
 NEEDLE_SHOWN = 24
+# The last character a chart label shows as it is (U+052F, the end of
+# Cyrillic); later ones (CJK among them) are written \uXXXX, since a chart's
+# font may not have them.
+CHART_CHARACTERS = 0x52F
 
 # Contenders' kinds as the JSON context names them ("kind <contender>").
 ROUTINE, LIBRARY, PRODUCTION, FLOOR = "routine", "library", "production", "floor"

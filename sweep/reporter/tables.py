@@ -128,16 +128,20 @@ def arrange(results):
     return texts, names
 
 
-def needle_shown(results, text, needle, size):
+def needle_shown(results, text, needle, size, chart=False):
     """A needle's bytes in their display form, cut past rules.NEEDLE_SHOWN
     characters (never inside an escape) with an ellipsis; None when the run
-    does not record them."""
+    does not record them. For a chart, characters past rules.CHART_CHARACTERS
+    (the scripts a chart's default font draws: Latin, Greek, Cyrillic) are
+    written \\uXXXX: a glyph no installed font has is drawn as a giant blot."""
     data = results.needle_bytes(text, needle, size)
     if data is None:
         return None
     shown = printable(data)
+    if chart:
+        shown = "".join(c if ord(c) <= rules.CHART_CHARACTERS else f"\\u{ord(c):04x}" for c in shown)
     if len(shown) <= rules.NEEDLE_SHOWN:
         return shown
     cut = shown[: rules.NEEDLE_SHOWN - 1]
-    cut = re.sub(r"\\(x[0-9a-f]?)?$", "", cut)
+    cut = re.sub(r"\\(x[0-9a-f]?|u[0-9a-f]{0,3})?$", "", cut)
     return cut + "…"
