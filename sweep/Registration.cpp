@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "driver/BenchText.h"
 #include "sweep/EveryOccurrence.h"
@@ -104,6 +105,13 @@ std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
   return "";
 }
 
+// A synthetic needle's bytes for the context, "needle FAMILY/SIZE/NAME",
+// once however many contenders take it.
+void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
+  static std::set<std::string> recorded;
+  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes)});
+}
+
 // One contender on every family, size and needle length (Inputs.h: the texts
 // past the caches only in the found family, with the 5- and 42-byte needles;
 // the long needles and the adversarial families at 64 KiB and 1 MiB).
@@ -130,7 +138,9 @@ void RegisterSweep() {
             continue;
           }
           const Text& text = CaseText(family, size, length);
-          const char* needle = KeepNeedle(Needle(family, size, length, letterCase));
+          const std::string bytes = Needle(family, size, length, letterCase);
+          RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
+          const char* needle = KeepNeedle(bytes);
           Register<C>(name, Case{text.bytes, text.length, needle, length});
         }
       }
@@ -262,6 +272,7 @@ void RegisterRealTexts() {
       RegisterText(t);
     }
     Contexts().push_back({"text " + real.name, note});
+    Contexts().push_back({"genre " + real.name, real.genre});
   }
 }
 
@@ -370,6 +381,7 @@ void RegisterAll(SweepSet set, const UserText* file) {
 void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
     benchmark::AddCustomContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
+    benchmark::AddCustomContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
   });
 }
 

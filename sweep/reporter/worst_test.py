@@ -19,28 +19,41 @@ class WorstInputsTest(unittest.TestCase):
 
     def test_ordinary_scopes_leave_the_adversarial_families_out(self):
         # one ordinary case: found/n16; quad and fold ran adversarial cases only
-        self.assertEqual(section(self.md, "### All cases (1 case)")[2:], [
-            "| 1 | fast | routine | 1.00× | 1 | 1 | 0 | found/n16/65536 1.00× |",
-            "| 2 | slow | library | 2.00× | 1 | 0 | 0 | found/n16/65536 2.00× |"])
-        self.assertIn("### Synthetic families: the same cases as All cases", self.md.splitlines())
+        self.assertEqual(section(self.md, "### Synthetic families, first occurrence, exact (1 case)"), [
+            "| rank | contender | kind | ×fastest | won | worst |", "|---:|---|---|---:|---:|---|",
+            "| 1 | fast | routine | 1.00× | 1 | found/n16/65536 1.00× |",
+            "| 2 | slow | library | 2.00× | 0 | found/n16/65536 2.00× |"])
+        self.assertNotIn("### Synthetic families, first occurrence, case-folding", self.md)
+        self.assertNotIn("adv_pair", "".join(section(self.md, "## Verdict")))
 
-    def test_worst_inputs_rank_and_name_the_worst_case(self):
-        # fast: ×fastest 2, 13.3 and 1 (geometric mean 2.99), worst 4000 over
-        # the floor's 100 at adv_pair n256; slow: 1, 1 and 5; quad: patho
-        # only, both of its adv_pair cases refused; fold: its own case.
-        rows = section(self.md, "### Worst inputs (4 cases)")
-        self.assertEqual(rows[1:], [
-            "| rank | contender | kind | ×fastest | cases | won | skipped | worst ×floor | family | needle | size |",
-            "|---:|---|---|---:|---:|---:|---:|---:|---|---|---:|",
-            "| 1 | fold | routine | 1.00× | 1 | 1 | 0 | 8.00× | adv_pair | n16uc | 64 KiB |",
-            "| 2 | slow | library | 1.71× | 3 | 2 | 0 | 5.00× | patho | n16 | 64 KiB |",
-            "| 3 | fast | routine | 2.99× | 3 | 1 | 0 | 40× | adv_pair | n256 | 64 KiB |",
-            "| 4 | quad | routine | 10× | 1 | 0 | 2 | 10× | patho | n16 | 64 KiB |"])
-        self.assertIn("`patho`, `adv_pair`", rows[0])
+    def test_worst_inputs_rank_apart(self):
+        # fast: ×fastest 2, 13.3 and 1 (geometric mean 2.99); slow: 1, 1 and
+        # 5; quad ran patho only, both of its adv_pair cases refused
+        self.assertIn("`patho`, `adv_pair`", section(self.md, "### Worst inputs: the adversarial families")[0])
+        self.assertEqual(section(self.md, "### Worst inputs, exact (3 cases)"), [
+            "| rank | contender | kind | ×fastest | won | worst |", "|---:|---|---|---:|---:|---|",
+            "| 1 | slow | library | 1.71× | 2 | patho/n16/65536 5.00× |",
+            "| 2 | fast | routine | 2.99× | 1 | adv_pair/n256/65536 13× |",
+            "Ran only some of these cases:",
+            "| contender | kind | ×fastest | cases | slow on them | skipped | not run | worst |",
+            "|---|---|---:|---:|---:|---:|---:|---|",
+            "| quad | routine | 10× | 1 | 5.00× | 2 | 0 | patho/n16/65536 10× |"])
+        self.assertIn("### Worst inputs, case-folding (1 case)", self.md.splitlines())
+
+    def test_each_contenders_worst_case_is_named(self):
+        # fast: 4000 over the floor's 100 at adv_pair n256; quad's refusals
+        # are counted beside its worst
+        self.assertEqual(section(self.md, "#### Worst inputs: each contender's worst case")[1:], [
+            "| contender | kind | worst ×floor | family | needle | size | refused |",
+            "|---|---|---:|---|---|---:|---:|",
+            "| slow | library | 5.00× | patho | n16 | 64 KiB | 0 |",
+            "| fold | routine | 8.00× | adv_pair | n16uc | 64 KiB | 0 |",
+            "| quad | routine | 10× | patho | n16 | 64 KiB | 2 |",
+            "| fast | routine | 40× | adv_pair | n256 | 64 KiB | 0 |"])
 
     def test_adversarial_texts_follow_the_ordinary_ones(self):
         headings = [line for line in self.md.splitlines() if line.startswith("## ")]
-        self.assertEqual(headings, ["## Ranking", "## Leaderboards", "## found", "## patho", "## adv_pair"])
+        self.assertEqual(headings[-3:], ["## found", "## patho", "## adv_pair"])
         self.assertIn("adversarial, made by the program: the mismatch in the middle",
                       section(self.md, "## adv_pair"))
 
