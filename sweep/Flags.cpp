@@ -116,24 +116,54 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
   return flags;
 }
 
+namespace {
+
+// `text` broken into lines of at most 100 columns at spaces.
+std::string Wrapped(const std::string& text) {
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > 100) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 std::string SweepHelp() {
-  std::string out =
-      "searchsweep: the search routines raced against the library searches and production searchers under Google "
-      "Benchmark, every result checked (docs/sweep.md).\n\nThe sweep's own flags:\n";
+  std::string out = Wrapped(
+                        "searchsweep: the search routines raced against the library searches and production "
+                        "searchers under Google Benchmark, every result checked (docs/sweep.md).") +
+                    "\nThe sweep's own flags:\n";
   std::size_t width = 0;
   for (const Flag& flag : Flags) width = std::max(width, flag.usage.size());
-  for (const Flag& flag : Flags)
-    out += "  " + std::string(flag.usage) + std::string(width + 2 - flag.usage.size(), ' ') + std::string(flag.help) +
-           "\n";
-  out += "\nUnless the command line sets them: --benchmark_repetitions=" + std::string(FullRepetitions) +
-         " --benchmark_min_time=" + FullMinTime + " (with --sweep_quick: " + QuickRepetitions + " and " +
-         QuickMinTime +
-         "), the repetitions of all cases in one random order. The console shows the progress and each failed case; "
-         "the table of every case only without --benchmark_out or with --sweep_table (the JSON of "
-         "--benchmark_out=F holds every repetition).\n"
-         "\nExit status: 0 every case ran and gave the right result; 1 a case gave a wrong result or its searcher "
-         "could not be built; 2 an input was refused (a flag, file or needle), and nothing was timed.\n"
-         "\nGoogle Benchmark's own flags:\n";
+  for (const Flag& flag : Flags) {
+    out += "  ";
+    out += flag.usage;
+    out.append(width + 2 - flag.usage.size(), ' ');
+    out += flag.help;
+    out += '\n';
+  }
+  out += '\n';
+  out += Wrapped("Unless the command line sets them: --benchmark_repetitions=" + std::string(FullRepetitions) +
+                 " --benchmark_min_time=" + FullMinTime + " (with --sweep_quick: " + QuickRepetitions + " and " +
+                 QuickMinTime +
+                 "), the repetitions of all cases in one random order. The console shows the progress and each "
+                 "failed case; the table of every case only without --benchmark_out or with --sweep_table (the "
+                 "JSON of --benchmark_out=F holds every repetition).");
+  out += '\n';
+  out += Wrapped("Exit status: 0 every case ran and gave the right result; 1 a case gave a wrong result or its "
+                 "searcher could not be built; 2 an input was refused (a flag, file or needle), and nothing was "
+                 "timed.");
+  out += "\nGoogle Benchmark's own flags:\n";
   return out;
 }
 
