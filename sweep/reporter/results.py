@@ -74,7 +74,8 @@ def split_needle(needle):
 
 class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
-    (ticks/call), count (occurrences, every-occurrence cases only), cv (a fraction, -1 without repetitions), label (without the
+    (ticks/call), count (occurrences, every-occurrence cases only), cv (a fraction, -1 without repetitions), repetitions (None when the
+    runs do not say), label (without the
     NOISY note); error is the failure's message, or None."""
 
     def __init__(self, name):
@@ -82,6 +83,7 @@ class Case:
         self.parsed = Name(name)
         self.per_byte = self.per_call = self.ticks = self.count = None
         self.cv = -1.0
+        self.repetitions = None  # as the runs say, when they say
         self.label = ""
         self.error = None
 
@@ -111,6 +113,8 @@ class Results:
         context = document.get("context", {})
         self.source = source
         self.context = context if isinstance(context, dict) else {}
+        # A quick run's note (searchsweep --sweep_quick), or None.
+        self.quick = self.context.get("quick") if isinstance(self.context.get("quick"), str) else None
         self.skipped = {key[len("skipped "):]: value for key, value in self.context.items()
                         if key.startswith("skipped ")}
         self.cases = {}
@@ -122,6 +126,9 @@ class Results:
             if not isinstance(name, str) or not name:
                 continue
             case = self.cases.setdefault(name, Case(name))
+            repetitions = run.get("repetitions")
+            if isinstance(repetitions, int) and not isinstance(repetitions, bool) and repetitions > 0:
+                case.repetitions = repetitions
             if run.get("error_occurred") is True:
                 if case.error is None:
                     case.error = str(run.get("error_message", "failed"))
