@@ -45,12 +45,18 @@ test: build
 #   SWEEP_QUICK=1       quick figures (--sweep_quick): seconds instead of minutes
 #   SWEEP_FLAGS='...'   more flags for searchsweep (--benchmark_filter=...), as
 #        the shell reads them
+#   SEARCHSWEEP=PATH    that searchsweep, already built (no build first), and
+#   SWEEP_OUT=DIR       the folder for the files (default build/release)
 # Exit status: searchsweep's (0 success, 1 a failed case, 2 a refused input).
 SWEEP_TEXT ?=
 SWEEP_NEEDLES ?=
 SWEEP_NEEDLE_FILE ?=
 SWEEP_QUICK ?=
 SWEEP_FLAGS ?=
+SEARCHSWEEP ?=
+SWEEP_OUT ?= build/release
+sweep_program := $(or $(SEARCHSWEEP),./build/release/searchsweep)
+sweep_build := $(if $(SEARCHSWEEP),,build)
 # The file and the needles reach searchsweep as the user wrote them, quotes,
 # '$$' and all: make does not expand them ($$(value ...) into simple
 # variables, exported as they are) and the shell only ever expands them
@@ -70,28 +76,29 @@ if [ -n "$$SWEEP_RAW_TEXT" ]; then set -- "--sweep_text=$$SWEEP_RAW_TEXT"; fi; \
 for n in $$SWEEP_RAW_NEEDLES; do set -- "$$@" "--sweep_needle=$$n"; done; \
 if [ -n "$$SWEEP_RAW_NEEDLE_FILE" ]; then set -- "$$@" "--sweep_needle_file=$$SWEEP_RAW_NEEDLE_FILE"; fi;
 endef
-# $(call run_sweep,NAME,FLAGS): searchsweep FLAGS into build/release/NAME.json,
+# $(call run_sweep,NAME,FLAGS): searchsweep FLAGS into $(SWEEP_OUT)/NAME.json,
 # then its summary and charts. The JSON is written under a name of its own
 # and moved into place (the last one to NAME.prev.json) only when the run
 # gave a whole JSON file: a refused run (exit 2, no JSON) or one that broke
 # off leaves every earlier file as it was.
 define run_sweep
-	./build/release/searchsweep $(2) --benchmark_out=build/release/$(1).json.new --benchmark_out_format=json; \
+	out="$(SWEEP_OUT)/$(1)"; \
+	"$(sweep_program)" $(2) "--benchmark_out=$$out.json.new" --benchmark_out_format=json; \
 	status=$$?; \
-	if ! python3 -c 'import json, sys; json.load(open(sys.argv[1]))' build/release/$(1).json.new 2>/dev/null; then \
-	  rm -f build/release/$(1).json.new; exit $$status; fi; \
-	if [ -f build/release/$(1).json ]; then mv build/release/$(1).json build/release/$(1).prev.json; fi; \
-	mv build/release/$(1).json.new build/release/$(1).json; \
-	python3 sweep/report.py report build/release/$(1).json || exit 1; \
+	if ! python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$$out.json.new" 2>/dev/null; then \
+	  rm -f "$$out.json.new"; exit $$status; fi; \
+	if [ -f "$$out.json" ]; then mv "$$out.json" "$$out.prev.json"; fi; \
+	mv "$$out.json.new" "$$out.json"; \
+	python3 sweep/report.py report "$$out.json" || exit 1; \
 	exit $$status
 endef
-sweep: build
+sweep: $(sweep_build)
 	$(file_flags) $(call run_sweep,$(if $(value SWEEP_TEXT),sweep-file,sweep),"$$@" $(quick_flag) $(SWEEP_FLAGS))
 
 # The real texts (English, Russian and Chinese prose, C++ source, machine
 # code) at 64 KiB and 1 MiB, first and every occurrence: build/release/
 # sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png.
-sweep-real: build
+sweep-real: $(sweep_build)
 	$(call run_sweep,sweep-real,--sweep_set=real $(quick_flag) $(SWEEP_FLAGS))
 
 # Compares two sweeps case by case (median against median): by default the
