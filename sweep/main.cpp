@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
   const auto ticks = static_cast<double>(__rdtsc() - startTicks);
   const int failed = std::max(Watch().failed, std::max(display.errors(), file.errors()));
-  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d failed runs, %d noisy cases\n", ran,
+  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n", ran,
                skipped, failed, display.noisy());
   std::fprintf(stderr,
                "searchsweep: %lld timed batches, %lld of them disturbed and left out, %lld timed again on an "
