@@ -149,14 +149,16 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
     const std::vector<LeftOutNeedle> leftOut = LeftOutNeedles(text, needles);
     if (needles.empty()) {
       std::vector<std::string> reasons;
+      // The absent needle is made from p16: its reason repeats p16's.
       for (const LeftOutNeedle& n : leftOut)
-        if (std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end()) reasons.push_back(n.reason);
+        if (n.name != "none" && std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end())
+          reasons.push_back(n.reason);
       std::string message = "the needle rule finds no needle in '" + Printable(file.path) + "': ";
       for (std::size_t i = 0; i < reasons.size(); ++i) message += (i ? "; " : "") + reasons[i];
       return message + ". Give needles with --sweep_needle=S or --sweep_needle_file=F";
     }
     for (const LeftOutNeedle& n : leftOut) {
-      std::fprintf(stderr, "searchsweep: the needle rule gives no %s needle for this file: %s\n", n.name.c_str(),
+      std::fprintf(stderr, "searchsweep: the needle rule gives no needle '%s' for this file: %s\n", n.name.c_str(),
                    n.reason.c_str());
       Contexts().push_back({"no needle file/" + n.name, n.reason});
     }
