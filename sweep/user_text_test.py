@@ -238,11 +238,11 @@ class MakeRule(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder)
 
-    def make(self, *variables, env=None):
-        env = dict(os.environ if env is None else env)
+    def make(self, *variables, program=None):
+        env = dict(os.environ)
         for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
             env.pop(name, None)
-        command = ["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={SWEEP}", f"SWEEP_OUT={self.folder}",
+        command = ["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={program or SWEEP}", f"SWEEP_OUT={self.folder}",
                    f"SWEEP_TEXT={self.text}", f"SWEEP_FLAGS='{FEW}' --benchmark_repetitions=2",
                    "SWEEP_QUICK=1"] + list(variables)
         return subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
@@ -291,7 +291,15 @@ class MakeRule(unittest.TestCase):
         needles = os.path.join(self.folder, "needles.txt")
         with open(needles, "wb") as f:
             f.write(b"wrong answer\n")
-        result = self.make(f"SWEEP_NEEDLE_FILE={needles}", env=preloaded())
+        # searchsweep alone gets the preloaded memmem, through a wrapper:
+        # make, the shell and python keep the C library's.
+        wrapper = os.path.join(self.folder, "searchsweep-wrong")
+        with open(wrapper, "w", encoding="utf-8") as f:
+            env = preloaded({})
+            f.write(f"#!/bin/sh\nexec env 'LD_PRELOAD={env['LD_PRELOAD']}' 'ASAN_OPTIONS={env['ASAN_OPTIONS']}' "
+                    f"'{SWEEP}' \"$@\"\n")
+        os.chmod(wrapper, 0o755)
+        result = self.make(f"SWEEP_NEEDLE_FILE={needles}", program=wrapper)
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("Error 1", result.stderr)
         with open(self.out("sweep-file.md"), encoding="utf-8") as f:
