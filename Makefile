@@ -64,11 +64,9 @@ sweep_build := $(if $(SEARCHSWEEP),,build)
 export SWEEP_RAW_TEXT := $(value SWEEP_TEXT)
 export SWEEP_RAW_NEEDLES := $(value SWEEP_NEEDLES)
 export SWEEP_RAW_NEEDLE_FILE := $(value SWEEP_NEEDLE_FILE)
-ifeq ($(filter-out 0 1,$(value SWEEP_QUICK)),)
-quick_flag := $(if $(filter 1,$(value SWEEP_QUICK)),--sweep_quick)
-else
-$(error SWEEP_QUICK takes 1 (quick figures) or 0, not '$(value SWEEP_QUICK)')
-endif
+# Expanded by the sweep rules only, so that a bad value stops them alone.
+quick_flag = $(if $(filter-out 0 1,$(value SWEEP_QUICK)),$(error SWEEP_QUICK takes 1 (quick figures) or 0, not \
+	'$(value SWEEP_QUICK)'),$(if $(filter 1,$(value SWEEP_QUICK)),--sweep_quick))
 # The file sweep's flags, into the shell's "$$@".
 define file_flags
 set -f; set --; \
@@ -97,7 +95,8 @@ sweep: $(sweep_build)
 
 # The real texts (English, Russian and Chinese prose, C++ source, machine
 # code) at 64 KiB and 1 MiB, first and every occurrence: build/release/
-# sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png.
+# sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png
+# (SWEEP_QUICK=1: quick figures here too).
 sweep-real: $(sweep_build)
 	$(call run_sweep,sweep-real,--sweep_set=real $(quick_flag) $(SWEEP_FLAGS))
 
