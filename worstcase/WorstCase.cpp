@@ -21,10 +21,12 @@
 // seed routines) at a needle of 4096 bytes, so that each case ends within
 // seconds; the time per byte is comparable across the two.
 #include <benchmark/benchmark.h>
+#include <cpuid.h>
 #include <gnu/libc-version.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,20 @@ const Routine Routines[] = {
     {"PairBlockCi_avx512vbmi", false, PairForm<PairBlockCi_avx512vbmi>, PairWidth::Avx512Vbmi},
 };
 
+// CPUID's brand string, for the record's context.
+std::string ProcessorName() {
+  unsigned regs[12] = {};
+  for (unsigned leaf = 0; leaf < 3; ++leaf)
+    if (!__get_cpuid(0x80000002 + leaf, &regs[4 * leaf], &regs[4 * leaf + 1], &regs[4 * leaf + 2], &regs[4 * leaf + 3]))
+      return "unnamed processor";
+  char name[49] = {};
+  std::memcpy(name, regs, 48);
+  std::string s = name;
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
 void Run(benchmark::State& state, const Routine& routine, const Shape& shape, std::size_t m) {
   const std::size_t length = routine.quadratic && m > 256 ? kShortText : kText;
   std::string text(length, '\0');
@@ -129,6 +145,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::AddCustomContext("libc", std::string("glibc ") + gnu_get_libc_version());
+  benchmark::AddCustomContext("processor", ProcessorName());
   benchmark::AddCustomContext("PairBlock width", PairWidthName(PairBlockWidth()));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -25,7 +25,7 @@ def main(path):
     context = run["context"]
     shapes = list(next(iter(figures.values())))
     lengths = sorted(next(iter(next(iter(figures.values())).values())))
-    print(f"{context.get('date', '?')}, {context.get('host_name', '?')}, {context.get('num_cpus', '?')} processors, "
+    print(f"{context.get('date', '?')}, {context.get('processor', '?')}, {context.get('num_cpus', '?')} processors, "
           f"{context.get('libc', '?')}, PairBlock width {context.get('PairBlock width', '?')}, "
           f"commit {context.get('commit', '?')}: ns per text byte")
     print()
