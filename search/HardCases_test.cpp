@@ -7,15 +7,16 @@
 //     most work, the periodic ones where a skip or a resume may jump past an
 //     overlapping occurrence;
 //   - texts with 1, 64, 2,368 and 2,623 positions (the text's length less the
-//     needle's, plus one) and, for short needles, 100,000: the AVX-512 forms
-//     take four blocks with prefetch hints only while 2,304 positions remain
-//     past the first line boundary (kAhead and four blocks,
-//     search/pair/PairBlockAvx512.h), the AVX-512 VBMI turns while 320 and
-//     the needle's whole lines remain, so 2,368 positions reach every loop
-//     of every form and 2,623 also each form's last partial block; over a
-//     background of 'a' (every position a candidate of the pair, none of
-//     the whole needle) and one of seeded random "ab", with the needle
-//     planted at the first position, at the last, or nowhere;
+//     needle's, plus one) and, for needles of 1, 2 and 16 bytes, 100,000:
+//     the AVX-512 forms take four blocks with prefetch hints only while
+//     2,304 positions remain past the first line boundary (kAhead and four
+//     blocks, search/pair/PairBlockAvx512.h), and with VBMI the four-block
+//     turns of needles of two bytes or more go to VbmiTurns first, which
+//     leaves the prefetching loop to one-byte needles; so 2,368 positions
+//     reach every loop of every form and 2,623 also each form's last partial
+//     block. Over a background of 'a' (every position a candidate of the
+//     pair, none of the whole needle) and one of seeded random "ab", with
+//     the needle planted at the first position, at the last, or nowhere;
 //   - every occurrence of a needle in texts full of overlapping ones, found
 //     by repeated searches that each begin one past the last occurrence
 //     (the start argument, InstrCi's resume cell, or the rest of the text),
@@ -26,9 +27,9 @@
 // readable byte (the terminator, for the routines that take zero-terminated
 // strings) and beginning at its first. The folding routines get the needle
 // in capitals over a text in lower case. Each call is checked against the
-// offset the text was built to give (std::string_view::find on it) and,
-// where the routine's naive reference exists, against that reference's raw
-// result. Each routine is called within its contract: finstr and InstrQX
+// offset the text was built to give (std::string::find on it) and, where
+// text length times needle length is at most 256 Ki (the references are
+// naive scans), its result code against its reference's. Each routine is called within its contract: finstr and InstrQX
 // take needles of one byte or more, BoyerMoore of two or more (it answers -2
 // below), InstrCi of two or more (a one-byte pattern pairs with the text's
 // terminator).
@@ -77,7 +78,7 @@ struct Routine {
   std::size_t minNeedle;   // shortest needle within its contract
   bool fold;               // ASCII-folding: given the needle in capitals
   long (*find)(const Call& c, std::size_t from, const PairBlockForm* form);
-  long (*raw)(const Call& c, const PairBlockForm* form);        // null: no raw check
+  long (*raw)(const Call& c, const PairBlockForm* form);        // the routine's own result code
   long (*reference)(const Call& c, const PairBlockForm* form);  // the reference's raw result
   const PairBlockForm* form = nullptr;
 };
