@@ -1,0 +1,379 @@
+#!/usr/bin/env python3
+"""How much searchsweep's figures depend on where the linker puts the code.
+
+The sweep's counterpart of layout.py: it relinks the build's own objects of
+searchsweep into layout variants (padding of several sizes before all of the
+sweep's code, before the search routines only, and the sweep's objects in
+other orders), checks that every timed function of the sweep starts on a
+64-byte line in every variant when the build says it should, and runs a set
+of cases (every contender on a few texts and needles, and the floor on the
+same texts) several times per variant, interleaved, each run pinned to one
+processor.
+
+A case's figure in one run is its ratio to the floor on the same text: its
+counter per_floor where the sweep reports it (the ratio measured in pairs),
+else the median of its repetitions' cycles/call over the median of
+floor_strlen's on the same family and size in the same run. Per case, the
+spread across the variants (each variant's median over its runs) is judged
+against the run-to-run noise like layout.py's tests: marked when it exceeds
+max(5%, 3 x noise). Each contender's row is its case with the largest spread
+over that bound.
+
+Exit status: 0 when no case is marked; 1 when one is; 2 when a variant fails
+to link or run, a timed function is off its line, or a JSON cannot be read.
+
+    tools/layout_sweep.py [--build build/release] [--runs 3] [--cpus 13,14]
+    tools/layout_sweep.py --from-runs build/release/layout-sweep/runs.csv
+
+Output in BUILD/layout-sweep/: layout.csv (one row per contender), cases.csv
+(every case) and runs.csv (every run's ratios, headed by the machine and the
+command).
+"""
+import argparse
+import concurrent.futures
+import csv
+import json
+import os
+import queue
+import random
+import re
+import shlex
+import statistics
+import subprocess
+import sys
+
+import layout
+
+# The cases: every contender on the absent family at 256 B and 4 KiB with the
+# 5- and 42-byte needles (upper case for the folding ones), and every
+# contender's every-occurrence loop on the English prose at 64 KiB with its
+# most common word; the floor on the same texts.
+DEFAULT_FILTER = r"^[^/]+/absent/(n5|n5uc|n42|n42uc|any)/(256|4096)$"
+REAL_FILTER = r"^[^/]+/english/(common|commonuc|any)/65536/all$"
+PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
+SHUFFLE_SEEDS = [1, 2]
+LINE = 64
+FLOOR = "floor_strlen"
+# The functions that hold a timed loop and the contender it calls inlined:
+# one instantiation of RunCase per contender (CaseRun.h).
+TIMED = re.compile(r"RunCase")
+
+
+class SweepBuild:
+    """The release build's link of searchsweep, taken apart."""
+
+    def __init__(self, build_dir, work):
+        self.dir = os.path.abspath(build_dir)
+        self.work = work
+        self.sweep = os.path.join(self.dir, "sweep")
+        link = open(os.path.join(self.sweep, "CMakeFiles/searchsweep.dir/link.txt")).read()
+        self.argv = shlex.split(link)
+        self.objects = [a for a in self.argv if a.endswith(".o")]
+        self.library = next(a for a in self.argv if a.endswith("libsearch.a"))
+        self.objects_dir = os.path.join(work, "objects")
+        os.makedirs(self.objects_dir, exist_ok=True)
+        library = os.path.join(self.sweep, self.library)
+        self.members = layout.run(["ar", "t", library]).split()
+        layout.run(["ar", "x", "--output", self.objects_dir, library])
+        # Whether the build placed the sweep's code on lines (sweep/CMakeLists.txt).
+        flags = open(os.path.join(self.sweep, "CMakeFiles/searchsweep.dir/flags.make")).read()
+        self.aligned = f"-falign-functions={LINE}" in flags
+
+    def link(self, name, pad, order, before_search=False):
+        """Variant `name`: `pad` bytes, then the sweep's objects in `order`; with
+        before_search the padding goes before the search routines instead."""
+        folder = os.path.join(self.work, name)
+        os.makedirs(folder, exist_ok=True)
+        pad_source = os.path.join(folder, "pad.s")
+        with open(pad_source, "w") as out:
+            out.write(".text\n.p2align 4\n")
+            if pad:
+                out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
+                out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
+        pad_object = os.path.join(folder, "pad.o")
+        layout.run(["as", "-o", pad_object, pad_source])
+        program = os.path.join(folder, "searchsweep")
+        argv, skip_output, placed = [], False, False
+        for arg in self.argv:
+            if skip_output:
+                argv.append(program)
+                skip_output = False
+            elif arg == "-o":
+                argv.append(arg)
+                skip_output = True
+            elif arg in self.objects:
+                if not placed:
+                    argv += ([] if before_search else [pad_object]) + order
+                    placed = True
+            elif arg == self.library:
+                argv += ([pad_object] if before_search else []) + [os.path.join(self.objects_dir, m)
+                                                                   for m in self.members]
+            else:
+                argv.append(arg)
+        layout.run(argv, cwd=self.sweep)
+        return program
+
+
+def variants(objects):
+    """(name, pad, order, before_search) of every layout of the sweep."""
+    result = [(f"pad{pad}", pad, objects, False) for pad in PADS]
+    result.append(("reversed", 0, list(reversed(objects)), False))
+    for seed in SHUFFLE_SEEDS:
+        order = list(objects)
+        random.Random(seed).shuffle(order)
+        result.append((f"shuffle{seed}", 0, order, False))
+    result.append(("reversed-pad32", 32, list(reversed(objects)), False))
+    # The search routines moved instead, the sweep's code where it was.
+    result.append(("search-pad1040", 1040, objects, True))
+    return result
+
+
+def timed_functions(program):
+    """(address, mangled name) of every function of `program` that holds a timed loop."""
+    found = []
+    for line in layout.run(["nm", "--defined-only", program]).splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[1] in "TtWw" and TIMED.search(fields[2]):
+            found.append((int(fields[0], 16), fields[2]))
+    return found
+
+
+def timed_loop_heads(program, functions):
+    """Where every timed loop in `functions` starts: a stretch between two rdtsc
+    whose last branch closes the loop of calls (TimeBatch in CaseRun.h: the
+    count of calls raised by one, compared with the batch's, jne back into the
+    stretch; the checked call and the calibration calls between stamps are no
+    such loop). The loop starts at the lowest address that a branch of the
+    stretch jumps back to: a rotated loop's first block lies before the head
+    that its closing branch targets."""
+    listing = layout.run(["objdump", "-d", "--no-show-raw-insn", program])
+    starts = {address for address, _ in functions}
+    heads, current, stamp, recent, closing, lowest = [], False, None, [], None, None
+    for line in listing.splitlines():
+        symbol = re.match(r"([0-9a-f]+) <", line)
+        if symbol:
+            current = int(symbol.group(1), 16) in starts
+            stamp, recent, closing, lowest = None, [], None, None
+            continue
+        match = re.match(r"\s*([0-9a-f]+):\s+(\S+)\s*(\S*)", line)
+        if not current or not match:
+            continue
+        at, mnemonic, operands = int(match.group(1), 16), match.group(2), match.group(3)
+        if mnemonic == "rdtsc":
+            if stamp is not None and closing and stamp < closing < at:
+                heads.append(lowest)
+            stamp, recent, closing, lowest = at, [], None, None
+            continue
+        if mnemonic.startswith("j"):
+            closing = None
+            target = int(operands, 16) if re.fullmatch(r"[0-9a-f]+", operands) else None
+            if stamp is not None and target is not None and stamp < target <= at:
+                lowest = target if lowest is None else min(lowest, target)
+            if (mnemonic == "jne" and len(recent) >= 2 and recent[-1][0] == "cmp"
+                    and recent[-2] == ("add", recent[-2][1]) and recent[-2][1].startswith("$0x1,")):
+                closing = int(operands, 16)
+        if not mnemonic.endswith("nop") and not mnemonic.startswith(("nop", "xchg", "data16", "cs")):
+            recent = (recent + [(mnemonic, operands)])[-3:]
+    return heads
+
+
+def check_alignment(programs):
+    """Every timed function starts on a line in every variant (else an error);
+    returns, for the last, the count of timed functions, of timed loops, and
+    the names of the functions whose timed loop starts off a line, at the same
+    place within a line in every variant since its function starts on one."""
+    for program in programs:
+        functions = timed_functions(program)
+        if not functions:
+            raise RuntimeError(f"no timed function found in {program}")
+        off = [name for address, name in functions if address % LINE]
+        if off:
+            raise RuntimeError(f"{len(off)} of {len(functions)} timed functions of {program} start off a"
+                               f" {LINE}-byte line, among them {off[0]}")
+        heads = timed_loop_heads(program, functions)
+        if not heads:
+            raise RuntimeError(f"no timed loop found in {program}")
+        starts = sorted(functions)
+        unaligned = sorted({layout.run(["c++filt", max(f for f in starts if f[0] <= h)[1]]).split("(")[0].strip()
+                            for h in heads if h % LINE})
+    return len(functions), len(heads), unaligned
+
+
+def case_ratios(document):
+    """{case: its ratio to the floor on the same text} from one searchsweep JSON."""
+    per_case, per_floor = {}, {}
+    for b in document.get("benchmarks", []):
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        per_case.setdefault(b["name"], []).append(b["cycles/call"])
+        if "per_floor" in b:
+            per_floor.setdefault(b["name"], []).append(b["per_floor"])
+    medians = {name: statistics.median(xs) for name, xs in per_case.items()}
+    ratios = {}
+    for name, cycles in medians.items():
+        parts = name.split("/")
+        if parts[0] == FLOOR:
+            continue
+        if name in per_floor:
+            ratios[name] = statistics.median(per_floor[name])
+            continue
+        floor = "/".join([FLOOR, parts[1], "any"] + parts[3:])
+        if floor in medians and medians[floor] > 0:
+            ratios[name] = cycles / medians[floor]
+    return ratios
+
+
+def run_sweep(program, cpu, out):
+    """One run of every case of the set: {case: ratio}."""
+    ratios = {}
+    for kind, flags in [("default", [f"--benchmark_filter={DEFAULT_FILTER}"]),
+                        ("real", ["--sweep_set=real", f"--benchmark_filter={REAL_FILTER}"])]:
+        path = f"{out}.{kind}.json"
+        subprocess.run(["taskset", "-c", str(cpu), program, f"--sweep_cpu={cpu}", *flags,
+                        f"--benchmark_out={path}", "--benchmark_out_format=json"],
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True)
+        try:
+            with open(path) as f:
+                ratios.update(case_ratios(json.load(f)))
+        except (OSError, ValueError) as error:
+            raise RuntimeError(f"cannot read {path}: {error}") from None
+    return ratios
+
+
+def measure(programs, runs, cpus, work):
+    """ratios[variant][run][case], the variants interleaved in rounds."""
+    names = list(programs)
+    jobs = layout.rounds(names, runs)
+    free = queue.Queue()
+    for cpu in cpus:
+        free.put(cpu)
+    taken = {name: [] for name in names}
+
+    def one(job):
+        cpu = free.get()
+        try:
+            return job, cpu, run_sweep(programs[job[1]], cpu, os.path.join(work, job[1], f"run{job[0] + 1}"))
+        finally:
+            free.put(cpu)
+
+    with concurrent.futures.ThreadPoolExecutor(len(cpus)) as pool:
+        for done, ((r, name), cpu, ratios) in enumerate(pool.map(one, jobs), start=1):
+            taken[name].append(ratios)
+            print(f"[{done}/{len(jobs)}] round {r + 1} {name:<15} cpu {cpu}: {len(ratios)} cases", flush=True)
+    return taken
+
+
+def summarise(taken):
+    """(rows per case, rows per contender): each case's spread and noise over the
+    variants; a contender's row is its case that is furthest over its bound."""
+    cases = sorted(set.intersection(*(set(r) for rs in taken.values() for r in rs)))
+    rows = []
+    for case in cases:
+        row = layout.spread_row(case, {v: [r[case] for r in rs] for v, rs in taken.items()})
+        row["bound"] = max(layout.SPREAD_FLOOR, 3 * row["noise"])
+        rows.append(row)
+    contenders = {}
+    for row in rows:
+        name = row["test"].split("/")[0]
+        if name not in contenders or row["spread"] / row["bound"] > contenders[name]["spread"] / contenders[name]["bound"]:
+            contenders[name] = row
+    return rows, [contenders[n] for n in sorted(contenders, key=str.lower)]
+
+
+def read_runs(path):
+    runs = {}
+    with open(path, newline="") as f:
+        reader = csv.DictReader(line for line in f if not line.startswith("#"))
+        if not reader.fieldnames or reader.fieldnames[:2] != ["variant", "run"]:
+            raise RuntimeError(f"{path}: no columns variant, run")
+        for line, row in enumerate(reader, start=2):
+            try:
+                ratios = {c: float(row[c]) for c in reader.fieldnames[2:]}
+            except (TypeError, ValueError):
+                raise RuntimeError(f"{path}: row {line}: a ratio that is not a number") from None
+            if not all(0 < v < float("inf") for v in ratios.values()):
+                raise RuntimeError(f"{path}: row {line}: a ratio that is not positive")
+            runs.setdefault(row["variant"], []).append(ratios)
+    if not runs:
+        raise RuntimeError(f"{path}: no runs")
+    return runs
+
+
+def report(taken, out, context=None):
+    rows, contenders = summarise(taken)
+    runs = min(len(rs) for rs in taken.values())
+    print(f"\nsweep layout spread: {len(taken)} variants x {runs} runs, {len(rows)} cases; a case's figure is"
+          " its ratio to the floor on the same text in the same run")
+    print(f"{'contender':<24}{'spread':>8}{'noise':>8}{'bound':>8}  case with the largest spread over its bound"
+          "  (fastest / slowest variant)")
+    for r in contenders:
+        mark = "  MARKED" if r["marked"] else ""
+        print(f"{r['test'].split('/')[0]:<24}{100 * r['spread']:7.1f}%{100 * r['noise']:7.1f}%"
+              f"{100 * r['bound']:7.1f}%  {r['test']} ({r['best']} / {r['worst']}){mark}")
+    with open(os.path.join(out, "layout.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["contender", "case", "spread", "noise", "bound", "marked", "best", "worst"])
+        for r in contenders:
+            w.writerow([r["test"].split("/")[0], r["test"], f"{r['spread']:.4f}", f"{r['noise']:.4f}",
+                        f"{r['bound']:.4f}", int(r["marked"]), r["best"], r["worst"]])
+    with open(os.path.join(out, "cases.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["case", "median", "spread", "noise", "marked", "best", "worst"])
+        for r in rows:
+            w.writerow([r["test"], f"{r['median']:.4f}", f"{r['spread']:.4f}", f"{r['noise']:.4f}",
+                        int(r["marked"]), r["best"], r["worst"]])
+    if context is not None:
+        cases = [r["test"] for r in rows]
+        with open(os.path.join(out, "runs.csv"), "w", newline="") as f:
+            f.writelines(f"# {line}\n" for line in context)
+            w = csv.writer(f)
+            w.writerow(["variant", "run"] + cases)
+            for variant, rs in taken.items():
+                for i, ratios in enumerate(rs):
+                    w.writerow([variant, i + 1] + [f"{ratios[c]:.5f}" for c in cases])
+    marked = [r["test"] for r in rows if r["marked"]]
+    within = sum(not r["marked"] for r in contenders)
+    print(f"\n{within} of {len(contenders)} contenders within max(5%, 3 x noise) on every case;"
+          f" written: {out}/layout.csv, cases.csv{', runs.csv' if context is not None else ''}")
+    if marked:
+        print(f"marked ({len(marked)} cases): {', '.join(marked)}")
+    return 1 if marked else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default="build/release", help="the configured and built CMake folder")
+    parser.add_argument("--runs", type=int, default=3, help="runs of every variant (default 3)")
+    parser.add_argument("--cpus", default="1", help="processors to pin runs to, one run per processor at a time")
+    parser.add_argument("--from-runs", metavar="CSV", help="summarise an earlier run's runs.csv instead of running")
+    args = parser.parse_args()
+    if args.from_runs:
+        try:
+            taken = read_runs(args.from_runs)
+        except OSError as error:
+            raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
+        return report(taken, os.path.dirname(os.path.abspath(args.from_runs)))
+
+    out = os.path.join(os.path.abspath(args.build), "layout-sweep")
+    build = SweepBuild(args.build, out)
+    programs = {name: build.link(name, pad, order, search) for name, pad, order, search in variants(build.objects)}
+    if build.aligned:
+        functions, loops, unaligned = check_alignment(programs.values())
+        print(f"{len(programs)} variants linked; in each, all {functions} timed functions start on a {LINE}-byte"
+              f" line, and {loops - len(unaligned)} of their {loops} timed loops")
+        for name in unaligned:
+            print(f"  timed loop at the same place within a line in every variant (its function starts on one,"
+                  f" GCC does not align the loop): {name}")
+    else:
+        print(f"{len(programs)} variants linked; the build does not align the sweep's code, so it is not checked")
+    cpus = layout.parse_cpus(args.cpus)
+    return report(measure(programs, args.runs, cpus, out), out, layout.context_lines(sys.argv, cpus))
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except (RuntimeError, subprocess.CalledProcessError) as error:
+        detail = getattr(error, "stderr", None)
+        print(f"layout-sweep: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
+        sys.exit(2)
