@@ -26,6 +26,10 @@ TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout.py")
 _loader = importlib.util.spec_from_file_location("layout", TOOL)
 layout = importlib.util.module_from_spec(_loader)
 _loader.loader.exec_module(layout)
+sys.modules["layout"] = layout
+_loader = importlib.util.spec_from_file_location("layout_sweep", os.path.join(os.path.dirname(TOOL), "layout_sweep.py"))
+layout_sweep = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(layout_sweep)
 
 VARIANTS = ["pad0", "pad64", "shuffle1"]
 
@@ -340,6 +344,88 @@ class Report(unittest.TestCase):
         judged, left_out = layout.judge(runs)
         self.assertEqual(left_out, {"pad0": [], "pad64": [(1, 1.0)]})
         self.assertEqual([len(judged["pad0"]), len(judged["pad64"])], [2, 2])
+
+
+def sweep_document(cases):
+    """A searchsweep JSON: {case: [cycles/call of each repetition]} or, for a
+    case with a per_floor counter, {case: [(cycles/call, per_floor), ...]}."""
+    benchmarks = []
+    for name, reps in cases.items():
+        for rep in reps:
+            entry = {"name": name, "run_type": "iteration"}
+            if isinstance(rep, tuple):
+                entry["cycles/call"], entry["per_floor"] = rep
+            else:
+                entry["cycles/call"] = rep
+            benchmarks.append(entry)
+        benchmarks.append({"name": name + "_median", "run_type": "aggregate", "cycles/call": 1e9})
+    return {"benchmarks": benchmarks}
+
+
+class Sweep(unittest.TestCase):
+    def test_a_case_is_its_ratio_to_the_floor_on_the_same_text(self):
+        ratios = layout_sweep.case_ratios(sweep_document({
+            "floor_strlen/absent/any/4096": [100, 110, 90],
+            "floor_strlen/absent/any/256": [10, 10, 10],
+            "floor_strlen/english/any/65536/all": [1000, 1000, 1000],
+            "boost_bm/absent/n5/4096": [300, 900, 330],         # median over the median
+            "boost_bm/absent/n5/256": [40, 40, 40],
+            "strstr/english/common/65536/all": [5000, 5000, 5000],
+            "memmem/random/n5/4096": [100, 100, 100],            # no floor on that text
+            "re2/absent/n5/4096": [(300, 2.5), (330, 2.75), (900, 2.6)],  # per_floor, paired, wins
+        }))
+        self.assertEqual(ratios, {"boost_bm/absent/n5/4096": 3.3, "boost_bm/absent/n5/256": 4.0,
+                                  "strstr/english/common/65536/all": 5.0, "re2/absent/n5/4096": 2.6})
+
+    def test_a_contender_is_judged_by_its_worst_case(self):
+        rng = random.Random(3)
+        taken = {v: [{"boost_bm/a": 3 * rng.uniform(0.99, 1.01), "boost_bm/b": 2 * rng.uniform(0.99, 1.01),
+                      "strstr/a": rng.uniform(0.99, 1.01)} for _ in range(3)] for v in VARIANTS}
+        for run in taken["pad64"]:
+            run["boost_bm/b"] *= 1.18
+        rows, contenders = layout_sweep.summarise(taken)
+        self.assertEqual([r["test"] for r in contenders], ["boost_bm/b", "strstr/a"])
+        self.assertEqual([r["marked"] for r in contenders], [True, False])
+        self.assertEqual(contenders[0]["worst"], "pad64")
+        self.assertEqual(len(rows), 3)
+
+    def test_a_timed_loop_off_its_line_is_found(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        # A timed function: stamp, a loop of calls counted up to the batch's,
+        # stamp; on a line or 16 bytes past one.
+        source = """
+.text
+.p2align 6
+.fill {skip}, 1, 0x90
+.globl _Z7RunCasev
+.type _Z7RunCasev,@function
+_Z7RunCasev:
+  rdtsc
+  xor %ecx, %ecx
+  .p2align 6
+.Lhead:
+  call work
+  add $0x1, %rcx
+  cmp %rcx, %rdi
+  jne .Lhead
+  rdtsc
+  ret
+.size _Z7RunCasev, .-_Z7RunCasev
+work:
+  ret
+"""
+        found = {}
+        for name, skip in [("aligned", 0), ("shifted", 16)]:
+            path = os.path.join(folder, name)
+            with open(path + ".s", "w") as f:
+                f.write(source.format(skip=skip))
+            subprocess.run(["as", "-o", path + ".o", path + ".s"], check=True)
+            subprocess.run(["ld", "-o", path, "-e", "_Z7RunCasev", path + ".o"], check=True)
+            found[name] = path
+        self.assertEqual(layout_sweep.check_alignment([found["aligned"]]), (1, 1, []))
+        with self.assertRaisesRegex(RuntimeError, "1 of 1 timed functions .* start off a 64-byte line"):
+            layout_sweep.check_alignment([found["shifted"]])
 
 
 # A routine that calls another object's function and reads that object's
