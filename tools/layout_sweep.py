@@ -54,6 +54,7 @@ PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
 SHUFFLE_SEEDS = [1, 2]
 LINE = 64
 FLOOR = "floor_strlen"
+PER_FLOOR = " per_floor"
 # The functions that hold a timed loop and the contender it calls inlined:
 # one instantiation of RunCase per contender (CaseRun.h).
 TIMED = re.compile(r"RunCase")
@@ -199,33 +200,70 @@ def check_alignment(programs):
     return len(functions), len(heads), unaligned
 
 
-def case_ratios(document):
-    """{case: its ratio to the floor on the same text} from one searchsweep JSON."""
-    per_case, per_floor = {}, {}
+def case_figures(document):
+    """One searchsweep JSON's cases: {case: median of its repetitions' cycles/call,
+    and NAME + PER_FLOOR: median of its per_floor where it has one}."""
+    cycles, per_floor = {}, {}
     for b in document.get("benchmarks", []):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        per_case.setdefault(b["name"], []).append(b["cycles/call"])
+        cycles.setdefault(b["name"], []).append(b["cycles/call"])
         if "per_floor" in b:
             per_floor.setdefault(b["name"], []).append(b["per_floor"])
-    medians = {name: statistics.median(xs) for name, xs in per_case.items()}
+    figures = {name: statistics.median(xs) for name, xs in cycles.items()}
+    figures.update({name + PER_FLOOR: statistics.median(xs) for name, xs in per_floor.items()})
+    return figures
+
+
+def case_ratios(figures):
+    """{case: its ratio to the floor on the same text} from one run's figures:
+    its per_floor (measured in pairs) where it has one, else its cycles/call over
+    floor_strlen's on the same family and size."""
     ratios = {}
-    for name, cycles in medians.items():
+    for name, cycles in figures.items():
         parts = name.split("/")
-        if parts[0] == FLOOR:
+        if parts[0] == FLOOR or name.endswith(PER_FLOOR):
             continue
-        if name in per_floor:
-            ratios[name] = statistics.median(per_floor[name])
+        if name + PER_FLOOR in figures:
+            ratios[name] = figures[name + PER_FLOOR]
             continue
         floor = "/".join([FLOOR, parts[1], "any"] + parts[3:])
-        if floor in medians and medians[floor] > 0:
-            ratios[name] = cycles / medians[floor]
+        if figures.get(floor, 0) > 0:
+            ratios[name] = cycles / figures[floor]
     return ratios
 
 
+def steadiness(taken):
+    """{variant: [unevenness of each run]}: each case's cycles/call over its best
+    in any run, the middle half of the cases against each other (layout.py's
+    rule): a run that another program slowed unevenly is disturbed."""
+    names = sorted(set.intersection(*(set(r) for rs in taken.values() for r in rs)) if any(taken.values())
+                   else set())
+    names = [n for n in names if not n.endswith(PER_FLOOR)]
+    best = {n: min(r[n] for rs in taken.values() for r in rs) for n in names}
+    result = {}
+    for variant, rs in taken.items():
+        result[variant] = []
+        for r in rs:
+            slowdown = sorted(r[n] / best[n] for n in names)
+            quarter = len(slowdown) // 4
+            result[variant].append(slowdown[-quarter - 1] / slowdown[quarter] - 1 if slowdown else 0.0)
+    return result
+
+
+def steady_ratios(taken):
+    """({variant: [ratios of each steady run]}, {variant: [(run number, unevenness)]})."""
+    uneven = steadiness(taken)
+    steady, left_out = {}, {}
+    for variant, rs in taken.items():
+        steady[variant] = [case_ratios(r) for r, u in zip(rs, uneven[variant]) if u <= layout.UNEVEN]
+        left_out[variant] = [(i + 1, u) for i, u in enumerate(uneven[variant]) if u > layout.UNEVEN]
+    return steady, left_out
+
+
 def run_sweep(program, cpu, out):
-    """One run of every case of the set: {case: ratio}."""
-    ratios = {}
+    """One run of every case of the set: case_figures of its JSONs."""
+    figures = {}
     for kind, flags in [("default", [f"--benchmark_filter={DEFAULT_FILTER}"]),
                         ("real", ["--sweep_set=real", f"--benchmark_filter={REAL_FILTER}"])]:
         path = f"{out}.{kind}.json"
@@ -234,20 +272,23 @@ def run_sweep(program, cpu, out):
                        stdin=subprocess.DEVNULL, capture_output=True, check=True)
         try:
             with open(path) as f:
-                ratios.update(case_ratios(json.load(f)))
+                figures.update(case_figures(json.load(f)))
         except (OSError, ValueError) as error:
             raise RuntimeError(f"cannot read {path}: {error}") from None
-    return ratios
+    return figures
 
 
 def measure(programs, runs, cpus, work):
-    """ratios[variant][run][case], the variants interleaved in rounds."""
+    """figures[variant][run][case] of `runs` steady runs of every variant where it
+    can: the variants interleaved in rounds, and a disturbed run retaken in a
+    later round, at most as many retakes in all as there are runs."""
     names = list(programs)
+    taken = {name: [] for name in names}
     jobs = layout.rounds(names, runs)
+    budget, round_count, done = runs * len(names), runs, 0
     free = queue.Queue()
     for cpu in cpus:
         free.put(cpu)
-    taken = {name: [] for name in names}
 
     def one(job):
         cpu = free.get()
@@ -256,16 +297,36 @@ def measure(programs, runs, cpus, work):
         finally:
             free.put(cpu)
 
-    with concurrent.futures.ThreadPoolExecutor(len(cpus)) as pool:
-        for done, ((r, name), cpu, ratios) in enumerate(pool.map(one, jobs), start=1):
-            taken[name].append(ratios)
-            print(f"[{done}/{len(jobs)}] round {r + 1} {name:<15} cpu {cpu}: {len(ratios)} cases", flush=True)
+    while jobs:
+        with concurrent.futures.ThreadPoolExecutor(len(cpus)) as pool:
+            for (r, name), cpu, figures in pool.map(one, jobs):
+                done += 1
+                taken[name].append(figures)
+                print(f"[{done}] round {r + 1} {name:<15} cpu {cpu}: {len(case_ratios(figures))} cases", flush=True)
+        uneven = steadiness(taken)
+        short = {n: runs - sum(u <= layout.UNEVEN for u in uneven[n]) for n in names}
+        wanted = [n for n in names if short[n] > 0]
+        if not wanted or budget <= 0:
+            break
+        for n in wanted:
+            print(f"{n}: {short[n]} run(s) disturbed (cases slowed unevenly): taken again", flush=True)
+        jobs = []
+        for r in range(max(short[n] for n in wanted)):
+            jobs += [(round_count, n) for _, n in layout.rounds(wanted, 1, round_count) if short[n] > r]
+            round_count += 1
+        jobs = jobs[:budget]
+        budget -= len(jobs)
     return taken
 
 
-def summarise(taken):
-    """(rows per case, rows per contender): each case's spread and noise over the
-    variants; a contender's row is its case that is furthest over its bound."""
+def summarise(steady):
+    """(rows per case, rows per contender, variants not judged) from the steady
+    runs' ratios: each case's spread and noise over the variants with two steady
+    runs or more; a contender's row is its case that is furthest over its bound."""
+    unjudged = [v for v, rs in steady.items() if len(rs) < 2]
+    taken = {v: rs for v, rs in steady.items() if len(rs) >= 2}
+    if not taken:
+        return [], [], unjudged
     cases = sorted(set.intersection(*(set(r) for rs in taken.values() for r in rs)))
     rows = []
     for case in cases:
@@ -277,7 +338,7 @@ def summarise(taken):
         name = row["test"].split("/")[0]
         if name not in contenders or row["spread"] / row["bound"] > contenders[name]["spread"] / contenders[name]["bound"]:
             contenders[name] = row
-    return rows, [contenders[n] for n in sorted(contenders, key=str.lower)]
+    return rows, [contenders[n] for n in sorted(contenders, key=str.lower)], unjudged
 
 
 def read_runs(path):
@@ -288,28 +349,39 @@ def read_runs(path):
             raise RuntimeError(f"{path}: no columns variant, run")
         for line, row in enumerate(reader, start=2):
             try:
-                ratios = {c: float(row[c]) for c in reader.fieldnames[2:]}
+                figures = {c: float(row[c]) for c in reader.fieldnames[2:] if row[c] != ""}
             except (TypeError, ValueError):
-                raise RuntimeError(f"{path}: row {line}: a ratio that is not a number") from None
-            if not all(0 < v < float("inf") for v in ratios.values()):
-                raise RuntimeError(f"{path}: row {line}: a ratio that is not positive")
-            runs.setdefault(row["variant"], []).append(ratios)
+                raise RuntimeError(f"{path}: row {line}: a figure that is not a number") from None
+            if not all(0 < v < float("inf") for v in figures.values()):
+                raise RuntimeError(f"{path}: row {line}: a figure that is not positive")
+            runs.setdefault(row["variant"], []).append(figures)
     if not runs:
         raise RuntimeError(f"{path}: no runs")
     return runs
 
 
 def report(taken, out, context=None):
-    rows, contenders = summarise(taken)
-    runs = min(len(rs) for rs in taken.values())
-    print(f"\nsweep layout spread: {len(taken)} variants x {runs} runs, {len(rows)} cases; a case's figure is"
-          " its ratio to the floor on the same text in the same run")
+    """The table and files of one set of runs: 1 when a case is marked, 3 when
+    nothing is but a variant could not be judged, else 0."""
+    steady, left_out = steady_ratios(taken)
+    rows, contenders, unjudged = summarise(steady)
+    kept = sum(len(rs) for rs in steady.values())
+    dropped = sum(len(rs) for rs in left_out.values())
+    print(f"\nsweep layout spread: {len(taken)} variants, {kept} steady runs ({dropped} disturbed, left out),"
+          f" {len(rows)} cases; a case's figure is its ratio to the floor on the same text in the same run")
     print(f"{'contender':<24}{'spread':>8}{'noise':>8}{'bound':>8}  case with the largest spread over its bound"
           "  (fastest / slowest variant)")
     for r in contenders:
         mark = "  MARKED" if r["marked"] else ""
         print(f"{r['test'].split('/')[0]:<24}{100 * r['spread']:7.1f}%{100 * r['noise']:7.1f}%"
               f"{100 * r['bound']:7.1f}%  {r['test']} ({r['best']} / {r['worst']}){mark}")
+    if dropped:
+        print(f"\ndisturbed runs left out (their cases slowed unevenly, the middle half more than"
+              f" {100 * layout.UNEVEN:.0f}% apart): "
+              + "; ".join(f"{v} run {', '.join(f'{i} ({100 * u:.0f}%)' for i, u in rs)}"
+                          for v, rs in left_out.items() if rs))
+    if unjudged:
+        print(f"\ncannot judge {', '.join(unjudged)}: fewer than 2 steady runs")
     with open(os.path.join(out, "layout.csv"), "w", newline="") as f:
         w = csv.writer(f)
         w.writerow(["contender", "case", "spread", "noise", "bound", "marked", "best", "worst"])
@@ -323,21 +395,22 @@ def report(taken, out, context=None):
             w.writerow([r["test"], f"{r['median']:.4f}", f"{r['spread']:.4f}", f"{r['noise']:.4f}",
                         int(r["marked"]), r["best"], r["worst"]])
     if context is not None:
-        cases = [r["test"] for r in rows]
+        names = sorted({n for rs in taken.values() for r in rs for n in r})
         with open(os.path.join(out, "runs.csv"), "w", newline="") as f:
             f.writelines(f"# {line}\n" for line in context)
             w = csv.writer(f)
-            w.writerow(["variant", "run"] + cases)
+            w.writerow(["variant", "run"] + names)
             for variant, rs in taken.items():
-                for i, ratios in enumerate(rs):
-                    w.writerow([variant, i + 1] + [f"{ratios[c]:.5f}" for c in cases])
+                for i, figures in enumerate(rs):
+                    w.writerow([variant, i + 1] + [f"{figures[n]:.6g}" if n in figures else "" for n in names])
     marked = [r["test"] for r in rows if r["marked"]]
     within = sum(not r["marked"] for r in contenders)
     print(f"\n{within} of {len(contenders)} contenders within max(5%, 3 x noise) on every case;"
           f" written: {out}/layout.csv, cases.csv{', runs.csv' if context is not None else ''}")
     if marked:
         print(f"marked ({len(marked)} cases): {', '.join(marked)}")
-    return 1 if marked else 0
+        return 1
+    return 3 if unjudged else 0
 
 
 def main():

@@ -364,7 +364,7 @@ def sweep_document(cases):
 
 class Sweep(unittest.TestCase):
     def test_a_case_is_its_ratio_to_the_floor_on_the_same_text(self):
-        ratios = layout_sweep.case_ratios(sweep_document({
+        figures = layout_sweep.case_figures(sweep_document({
             "floor_strlen/absent/any/4096": [100, 110, 90],
             "floor_strlen/absent/any/256": [10, 10, 10],
             "floor_strlen/english/any/65536/all": [1000, 1000, 1000],
@@ -374,20 +374,46 @@ class Sweep(unittest.TestCase):
             "memmem/random/n5/4096": [100, 100, 100],            # no floor on that text
             "re2/absent/n5/4096": [(300, 2.5), (330, 2.75), (900, 2.6)],  # per_floor, paired, wins
         }))
-        self.assertEqual(ratios, {"boost_bm/absent/n5/4096": 3.3, "boost_bm/absent/n5/256": 4.0,
-                                  "strstr/english/common/65536/all": 5.0, "re2/absent/n5/4096": 2.6})
+        self.assertEqual(figures["boost_bm/absent/n5/4096"], 330)
+        self.assertEqual(layout_sweep.case_ratios(figures),
+                         {"boost_bm/absent/n5/4096": 3.3, "boost_bm/absent/n5/256": 4.0,
+                          "strstr/english/common/65536/all": 5.0, "re2/absent/n5/4096": 2.6})
 
-    def test_a_contender_is_judged_by_its_worst_case(self):
+    def noisy_runs(self, effect=1.0):
+        """Three runs of each variant on a noisy host: in pad0's second run the
+        library's vector searches and the floor slowed by a third, the rest
+        not (a shared core); `effect` on boost_bm's b case in every run of pad64."""
         rng = random.Random(3)
-        taken = {v: [{"boost_bm/a": 3 * rng.uniform(0.99, 1.01), "boost_bm/b": 2 * rng.uniform(0.99, 1.01),
-                      "strstr/a": rng.uniform(0.99, 1.01)} for _ in range(3)] for v in VARIANTS}
-        for run in taken["pad64"]:
-            run["boost_bm/b"] *= 1.18
-        rows, contenders = layout_sweep.summarise(taken)
-        self.assertEqual([r["test"] for r in contenders], ["boost_bm/b", "strstr/a"])
-        self.assertEqual([r["marked"] for r in contenders], [True, False])
-        self.assertEqual(contenders[0]["worst"], "pad64")
-        self.assertEqual(len(rows), 3)
+        taken = {}
+        for v in VARIANTS:
+            taken[v] = []
+            for run in range(3):
+                figures = {"floor_strlen/t/any/1": 10 * rng.uniform(0.99, 1.01)}
+                for i in range(8):
+                    figures[f"boost_bm/t/n{i}/1"] = 30 * rng.uniform(0.99, 1.01)
+                    figures[f"strstr/t/n{i}/1"] = 20 * rng.uniform(0.99, 1.01)
+                if v == "pad0" and run == 1:
+                    figures = {n: x * (4 / 3 if not n.startswith("boost") else 1) for n, x in figures.items()}
+                if v == "pad64":
+                    figures["boost_bm/t/n1/1"] *= effect
+                taken[v].append(figures)
+        return taken
+
+    def test_a_disturbed_run_is_left_out_and_a_moved_case_is_marked(self):
+        steady, left_out = layout_sweep.steady_ratios(self.noisy_runs())
+        self.assertEqual([i for i, _ in left_out["pad0"]], [2])
+        rows, contenders, unjudged = layout_sweep.summarise(steady)
+        self.assertEqual((unjudged, [r["marked"] for r in contenders]), ([], [False, False]))
+        # Without the rule the shared core's run would mark boost_bm.
+        every = {v: [layout_sweep.case_ratios(r) for r in rs] for v, rs in self.noisy_runs().items()}
+        every["pad0"] = every["pad0"][1:2] * 2 + every["pad0"][:1]
+        self.assertTrue(any(r["marked"] for r in layout_sweep.summarise(every)[1]))
+
+        steady, _ = layout_sweep.steady_ratios(self.noisy_runs(effect=1.18))
+        rows, contenders, _ = layout_sweep.summarise(steady)
+        self.assertEqual([(r["test"], r["marked"], r["worst"]) for r in contenders],
+                         [("boost_bm/t/n1/1", True, "pad64"), (contenders[1]["test"], False, contenders[1]["worst"])])
+        self.assertEqual(len(rows), 16)
 
     def test_a_timed_loop_off_its_line_is_found(self):
         folder = tempfile.mkdtemp()
