@@ -24,6 +24,7 @@ to link or run, a timed function is off its line, or a JSON cannot be read.
 
     tools/layout_sweep.py [--build build/release] [--runs 3] [--cpus 13,14]
     tools/layout_sweep.py --from-runs build/release/layout-sweep/runs.csv
+    tools/layout_sweep.py --smoke   one padded, reordered variant: moved, on its lines, and it runs
 
 Output in BUILD/layout-sweep/: layout.csv (one row per contender), cases.csv
 (every case) and runs.csv (every run's ratios, headed by the machine and the
@@ -413,12 +414,37 @@ def report(taken, out, context=None):
     return 3 if unjudged else 0
 
 
+def smoke(build, out):
+    """One padded, reordered variant: every timed function moved and (when the
+    build aligns them) starts on a line, and two of its cases run and give ratios."""
+    objects = list(reversed(build.objects))
+    program = build.link("smoke", 1040, objects)
+    plain = dict((name, address) for address, name in timed_functions(os.path.join(build.dir, "searchsweep")))
+    moved = dict((name, address) for address, name in timed_functions(program))
+    if set(plain) != set(moved) or any(plain[n] == moved[n] for n in plain):
+        raise RuntimeError("the timed functions did not all move in the padded variant")
+    if build.aligned:
+        check_alignment([program])
+    cpu = min(os.sched_getaffinity(0))
+    path = os.path.join(out, "smoke", "smoke.json")
+    subprocess.run([program, f"--sweep_cpu={cpu}", "--benchmark_filter=^(floor_strlen|boost_bm|strstr)/absent/(n5|any)/256$",
+                    "--benchmark_repetitions=1", f"--benchmark_out={path}", "--benchmark_out_format=json"],
+                   stdin=subprocess.DEVNULL, capture_output=True, check=True)
+    with open(path) as f:
+        ratios = case_ratios(case_figures(json.load(f)))
+    if set(ratios) != {"boost_bm/absent/n5/256", "strstr/absent/n5/256"}:
+        raise RuntimeError(f"the padded variant's cases gave {sorted(ratios)}")
+    print(f"padded variant {program}: every timed function moved"
+          f"{', each on its line' if build.aligned else ''}; its cases run and give ratios to the floor")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default="build/release", help="the configured and built CMake folder")
     parser.add_argument("--runs", type=int, default=3, help="runs of every variant (default 3)")
     parser.add_argument("--cpus", default="1", help="processors to pin runs to, one run per processor at a time")
     parser.add_argument("--from-runs", metavar="CSV", help="summarise an earlier run's runs.csv instead of running")
+    parser.add_argument("--smoke", action="store_true", help="link one padded variant and check it")
     args = parser.parse_args()
     if args.from_runs:
         try:
@@ -427,8 +453,11 @@ def main():
             raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
         return report(taken, os.path.dirname(os.path.abspath(args.from_runs)))
 
-    out = os.path.join(os.path.abspath(args.build), "layout-sweep")
+    out = os.path.join(os.path.abspath(args.build), "layout-sweep-smoke" if args.smoke else "layout-sweep")
     build = SweepBuild(args.build, out)
+    if args.smoke:
+        smoke(build, out)
+        return 0
     programs = {name: build.link(name, pad, order, search) for name, pad, order, search in variants(build.objects)}
     if build.aligned:
         functions, loops, unaligned = check_alignment(programs.values())
