@@ -262,20 +262,31 @@ def steady_ratios(taken):
     return steady, left_out
 
 
-def run_sweep(program, cpu, out):
-    """One run of every case of the set: case_figures of its JSONs."""
+def run_sweep(program, cpu, work, keep):
+    """One run of every case of the set: case_figures of its JSONs. The sweep runs
+    without address randomisation, so its stack lies where the lengths of its
+    path and arguments put it, and that moves some cases by a third: every
+    variant is run as the same path with the same arguments (a link in a folder
+    of the processor's), and its JSONs are kept under `keep`."""
+    folder = os.path.join(work, "exec", f"cpu{cpu:04d}")
+    os.makedirs(folder, exist_ok=True)
+    alias = os.path.join(folder, "searchsweep")
+    if os.path.lexists(alias):
+        os.unlink(alias)
+    os.link(program, alias)
     figures = {}
     for kind, flags in [("default", [f"--benchmark_filter={DEFAULT_FILTER}"]),
                         ("real", ["--sweep_set=real", f"--benchmark_filter={REAL_FILTER}"])]:
-        path = f"{out}.{kind}.json"
-        subprocess.run(["taskset", "-c", str(cpu), program, f"--sweep_cpu={cpu}", *flags,
+        path = os.path.join(folder, f"{kind}.json")
+        subprocess.run(["taskset", "-c", str(cpu), alias, f"--sweep_cpu={cpu}", *flags,
                         f"--benchmark_out={path}", "--benchmark_out_format=json"],
-                       stdin=subprocess.DEVNULL, capture_output=True, check=True)
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True, cwd=folder)
         try:
             with open(path) as f:
                 figures.update(case_figures(json.load(f)))
         except (OSError, ValueError) as error:
             raise RuntimeError(f"cannot read {path}: {error}") from None
+        os.replace(path, f"{keep}.{kind}.json")
     return figures
 
 
@@ -294,7 +305,7 @@ def measure(programs, runs, cpus, work):
     def one(job):
         cpu = free.get()
         try:
-            return job, cpu, run_sweep(programs[job[1]], cpu, os.path.join(work, job[1], f"run{job[0] + 1}"))
+            return job, cpu, run_sweep(programs[job[1]], cpu, work, os.path.join(work, job[1], f"run{job[0] + 1}"))
         finally:
             free.put(cpu)
 
