@@ -579,3 +579,8 @@ if __name__ == "__main__":
         detail = getattr(error, "stderr", None)
         print(f"layout: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
         sys.exit(2)
+    except OSError as error:
+        # A build folder without the files its link needs, most often.
+        print(f"layout: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
+              file=sys.stderr)
+        sys.exit(2)

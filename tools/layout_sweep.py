@@ -359,6 +359,10 @@ def read_runs(path):
         reader = csv.DictReader(line for line in f if not line.startswith("#"))
         if not reader.fieldnames or reader.fieldnames[:2] != ["variant", "run"]:
             raise RuntimeError(f"{path}: no columns variant, run")
+        # Every other column is a case: contender/family/needle/size[/all].
+        odd = [c for c in reader.fieldnames[2:] if len(c.split("/")) < 4]
+        if odd or len(reader.fieldnames) < 3:
+            raise RuntimeError(f"{path}: not a sweep's runs (column {odd[0] if odd else 'of cases missing'})")
         for line, row in enumerate(reader, start=2):
             try:
                 figures = {c: float(row[c]) for c in reader.fieldnames[2:] if row[c] != ""}
@@ -489,4 +493,9 @@ if __name__ == "__main__":
     except (RuntimeError, subprocess.CalledProcessError) as error:
         detail = getattr(error, "stderr", None)
         print(f"layout-sweep: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
+        sys.exit(2)
+    except OSError as error:
+        # A build folder without the files its link needs, most often.
+        print(f"layout-sweep: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
+              file=sys.stderr)
         sys.exit(2)

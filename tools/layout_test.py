@@ -415,6 +415,20 @@ class Sweep(unittest.TestCase):
                          [("boost_bm/t/n1/1", True, "pad64"), (contenders[1]["test"], False, contenders[1]["worst"])])
         self.assertEqual(len(rows), 16)
 
+    def test_runs_that_are_not_the_sweeps_are_refused(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        report = os.path.join(folder, "report.csv")
+        write_passes(report, {v: [passes_of({})] for v in VARIANTS})
+        for name, args in [("the report's runs", ["--from-runs", report]),
+                           ("no such file", ["--from-runs", os.path.join(folder, "absent.csv")]),
+                           ("a folder that is no build", ["--build", folder])]:
+            with self.subTest(name):
+                result = subprocess.run([sys.executable, layout_sweep.__file__, *args], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertIn("layout-sweep:", result.stderr)
+                self.assertNotIn("Traceback", result.stderr)
+
     def test_a_timed_loop_off_its_line_is_found(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
