@@ -25,7 +25,6 @@
 namespace {
 
 using pairblock::Byte;
-using pairblock::Confirm;
 constexpr std::size_t kWidth = 16;
 
 struct Probes {
@@ -60,7 +59,8 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, 0, positions, needle, needleLength);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(verifier, text, 0, positions, needle, needleLength);
   Probes p;
   const std::size_t offsets[3] = {0, 1, needleLength - 1};
   for (int k = 0; k < kProbes; ++k) {
@@ -74,11 +74,11 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
     const __m128i first = Block<kFold, kProbes>(text + i, p);
     const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
     if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
-    if (const char* found = Confirm<kFold>(text + i, Mask(first), needle, needleLength)) return found;
-    if (const char* found = Confirm<kFold>(text + i + kWidth, Mask(second), needle, needleLength)) return found;
+    if (const char* found = verifier.Confirm(text + i, Mask(first))) return found;
+    if (const char* found = verifier.Confirm(text + i + kWidth, Mask(second))) return found;
   }
   if (i + kWidth <= positions) {
-    if (const char* found = Confirm<kFold>(text + i, Mask(Block<kFold, kProbes>(text + i, p)), needle, needleLength))
+    if (const char* found = verifier.Confirm(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
       return found;
     i += kWidth;
   }
@@ -87,7 +87,7 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   // were examined already (0 < i - last < 16).
   const std::size_t last = positions - kWidth;
   const uint32_t fresh = ~uint32_t{0} << (i - last);
-  return Confirm<kFold>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh, needle, needleLength);
+  return verifier.Confirm(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh);
 }
 
 template <bool kFold>
@@ -97,14 +97,19 @@ const char* Search(const char* text, std::size_t textLength, const char* needle,
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
+  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
+      found = Scan<kFold, 1>(t, textLength, n, needleLength);
+      break;
     case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
+      found = Scan<kFold, 2>(t, textLength, n, needleLength);
+      break;
     default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
+      found = Scan<kFold, 3>(t, textLength, n, needleLength);
   }
+  // The text's end stands for "none" once the search went on with Two-Way.
+  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace
