@@ -16,23 +16,46 @@ inline Byte Key(Byte b) {
   return kFold ? FoldAscii(b) : b;
 }
 
+// The first position from `pos` on (before m) whose byte differs from the
+// one `period` before it, or m: eight bytes at a time where nothing folds.
+template <bool kFold>
+std::ptrdiff_t RunEnd(const Byte* x, std::ptrdiff_t pos, std::ptrdiff_t m, std::ptrdiff_t period) {
+  if (!kFold) {
+    for (; pos + 8 <= m; pos += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, x + pos, 8);
+      std::memcpy(&b, x + pos - period, 8);
+      if (a != b) return pos + __builtin_ctzll(a ^ b) / 8;
+    }
+  }
+  for (; pos < m; ++pos)
+    if (Key<kFold>(x[pos]) != Key<kFold>(x[pos - period])) return pos;
+  return m;
+}
+
 // The needle's maximal suffix under the byte order (or, reversed, under its
 // reverse): returns the index just before it (-1 for the whole needle) and
 // sets `period` to the suffix's period. Linear: fewer than 2 * m compares.
+//
+// The candidate suffix at j + 1 is compared with the best so far, at
+// before + 1, byte k of each; while they agree, the bytes compared form a run
+// of period `period` from before + 1 on, so the agreeing stretch is found in
+// one scan for the first byte that differs from the one a period back (no
+// compare waits on the one before it), and j and k are then moved on as the
+// byte-by-byte loop would have moved them.
 template <bool kFold>
 std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std::ptrdiff_t& period) {
   std::ptrdiff_t before = -1, j = 0, k = 1;
   period = 1;
   while (j + k < m) {
-    const Byte a = Key<kFold>(x[j + k]), b = Key<kFold>(x[before + k]);
-    if (a == b) {
-      if (k != period) {
-        ++k;
-      } else {
-        j += period;
-        k = 1;
-      }
-    } else if (reversed ? a > b : a < b) {
+    const std::ptrdiff_t pos = RunEnd<kFold>(x, j + k, m, period);
+    const std::ptrdiff_t steps = k - 1 + (pos - (j + k));
+    j += period * (steps / period);
+    k = 1 + steps % period;
+    if (pos == m) break;
+    // x[before + k] is the byte a period before x[pos], so they differ.
+    const Byte a = Key<kFold>(x[pos]), b = Key<kFold>(x[before + k]);
+    if (reversed ? a > b : a < b) {
       j += k;
       k = 1;
       period = j - before;
