@@ -49,14 +49,21 @@ std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std
   period = 1;
   while (j + k < m) {
     const std::ptrdiff_t pos = RunEnd<kFold>(x, j + k, m, period);
-    const std::ptrdiff_t steps = k - 1 + (pos - (j + k));
-    j += period * (steps / period);
-    k = 1 + steps % period;
+    std::ptrdiff_t steps = k - 1 + (pos - (j + k));
+    if (steps >= period) {
+      j += period * (steps / period);
+      steps %= period;
+    }
+    k = 1 + steps;
     if (pos == m) break;
     // x[before + k] is the byte a period before x[pos], so they differ.
     const Byte a = Key<kFold>(x[pos]), b = Key<kFold>(x[before + k]);
     if (reversed ? a > b : a < b) {
       j += k;
+      // Each byte that follows and ranks below the suffix's first byte
+      // extends the candidate the same way, one at a time.
+      const Byte first = Key<kFold>(x[before + 1]);
+      while (j + 1 < m && (reversed ? Key<kFold>(x[j + 1]) > first : Key<kFold>(x[j + 1]) < first)) ++j;
       k = 1;
       period = j - before;
     } else {
