@@ -110,12 +110,12 @@ template <bool kFold, int kProbes>
   const __m512i d3 = Differences<kFold, kProbes>(at + 3 * kWidth, p);
   const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d0, d1), _mm512_min_epu8(d2, d3));
   if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) return nullptr;
-  if (const char* found = verifier.Confirm(at, _mm512_testn_epi8_mask(d0, d0))) return found;
-  if (const char* found = verifier.Confirm(at + kWidth, _mm512_testn_epi8_mask(d1, d1)))
+  if (const char* found = verifier.template Confirm<kProbes>(at, _mm512_testn_epi8_mask(d0, d0))) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, _mm512_testn_epi8_mask(d1, d1)))
     return found;
-  if (const char* found = verifier.Confirm(at + 2 * kWidth, _mm512_testn_epi8_mask(d2, d2)))
+  if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, _mm512_testn_epi8_mask(d2, d2)))
     return found;
-  return verifier.Confirm(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
+  return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
 // The four-block turns of a text with AVX-512 VBMI from position i (at a
@@ -157,7 +157,7 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t& i, std
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
     if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
     for (int j = 0; j < 4; ++j)
-      if (const char* found = verifier.Confirm(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j])))
+      if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j])))
         return found;
   }
   return nullptr;
@@ -184,7 +184,7 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (i > positions) i = positions;
   if (i != 0) {
     const __mmask64 head = (uint64_t{1} << i) - 1;
-    if (const char* found = verifier.Confirm(text, PartBlock<kFold, kProbes>(text, head, p)))
+    if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
       return found;
   }
   if (kVbmi && kProbes >= 2)
@@ -200,11 +200,11 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   for (; i + 4 * kWidth <= positions; i += 4 * kWidth)
     if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
   for (; i + kWidth <= positions; i += kWidth)
-    if (const char* found = verifier.Confirm(text + i, Block<kFold, kProbes>(text + i, p)))
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Block<kFold, kProbes>(text + i, p)))
       return found;
   if (i == positions) return nullptr;
   const __mmask64 keep = (uint64_t{1} << (positions - i)) - 1;  // fewer than 64 positions are left
-  return verifier.Confirm(text + i, PartBlock<kFold, kProbes>(text + i, keep, p));
+  return verifier.template Confirm<kProbes>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p));
 }
 
 template <bool kFold, bool kVbmi>

@@ -57,7 +57,7 @@ template <bool kFold, int kProbes>
 }
 
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
+[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
                                 std::size_t needleLength) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 31 + needleLength - 1].
@@ -78,11 +78,11 @@ PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const 
     const __m256i second = Block<kFold, kProbes>(text + i + kWidth, p);
     const __m256i any = _mm256_or_si256(first, second);
     if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
-    if (const char* found = verifier.Confirm(text + i, Mask(first))) return found;
-    if (const char* found = verifier.Confirm(text + i + kWidth, Mask(second))) return found;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(first))) return found;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, Mask(second))) return found;
   }
   if (i + kWidth <= positions) {
-    if (const char* found = verifier.Confirm(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
       return found;
     i += kWidth;
   }
@@ -91,7 +91,7 @@ PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const 
   // were examined already (0 < i - last < 32).
   const std::size_t last = positions - kWidth;
   const uint32_t fresh = ~uint32_t{0} << (i - last);
-  return verifier.Confirm(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh);
+  return verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh);
 }
 
 template <bool kFold>

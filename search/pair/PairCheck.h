@@ -90,8 +90,11 @@ class Verifier {
   // none does; or, once the switch is made, Two-Way's answer for the rest of
   // the text, its "none" given as End(). Bit k of `candidates` stands for
   // the position at + k (a 16-, 32- or 64-bit mask, widened).
+  // kProbes is the block compare's: below three, every candidate is a match.
+  template <int kProbes>
   [[gnu::always_inline]] inline const char* Confirm(const Byte* at, uint64_t candidates) {
-    if (needleLength_ <= 3 && candidates != 0) return reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
+    if (kProbes < 3 || needleLength_ <= 3)
+      return candidates == 0 ? nullptr : reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
     while (candidates != 0) {
       const Byte* c = at + __builtin_ctzll(candidates);
       if (const char* found = Check(c)) return found;
@@ -140,7 +143,7 @@ inline const char* ScalarFind(Verifier<kFold>& verifier, const Byte* text, std::
                                 : text[i + offsets[k]] == needle[offsets[k]]))
       ++k;
     if (k == probes)
-      if (const char* found = verifier.Confirm(text + i, 1)) return found;
+      if (const char* found = verifier.template Confirm<3>(text + i, 1)) return found;
   }
   return nullptr;
 }
