@@ -112,13 +112,18 @@ class Verifier {
   // One candidate, a needle of four bytes or more.
   const char* Check(const Byte* c) {
     const std::size_t passed = static_cast<std::size_t>(c - text_);
-    if (spent_ > kCostPerByte * passed + kCostSlack) {
-      const char* found = TwoWay(text_, textLength_, passed, needle_, needleLength_, kFold);
-      return found != nullptr ? found : End();
-    }
+    if (spent_ > kCostPerByte * passed + kCostSlack) return Switch(passed);
     const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
     spent_ += kCandidateCost + k - 1;
     return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+  }
+
+  // Two-Way from position `from` on: never null (End() for none), so that
+  // the compiler sees the block loop is left for good and keeps no vector
+  // register across the call.
+  [[gnu::noinline, gnu::cold, gnu::returns_nonnull]] const char* Switch(std::size_t from) const {
+    const char* found = TwoWay(text_, textLength_, from, needle_, needleLength_, kFold);
+    return found != nullptr ? found : End();
   }
 
   const Byte* text_;
