@@ -112,18 +112,21 @@ class Verifier {
   // One candidate, a needle of four bytes or more.
   const char* Check(const Byte* c) {
     const std::size_t passed = static_cast<std::size_t>(c - text_);
-    if (spent_ > kCostPerByte * passed + kCostSlack) return Switch(passed);
+    if (spent_ > kCostPerByte * passed + kCostSlack) return Switch(text_, textLength_, passed, needle_, needleLength_);
     const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
     spent_ += kCandidateCost + k - 1;
     return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
   }
 
-  // Two-Way from position `from` on: never null (End() for none), so that
-  // the compiler sees the block loop is left for good and keeps no vector
-  // register across the call.
-  [[gnu::noinline, gnu::cold, gnu::returns_nonnull]] const char* Switch(std::size_t from) const {
-    const char* found = TwoWay(text_, textLength_, from, needle_, needleLength_, kFold);
-    return found != nullptr ? found : End();
+  // Two-Way from position `from` on: never null (the text's end for none),
+  // so that the compiler sees the block loop is left for good and keeps no
+  // vector register across the call; the verifier's fields go as values, so
+  // that it need not be kept in memory either.
+  [[gnu::noinline, gnu::cold, gnu::returns_nonnull]] static const char* Switch(const Byte* text, std::size_t textLength,
+                                                                            std::size_t from, const Byte* needle,
+                                                                            std::size_t needleLength) {
+    const char* found = TwoWay(text, textLength, from, needle, needleLength, kFold);
+    return found != nullptr ? found : reinterpret_cast<const char*>(text + textLength);
   }
 
   const Byte* text_;
