@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes search/pair/ByteFrequency.h: how common each byte value is in the
 real texts the Debian packages of tools/install-packages install (the same
-files as the sweep's real texts, sweep/RealTexts.cpp), for PairBlock's choice
-of probe bytes by rarity.
+files as the sweep's real texts, sweep/RealTexts.cpp), for a choice of
+PairBlock's probe bytes by rarity.
 
 Each of the five texts (English, Russian and Chinese prose from the fortunes
 packages, C++ source from libstdc++'s headers, machine code from the C
@@ -61,10 +61,12 @@ def _count(data):
 def render(table):
     lines = [
         "#pragma once",
-        "// How common each byte value is in real text, for PairBlock's choice of",
-        "// probe bytes by rarity: written by tools/byte_frequencies.py (do not edit),",
-        "// which says which texts and how they are weighed. kByteFrequency[b] is b's",
-        "// share of the texts scaled to 0..65535; 0 only for a byte none holds.",
+        "// How common each byte value is in real text: the table a choice of",
+        "// PairBlock's probe bytes by rarity ranks them by (docs/pair-block.md says",
+        "// how that rule measured against the probes by position, which the forms",
+        "// keep). Written by tools/byte_frequencies.py (do not edit), which says",
+        "// which texts and how they are weighed. kByteFrequency[b] is b's share of",
+        "// the texts scaled to 0..65535; 0 only for a byte none holds.",
         "#include <cstdint>",
         "",
         "namespace pairblock {",

@@ -1,8 +1,10 @@
 #pragma once
-// How common each byte value is in real text, for PairBlock's choice of
-// probe bytes by rarity: written by tools/byte_frequencies.py (do not edit),
-// which says which texts and how they are weighed. kByteFrequency[b] is b's
-// share of the texts scaled to 0..65535; 0 only for a byte none holds.
+// How common each byte value is in real text: the table a choice of
+// PairBlock's probe bytes by rarity ranks them by (docs/pair-block.md says
+// how that rule measured against the probes by position, which the forms
+// keep). Written by tools/byte_frequencies.py (do not edit), which says
+// which texts and how they are weighed. kByteFrequency[b] is b's share of
+// the texts scaled to 0..65535; 0 only for a byte none holds.
 #include <cstdint>
 
 namespace pairblock {
