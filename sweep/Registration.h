@@ -86,7 +86,8 @@ struct UserText {
 // records them.
 void RegisterAll(SweepSet set, const UserText* file = nullptr);
 
-// Context keys the registration wants recorded: "text NAME", "needle
+// Context keys the registration wants recorded: "text NAME", "genre NAME"
+// (a real text's kind: prose, non-Latin prose, source code, machine code), "needle
 // TEXT/SIZE/NAME" (or "needle file/NAME"), "left out NAME".
 std::vector<std::pair<std::string, std::string>>& Contexts();
 
@@ -95,7 +96,8 @@ std::vector<std::pair<std::string, std::string>>& Contexts();
 std::string Printable(std::string_view bytes);
 
 // Writes each contender's kind into the run's context ("kind NAME": routine,
-// library, production or floor). main calls it once every case is prepared,
+// library, production or floor) and its byte rule ("match NAME": exact,
+// ascii, latin-1, bit 5 or first byte bit 5; Reference.h). main calls it once every case is prepared,
 // so that these keys take no heap between the cases' searchers and states.
 void RecordKinds();
 

@@ -255,5 +255,10 @@ int main(int argc, char** argv) {
                static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.unsettled),
                static_cast<long long>(run.cores.moves), seconds * static_cast<double>(run.batches.retakeTicks) / ticks,
                seconds, run.gate.FullClock());
+  if (display.noisyFloors() > 0)
+    std::fprintf(stderr,
+                 "searchsweep: the floor is noisy in %d case%s: every ratio to the floor on those texts is doubtful; "
+                 "rerun pinned to one processor (--sweep_cpu=N) on a quiet machine\n",
+                 display.noisyFloors(), display.noisyFloors() == 1 ? "" : "s");
   return display.errors() == 0 ? 0 : 1;
 }
