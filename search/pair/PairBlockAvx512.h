@@ -122,11 +122,15 @@ template <bool kFold, int kProbes>
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made; returns the first
-// confirmed candidate, or null.
+// one vpermt2b each. Advances i past the turns it made and `spent` by what
+// their candidates cost (the verifier's count, taken over and handed back,
+// so that the caller's verifier need not be kept in memory for the call);
+// returns the first confirmed candidate, or null.
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t& i, std::size_t positions, const Probes& p,
-                                           pairblock::Verifier<kFold>& verifier) {
+PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLength, std::size_t& i,
+                                           std::size_t positions, const Probes& p, const Byte* needle,
+                                           std::size_t needleLength, std::size_t& spent) {
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, spent);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) {
@@ -160,6 +164,7 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t& i, std
       if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j])))
         return found;
   }
+  spent = verifier.Spent();
   return nullptr;
 }
 
@@ -187,8 +192,12 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
     if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
       return found;
   }
-  if (kVbmi && kProbes >= 2)
-    if (const char* found = VbmiTurns<kFold, kProbes>(text, i, positions, p, verifier)) return found;
+  if (kVbmi && kProbes >= 2) {
+    std::size_t spent = verifier.Spent();
+    if (const char* found = VbmiTurns<kFold, kProbes>(text, textLength, i, positions, p, needle, needleLength, spent))
+      return found;
+    verifier = pairblock::Verifier<kFold>(text, textLength, needle, needleLength, spent);
+  }
   // While the text goes on for kAhead more bytes, each turn also asks for
   // the four lines kAhead bytes on (a hint: it reads nothing and cannot
   // fault, and never names a byte outside the text).

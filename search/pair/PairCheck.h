@@ -83,8 +83,13 @@ class Verifier {
   static constexpr std::size_t kCostPerByte = 4;
   static constexpr std::size_t kCostSlack = 4096;
 
-  Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength)
-      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength) {}
+  // `spent`: what the search's candidates have cost before (for a loop in a
+  // function of its own, which takes the count over and hands it back).
+  Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
+           std::size_t spent = 0)
+      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {}
+
+  std::size_t Spent() const { return spent_; }
 
   // The first candidate of a block that the middle bytes confirm; null when
   // none does; or, once the switch is made, Two-Way's answer for the rest of
@@ -133,7 +138,7 @@ class Verifier {
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
-  std::size_t spent_ = 0;
+  std::size_t spent_;
 };
 
 // Byte by byte: the first of the positions [from, positions) where the whole
