@@ -241,12 +241,7 @@ void RegisterRealTexts() {
 void RegisterUserText(const UserText& file) {
   const std::string_view bytes(file.text.bytes, static_cast<std::size_t>(file.text.length));
   ReadText t{"file", &file.text, {}, {}, ZeroByteRefusal(bytes)};
-  if (file.needles.empty()) {
-    t.needles = ChooseNeedles(bytes);  // main has checked that the rule gives some
-  } else {
-    for (std::size_t i = 0; i < file.needles.size(); ++i)
-      t.needles.push_back({"needle" + std::to_string(i + 1), file.needles[i]});
-  }
+  t.needles = file.needles;
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
   Contexts().push_back({"text file", "file " + Printable(file.path) + " " + std::to_string(file.text.length) +
@@ -270,6 +265,11 @@ void RegisterSynthetic() {
 }
 
 }  // namespace
+
+RunWatch& Watch() {
+  static RunWatch watch;
+  return watch;
+}
 
 std::vector<std::pair<std::string, std::string>>& Contexts() {
   static std::vector<std::pair<std::string, std::string>> contexts;

@@ -76,14 +76,16 @@ class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
     (ticks/call), count (occurrences, every-occurrence cases only), per_floor
     (the case's cycles/call over the floor's on the same text, where the run
-    measured it in pairs), cv (a fraction, -1 without repetitions), label
-    (without the NOISY note); error is the failure's message, or None."""
+    measured it in pairs), cv (a fraction, -1 without repetitions),
+    repetitions (None when the runs do not say), label (without the NOISY
+    note); error is the failure's message, or None."""
 
     def __init__(self, name):
         self.name = name
         self.parsed = Name(name)
         self.per_byte = self.per_call = self.ticks = self.count = self.per_floor = None
         self.cv = -1.0
+        self.repetitions = None  # as the runs say, when they say
         self.label = ""
         self.error = None
 
@@ -183,6 +185,8 @@ class Results:
         context = document.get("context", {})
         self.source = source
         self.context = context if isinstance(context, dict) else {}
+        # A quick run's note (searchsweep --sweep_quick), or None.
+        self.quick = self.context.get("quick") if isinstance(self.context.get("quick"), str) else None
         self.skipped = {key[len("skipped "):]: value for key, value in self.context.items()
                         if key.startswith("skipped ")}
         self.cases = {}
@@ -195,6 +199,9 @@ class Results:
             if not isinstance(name, str) or not name:
                 continue
             case = self.cases.setdefault(name, Case(name))
+            repetitions = run.get("repetitions")
+            if isinstance(repetitions, int) and not isinstance(repetitions, bool) and repetitions > 0:
+                case.repetitions = repetitions
             if run.get("error_occurred") is True:
                 if case.error is None:
                     case.error = str(run.get("error_message", "failed"))

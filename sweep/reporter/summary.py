@@ -67,7 +67,6 @@ def needle_cell(results, text, needle, size, every=None):
 def summary(results, source):
     out = []
     figured, failed = results.figured(), results.failed()
-    noisy = sum(1 for c in figured if c.noisy)
     groups = {results.text_group(c.parsed.text) for c in figured if c.parsed.parsed}
     words = []
     if rules.SYNTHETIC in groups:
@@ -77,8 +76,8 @@ def summary(results, source):
         words.append(f"on the real texts and your file `(uc)` is the needle with {rules.SWAPPED_WORDS}, "
                      f"so that every letter differs from the text's")
     out += ["# searchsweep summary", "",
-            f"From `{source}`: {len(figured)} cases with a figure, {noisy} marked noisy "
-            f"(coefficient of variation over {rules.NOISY_VARIATION:.0%}), {len(failed)} failed.",
+            f"From `{source}`: {len(figured)} cases with a figure, {noise_words(results, figured)}, "
+            f"{len(failed)} failed.",
             "Figures are medians over the repetitions, in core cycles per byte of text (c/B) unless said otherwise;",
             "`×best` is the ratio to the fastest contender of its kind (exact or case-folding) on the same text and needle,",
             "`×floor` the case's cost per byte it had to read (up to its first match's end, or the whole text) over "
@@ -103,6 +102,26 @@ def summary(results, source):
     for text in names:
         out += text_section(results, texts, text, flags, differs)
     return "\n".join(out) + "\n"
+
+
+def noise_words(results, figured):
+    """What the run could say of noise: the cases marked noisy, estimated from
+    how many repetitions, or that it could not measure it (one repetition
+    gives no coefficient of variation)."""
+    measured = [c for c in figured if c.cv >= 0]
+    if figured and not measured:
+        return "noise not measured (one repetition per case gives no coefficient of variation)"
+    noisy = sum(1 for c in measured if c.noisy)
+    counts = sorted({c.repetitions for c in measured if c.repetitions})
+    over = ""
+    if counts:
+        over = f", estimated from {counts[0]}" + (f" to {counts[-1]}" if len(counts) > 1 else "") + " repetitions per case"
+    words = f"{noisy} marked noisy (coefficient of variation over {rules.NOISY_VARIATION:.0%}{over})"
+    if results.quick:
+        words += " in a quick run (--sweep_quick: short repetitions, so more of them noisy)"
+    if len(measured) < len(figured):
+        words += f", {len(figured) - len(measured)} with one repetition and no noise estimate"
+    return words
 
 
 def console_lines(results):

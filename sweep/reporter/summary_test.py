@@ -172,7 +172,41 @@ class NoisyTest(unittest.TestCase):
         self.assertIsNotNone(cases["f/found/n5/256"].error)
         head = summary(results, "noisy.json").splitlines()[2]
         self.assertEqual(head, "From `noisy.json`: 5 cases with a figure, 2 marked noisy "
-                               "(coefficient of variation over 5%), 1 failed.")
+                               "(coefficient of variation over 5%), 1 with one repetition and no noise estimate, "
+                               "1 failed.")
+
+    def test_what_the_head_says_of_noise(self):
+        # The repetitions as the runs give them, a quick run's context, and a
+        # run of one repetition per case, which cannot measure noise at all.
+        from reporter.results import Results
+
+        def run(name, repetitions, cv=None):
+            runs = [{"name": name, "run_name": name, "run_type": "iteration", "repetitions": repetitions,
+                     "cycles/B": 1.0, "cycles/call": 256.0}]
+            if cv is not None:
+                runs += [{"name": name + "_median", "run_name": name, "run_type": "aggregate",
+                          "aggregate_name": "median", "repetitions": repetitions, "cycles/B": 1.0,
+                          "cycles/call": 256.0},
+                         {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
+                          "repetitions": repetitions, "cycles/call": cv}]
+            return runs
+
+        quick = {"quick": "--sweep_quick: benchmark_repetitions=3 benchmark_min_time=0.001"}
+        cases = [
+            ({}, run("a/found/n5/256", 3, 0.01) + run("b/found/n5/256", 3, 0.2),
+             "2 cases with a figure, 1 marked noisy (coefficient of variation over 5%, estimated from 3 repetitions "
+             "per case), 0 failed."),
+            (quick, run("a/found/n5/256", 3, 0.01),
+             "1 cases with a figure, 0 marked noisy (coefficient of variation over 5%, estimated from 3 repetitions "
+             "per case) in a quick run (--sweep_quick: short repetitions, so more of them noisy), 0 failed."),
+            ({}, run("a/found/n5/256", 1) + run("b/found/n5/256", 1),
+             "2 cases with a figure, noise not measured (one repetition per case gives no coefficient of "
+             "variation), 0 failed."),
+        ]
+        for context, runs, want in cases:
+            with self.subTest(want=want):
+                head = summary(Results({"context": context, "benchmarks": runs}), "x.json").splitlines()[2]
+                self.assertEqual(head, "From `x.json`: " + want)
 
 
 class FallbackTest(unittest.TestCase):
