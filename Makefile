@@ -9,10 +9,11 @@
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make adversary   PairBlock's forms against memmem on inputs built against its probes
+#   make worstcase   every routine on its worst inputs by needle length (worstcase/)
 #   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout adversary
+.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout adversary worstcase
 
 all: build
 
@@ -120,6 +121,17 @@ LAYOUT_CPUS ?= $(shell echo $$(($(JOBS) - 1)))
 LAYOUT_RUNS ?= 3
 layout: build
 	python3 tools/layout.py --build build/release --cpus $(LAYOUT_CPUS) --runs $(LAYOUT_RUNS)
+
+# Every routine of search/ on its worst inputs at needle lengths 16, 256 and
+# 4096 (docs/worst-case.md), pinned to WORSTCASE_CPU (default: the last
+# processor): the JSON to WORSTCASE_OUT, then its table.
+WORSTCASE_CPU ?= $(shell echo $$(($$(nproc) - 1)))
+WORSTCASE_OUT ?= build/release/worstcase.json
+worstcase: build
+	taskset -c $(WORSTCASE_CPU) ./build/release/searchworst --benchmark_out=$(WORSTCASE_OUT) --benchmark_out_format=json \
+	  --benchmark_context=commit=$$(git rev-parse --short HEAD 2>/dev/null || echo unknown) \
+	  '--benchmark_context=command=make worstcase' $(WORSTCASE_FLAGS)
+	python3 worstcase/table.py $(WORSTCASE_OUT)
 
 clean:
 	rm -rf build
