@@ -39,7 +39,6 @@ struct PairBlockSearch {
       : Width == PairWidth::Avx2 ? (Fold ? "PairBlockCi_avx2" : "PairBlock_avx2")
                                  : (Fold ? "PairBlockCi_sse2" : "PairBlock_sse2");
   static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() { return "it verifies afresh every offset whose first two bytes and last match"; }
   static constexpr Match Rule = Fold ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::Lengths;
