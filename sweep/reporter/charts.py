@@ -1,7 +1,9 @@
 """The sweep's charts as gnuplot scripts, cycles per byte on a log scale, in
 two panels: the exact searches and the case-folding ones (with the needle
 raised to upper case, so that every letter must be folded); the floor
-(strlen over the same text) in black in both.
+(strlen over the same text) in black in both. A case timed in pairs with
+the floor is drawn at the floor's cycles/B times its per_floor, so that its
+place against the floor line is the one measured in the same moment.
 
     size_chart    cycles/B against text size, one synthetic family, one needle
     needle_chart  cycles/B against needle length, one family at one size
@@ -54,6 +56,11 @@ def _gather(results, keep):
     """A Chart from the first-or-every cases for which keep(name) gives
     (panel or 'floor', x); None drops the case."""
     chart = Chart(results)
+    floors = {}  # (text, size) -> the floor's cycles/B, first occurrence's first
+    for case in results.figured():
+        name = case.parsed
+        if name.parsed and results.kind(name.contender) == rules.FLOOR:
+            floors.setdefault((name.text, name.size), case.per_byte)
     for case in results.figured():
         name = case.parsed
         if not name.parsed:
@@ -65,7 +72,9 @@ def _gather(results, keep):
         if panel == "floor":
             chart.floor[x] = case.per_byte
         else:
-            chart.add(panel, name.contender, x, case.per_byte)
+            floor = floors.get((name.text, name.size))
+            y = floor * case.per_floor if floor and case.per_floor is not None else case.per_byte
+            chart.add(panel, name.contender, x, y)
     return chart
 
 

@@ -35,10 +35,12 @@ def summary(results, source):
     noisy = sum(1 for c in figured if c.noisy)
     out += ["# searchsweep summary", "",
             f"From `{source}`: {len(figured)} cases with a figure, {noisy} marked noisy "
-            f"(coefficient of variation over {rules.NOISY_VARIATION:.0%}), {len(failed)} failed.",
+            f"(coefficient of variation of `per_floor`, or of cycles/call without it, over {rules.NOISY_VARIATION:.0%}), "
+            f"{len(failed)} failed.",
             "Figures are medians over the repetitions, in core cycles per byte of text (c/B) unless said otherwise;",
             "`×best` is the ratio to the fastest contender of its kind (exact or case-folding) on the same text and needle,",
-            "`×floor` the ratio to `floor_strlen`, glibc's strlen over the same text (reading it once, searching nothing).",
+            "`×floor` the ratio to `floor_strlen`, glibc's strlen over the same text (reading it once, searching nothing), "
+            "timed in pairs with it (`per_floor`) where the case has that.",
             "Case-folding contenders are marked `(uc)` (needle with a-z raised to A-Z) or `(lc)` (needle as in the text).",
             "Searchers and patterns of the prebuilt and production contenders are built once per case, outside the timed loop."]
     if any(c.parsed.every for c in results.cases.values()):
@@ -122,8 +124,9 @@ def plan_section(results):
             out.append(f"| | **{c.parsed.contender}** | {c.per_call:.0f} | {ticks} | | 1× |")
             continue
         place += 1
+        to_floor = c.per_floor if c.per_floor is not None else c.per_call / floor if floor else None
         out.append(f"| {place} | {c.parsed.contender} | {c.per_call:.0f} | {ticks} | {times(c.per_call / best)} | "
-                   f"{times(c.per_call / floor) if floor else '-'} |")
+                   f"{times(to_floor) if to_floor else '-'} |")
     return out
 
 
@@ -165,7 +168,8 @@ def leaderboards_section(results, texts, names):
                 cells = []
                 for needle in needles:
                     x = text.figure.get((needle, row, size))
-                    cells.append(" - |" if x is None else f" {num(x)} ({times(x / floor) if floor else '-'}) |")
+                    to_floor = text.floor_ratio(needle, row, size)
+                    cells.append(" - |" if x is None else f" {num(x)} ({times(to_floor) if to_floor else '-'}) |")
                 out.append(f"| {place} | {row} |" + "".join(cells))
     return out
 
@@ -211,8 +215,8 @@ def text_section(results, texts, name):
                     if x is None:
                         cells.append(" |")
                         continue
-                    floor = text.floor.get(s)
+                    to_floor = text.floor_ratio(needle, row, s)
                     cells.append(f" {num(x)} {times(x / text.fastest[(needle, s, which)][1])} "
-                                 f"{times(x / floor) if floor else ''} |")
+                                 f"{times(to_floor) if to_floor else ''} |")
                 out.append(f"| {row} |" + "".join(cells))
     return out

@@ -150,7 +150,8 @@ class NoisyTest(unittest.TestCase):
         self.assertIsNotNone(cases["f/found/n5/256"].error)
         head = summary(results, "noisy.json").splitlines()[2]
         self.assertEqual(head, "From `noisy.json`: 5 cases with a figure, 2 marked noisy "
-                               "(coefficient of variation over 5%), 1 failed.")
+                               "(coefficient of variation of `per_floor`, or of cycles/call without it, "
+                               "over 5%), 1 failed.")
 
 
 class FallbackTest(unittest.TestCase):
@@ -166,6 +167,20 @@ class FallbackTest(unittest.TestCase):
         for lookup, name, want in cases:
             with self.subTest(name=name):
                 self.assertEqual(lookup(name), want)
+
+
+class PairedTest(unittest.TestCase):
+    def test_floor_ratio_is_the_measured_per_floor(self):
+        # The floor's own case ran in a slow moment (400 cycles); each case's
+        # ×floor is its per_floor, timed in pairs with the floor, not its
+        # cycles over the floor case's (fast: 2.00×, lone: 5.00×).
+        md = summary(fixture("paired_second.json"), "paired_second.json")
+        self.assertEqual(section(md, "### absent, 4 KiB: c/B (×floor), by the needle n5")[2:], [
+            "| | **floor_strlen** | 0.098 |",
+            "| 1 | fast | 0.195 (2.20×) |",
+            "| 2 | lone | 0.488 (5.10×) |",
+            "| 3 | slow | 0.977 (10×) |"])
+        self.assertIn("| lone | 0.488 2.50× 5.10× |", section(md, "### absent, n5: c/B ×best ×floor"))
 
 
 if __name__ == "__main__":

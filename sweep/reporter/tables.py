@@ -4,7 +4,9 @@ as the summary's tables and the charts read them.
 A row is a contender, or a case-folding contender with its needle's suffix
 ("InstrCi (uc)"); its figures are median cycles per byte. Each text has its
 floor (the floor kind's figure at each size) and, per needle and size, the
-fastest exact and the fastest case-folding row.
+fastest exact and the fastest case-folding row. A row's ratio to the floor
+is its per_floor where the case has one (timed in pairs with the floor),
+else its figure over the floor's.
 """
 from . import rules
 
@@ -32,6 +34,7 @@ class Text:
         self.contender = {}    # row -> contender
         self.figure = {}       # (base needle, row, size) -> cycles/B
         self.floor = {}        # size -> the floor's cycles/B
+        self.per_floor = {}    # (base needle, row, size) -> per_floor, where measured
         self.fastest = {}      # (base needle, size, EXACT|FOLDING) -> (row, cycles/B)
 
     def sorted_needles(self):
@@ -51,6 +54,15 @@ class Text:
         if rules.LEADERBOARD_NEEDLE in needles:
             return rules.LEADERBOARD_NEEDLE
         return needles[0] if needles else None
+
+    def floor_ratio(self, needle, row, size):
+        """The row's ratio to the floor: its per_floor, else its figure over
+        the floor's at that size; None without either."""
+        measured = self.per_floor.get((needle, row, size))
+        if measured is not None:
+            return measured
+        figure, floor = self.figure.get((needle, row, size)), self.floor.get(size)
+        return figure / floor if figure is not None and floor else None
 
     def has_column(self, needle, size):
         return (needle, size, EXACT) in self.fastest or (needle, size, FOLDING) in self.fastest
@@ -86,6 +98,8 @@ def arrange(results):
         text.folding[row] = suffix is not None
         text.contender[row] = name.contender
         text.figure[(base, row, name.size)] = case.per_byte
+        if case.per_floor is not None:
+            text.per_floor[(base, row, name.size)] = case.per_floor
         text.sizes.add(name.size)
         which = (base, name.size, FOLDING if suffix else EXACT)
         if which not in text.fastest or case.per_byte < text.fastest[which][1]:
