@@ -75,8 +75,7 @@ constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
-// process is pinned; the processors it may move to; its count of batches;
-// and the floor's pace on each text (Repetition.h).
+// process is pinned; the processors it may move to; and its count of batches.
 struct BatchCount {
   int64_t total = 0, retaken = 0, leftOut = 0, unsettled = 0;
   uint64_t retakeTicks = 0;
@@ -85,7 +84,6 @@ struct Run {
   probes::ProbeGate gate;
   host::Processors cores;
   BatchCount batches;
-  std::map<const char*, repetition::FloorPace> floorPaces;  // by text
 };
 Run& TheRun();
 
@@ -180,9 +178,6 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
   }
   const int64_t first = (*s.call)(c.text);
   benchmark::DoNotOptimize(first);
-  // The floor's pace on the text is made here too, so that the run takes no
-  // heap once the first case is timed.
-  if (PairedWithFloor<C>(c)) TheRun().floorPaces.try_emplace(c.text, SizeClassOf(c.length));
 }
 
 template <Timed C>
@@ -243,13 +238,12 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   const char* const text = c.text;
   const int64_t floorBatch = s.floorBatch;
   int64_t floorLast = c.length;
-  repetition::FloorPace& pace = run.floorPaces.try_emplace(text, size).first->second;  // made when prepared
   const repetition::Floor floor{[&] {
                                   const auto [ticks, last] = TimeBatch(floorCall, text, floorBatch);
                                   floorLast = last;
                                   return ticks;
                                 },
-                                floorBatch, &pace};
+                                floorBatch};
   const repetition::Outcome outcome = repetition::Run(
       run.gate, [] { return __rdtsc(); }, [&] { return TimeBatch(call, text, batch); },
       [&] { return state.KeepRunningBatch(batch); }, extra, batch, retakes,

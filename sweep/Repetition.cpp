@@ -38,21 +38,6 @@ Figure FigureOf(const std::vector<Batch>& batches, std::size_t wanted, SizeClass
   return {ticks, cycles};
 }
 
-bool FloorPace::Steady(const Batch& b) {
-  const double value = ticks_ ? b.ticks : b.cycles;
-  if (seen_.size() < Kept)
-    seen_.push_back(value);
-  else
-    seen_[next_] = value;
-  next_ = (next_ + 1) % Kept;
-  ++count_;
-  if (count_ >= Warm && (pace_ == 0 || count_ % Every == 0)) {
-    std::vector<double> values = seen_;
-    pace_ = LowerDecile(values);
-  }
-  return pace_ == 0 || value <= pace_ * (1 + Margin);
-}
-
 double PerFloor(const std::vector<Batch>& batches, const std::vector<Batch>& floors, std::size_t wanted,
                 SizeClass size) {
   const std::size_t pairs = std::min(batches.size(), floors.size());

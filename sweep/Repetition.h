@@ -123,46 +123,13 @@ struct Retakes {
   uint64_t moveAfter;  // ticks of waiting on a shared core before moving on
 };
 
-// The floor's undisturbed pace on one text, learnt as the run goes: the
-// floor reads the same bytes for every case of the text, so its batches
-// there all cost the same on an undisturbed core. Its batches can run a
-// third slower for whole repetitions while the probes show the core
-// unshared (another program taking the vector loads that strlen lives on,
-// and that a scalar search hardly uses); a pair with its floor half so
-// slowed would give the case's ratio to a slowed floor. The pace is the
-// lower tenth of the settled floor batches so far (in the unit of PerFloor:
-// ticks past the caches, cycles elsewhere), reckoned anew every Every
-// batches from the last Kept; until Warm batches are known, every batch is
-// steady.
-class FloorPace {
- public:
-  // A floor batch this share slower than the pace: slowed.
-  static constexpr double Margin = 0.10;
-  static constexpr std::size_t Warm = 10, Every = 16, Kept = 4096;
-
-  explicit FloorPace(SizeClass size = SizeClass::CoreCache) : ticks_(size == SizeClass::PastCaches) {
-    seen_.reserve(Kept);
-  }
-  // Learns from a settled floor batch, and says whether it ran at the pace.
-  bool Steady(const Batch& b);
-  double Pace() const { return pace_; }
-
- private:
-  bool ticks_;
-  std::vector<double> seen_;  // the last Kept batches, a ring from `next_`
-  std::size_t next_ = 0, count_ = 0;
-  double pace_ = 0;  // 0 until Warm batches are known
-};
-
 // The floor's half of each pair: `time()` times one batch of the floor and
 // returns its ticks; `calls` is the calls in it (0: the repetition is not
-// paired, and `time` is never called); `pace`, when given, the floor's pace
-// on the case's text, which a floor half must keep to count as settled.
+// paired, and `time` is never called).
 template <class TimeFloor>
 struct Floor {
   TimeFloor time;
   int64_t calls;
-  FloorPace* pace = nullptr;
 };
 inline auto Unpaired() {
   return Floor{[] { return uint64_t{0}; }, 0};
@@ -178,8 +145,8 @@ inline auto Unpaired() {
 // core shared. `batchCalls` converts a batch's ticks to ticks per call.
 // With a `floor` of some calls, every batch, the loop's, the extra ones and
 // the retaken, is followed by a batch of the floor judged between the next
-// two probes (and by the floor's pace, when given), and a batch counts as
-// settled for the retakes when both halves of its pair are.
+// two probes, and a batch counts as settled for the retakes when both
+// halves of its pair are.
 template <class Gate, class Clock, class TimeBatch, class KeepRunning, class MoveOn, class TimeFloor>
 Outcome Run(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning, std::size_t extra,
             int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn, Floor<TimeFloor> floor,
@@ -211,7 +178,6 @@ Outcome Run(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keep
     const uint64_t floorTicks = floor.time();
     const auto end = gate.Take();
     out.floors.push_back(judged(floorTicks, floor.calls, after, end));
-    if (floor.pace && out.floors.back().settled) out.floors.back().settled = floor.pace->Steady(out.floors.back());
     steady = steady && out.floors.back().settled;
     settled += steady ? 1 : 0;
     return end;

@@ -280,18 +280,18 @@ TEST(FloorRatio, TheMedianOfThePairsRatios) {
   EXPECT_DOUBLE_EQ(repetition::PerFloor(own, floor, 12, SizeClass::CoreCache), 2.4);
 }
 
-// A host whose pace changes over time: every tick of work begun from `from`
-// on (until `until`) takes `factor` ticks, for the case's batches and (when `floorToo`) the
+// A host whose pace changes over time: every tick of work from `from` on
+// takes `factor` ticks, for the case's batches and (when `floorToo`) the
 // floor's alike.
 struct SlowHost {
   uint64_t now = 0;
-  uint64_t from = 1 << 30, until = ~uint64_t{0};
+  uint64_t from = 1 << 30;
   double factor = 1;
   bool floorToo = true;
   int calls = 0;
 
   uint64_t Work(uint64_t ticks, bool slowed) {
-    const auto spent = static_cast<uint64_t>(static_cast<double>(ticks) * (slowed && now >= from && now < until ? factor : 1));
+    const auto spent = static_cast<uint64_t>(static_cast<double>(ticks) * (slowed && now >= from ? factor : 1));
     now += spent;
     return spent;
   }
@@ -363,47 +363,6 @@ TEST(PairedLoop, EachHalfIsJudgedBetweenItsOwnProbesAndBothMustBeSettled) {
   EXPECT_TRUE(single.floors.empty());
   EXPECT_EQ(unpaired.now, 12u * 3000u);
   EXPECT_EQ(repetition::Judge(single, 42, 12, SizeClass::CoreCache, 2.0)->perFloor, 0);
-}
-
-TEST(FloorPace, AFloorHalfSlowerThanTheTextsPaceIsDisturbed) {
-  // The floor at 100 cycles a call on its text: while fewer than ten batches
-  // are known every one is steady; then a batch up to 10% slower is, one
-  // 30% slower (the vector loads taken by another program) is not.
-  repetition::FloorPace pace;
-  EXPECT_TRUE(pace.Steady({130, 130, true})) << "not yet warm";
-  for (int i = 0; i < 9; ++i) EXPECT_TRUE(pace.Steady({100, 100, true}));
-  EXPECT_DOUBLE_EQ(pace.Pace(), 100);
-  EXPECT_TRUE(pace.Steady({110, 110, true}));
-  EXPECT_FALSE(pace.Steady({130, 130, true}));
-  // Past the caches the pace is in ticks, as the ratio is.
-  repetition::FloorPace past(SizeClass::PastCaches);
-  for (int i = 0; i < 10; ++i) past.Steady({100, 100 + 10.0 * i, true});
-  EXPECT_DOUBLE_EQ(past.Pace(), 100);
-
-  // In the loop: the floor a third slower for the first ten pairs, the
-  // case not slowed, the probes calm. Unpaced, the median pair gives the
-  // ratio to a slowed floor (3 / (4/3)); paced, those pairs are disturbed
-  // and retaken once the floor is back at its pace, and the ratio is 3.
-  for (const bool paced : {false, true}) {
-    repetition::FloorPace learnt;
-    for (int i = 0; i < 10; ++i) learnt.Steady({100, 150, true});  // 1000 ticks over 10 calls, at 1.5
-    ScriptedGate gate;
-    SlowHost host;
-    host.from = 0;
-    host.until = 43000;
-    host.factor = 4.0 / 3;
-    gate.clock = &host.now;
-    int left = 12;
-    const repetition::Outcome out = repetition::Run(
-        gate, [&] { return host.now; }, [&] { return std::pair<uint64_t, int64_t>{host.Work(3000, false), 42}; },
-        [&left] { return left-- > 0; }, 0, 10, repetition::Retakes{12, 1000000, 4000}, [] {},
-        repetition::Floor{[&] { return host.Work(1000, true); }, 10, paced ? &learnt : nullptr});
-    EXPECT_EQ(out.retaken, paced ? 10 : 0) << paced;
-    const auto figure = repetition::Judge(out, 42, 12, SizeClass::CoreCache, 2.0);
-    ASSERT_TRUE(figure.has_value());
-    EXPECT_NEAR(figure->perFloor, paced ? 3 : 2.25, 0.001) << paced;
-    EXPECT_DOUBLE_EQ(figure->cyclesPerCall, 450) << paced;
-  }
 }
 
 }  // namespace
