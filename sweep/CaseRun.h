@@ -96,6 +96,17 @@ int64_t ReferenceOffset(const Case& c, Match rule);
 // just past the previous match, computed once in the same way.
 int64_t ReferenceCount(const Case& c, Match rule);
 
+// A value the compiler must take as changed, held in a register, and a
+// barrier to memory. Not benchmark::DoNotOptimize on a variable: under g++
+// its constraint gives the compiler a choice of register or memory, and
+// with two timed loops inlined into one function g++ has let both share a
+// stack slot and then read the slot without storing the value into it, so
+// that the case's loop searched the floor's stale pointer.
+template <class T>
+inline void Opaque(T& value) {
+  asm volatile("" : "+r"(value) : : "memory");
+}
+
 // Times `calls` calls of `body` on `bytes`; returns the ticks and the last
 // call's result. Everything the loop reads is a local: the barriers tell the
 // compiler that memory may have changed, so whatever it read through a
@@ -109,9 +120,9 @@ inline std::pair<uint64_t, int64_t> TimeBatch(Body& body, const char* bytes, int
     // The text pointer passes through an opaque register on every call,
     // so that no call can be treated as loop-invariant and hoisted.
     const char* text = bytes;
-    benchmark::DoNotOptimize(text);
+    Opaque(text);
     result = search(text);
-    benchmark::DoNotOptimize(result);
+    Opaque(result);
   }
   return {__rdtsc() - begin, result};
 }
