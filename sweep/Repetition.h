@@ -131,6 +131,8 @@ struct Floor {
   TimeFloor time;
   int64_t calls;
 };
+template <class TimeFloor>
+Floor(TimeFloor, int64_t) -> Floor<TimeFloor>;
 inline auto Unpaired() {
   return Floor{[] { return uint64_t{0}; }, 0};
 }
