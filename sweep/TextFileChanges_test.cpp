@@ -1,0 +1,87 @@
+// A text file that changes while it is read is refused, not cut to the
+// length it had when it was opened; and the zero-byte refusal holds for a
+// zero at either end of the text.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "sweep/TempFolder_test.h"
+#include "sweep/TextFile.h"
+
+namespace {
+
+TEST(LoadTextFile, RefusesAFileThatGrowsWhileItIsRead) {
+  TempFolder folder;
+  const std::string path = folder.Write("growing", std::string(4 << 20, 'g'));
+  // A writer appends a page at a time, a little slower than the load reads:
+  // a load that starts while it writes sees the file grow past the length
+  // it was opened with.
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string page(4096, 'h');
+    while (!stop.load()) {
+      if (write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    close(fd);
+  });
+  // Each load either sees no growth (then it holds the bytes of one moment)
+  // or is refused; with the writer running, some load must be refused.
+  std::string refusal;
+  for (int attempt = 0; attempt < 200 && refusal.empty(); ++attempt) {
+    std::string error;
+    if (const auto text = LoadTextFile(path, error, int64_t{1} << 30)) {
+      EXPECT_EQ(text->View().find_first_not_of("gh"), std::string_view::npos);
+      EXPECT_EQ(text->bytes[text->length], '\0');
+    } else {
+      refusal = error;
+    }
+  }
+  stop = true;
+  writer.join();
+  const std::string prefix = "text file '" + path + "' changed while it was read (";
+  ASSERT_EQ(refusal.substr(0, prefix.size()), prefix) << refusal;
+  EXPECT_NE(refusal.find(" expected); try again once it is complete"), std::string::npos) << refusal;
+}
+
+TEST(LoadTextFile, RefusesAFileShorterThanItsStatedLength) {
+  // sysfs states a page for files that hold a line: the file ends before
+  // its length.
+  const std::string path = "/sys/devices/system/cpu/online";
+  if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << path << " cannot be read here";
+  std::string error;
+  EXPECT_FALSE(LoadTextFile(path, error, 1 << 20));
+  EXPECT_EQ(error, "text file '" + path + "' changed while it was read (4096 bytes (4.0 KiB) expected); try again "
+                   "once it is complete");
+}
+
+TEST(ZeroBytes, AZeroAtEitherEndRefusesZeroTerminatedSearches) {
+  const struct {
+    std::string_view text;
+    int64_t at;
+  } cases[] = {
+      {std::string_view("\0abc", 4), 0},
+      {std::string_view("\0", 1), 0},
+      {std::string_view("abc\0", 4), 3},
+      {std::string_view("a\0b\0", 4), 1},
+      {std::string_view("abc", 3), -1},  // the terminator past the text is not the text's
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FirstZero(c.text), c.at) << c.text.size();
+    EXPECT_EQ(ZeroByteRefusal(c.text),
+              c.at < 0 ? ""
+                       : "the text holds a zero byte at offset " + std::to_string(c.at) +
+                             "; a zero-terminated search would stop there")
+        << c.text.size();
+  }
+}
+
+}  // namespace
