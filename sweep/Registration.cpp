@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "driver/BenchText.h"
+#include "sweep/Context.h"
 #include "sweep/EveryOccurrence.h"
 #include "sweep/Inputs.h"
 #include "sweep/Machine.h"
@@ -327,7 +328,7 @@ void RegisterAll(SweepSet set, const UserText* file) {
 
 void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
-    benchmark::AddCustomContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
+    AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
   });
 }
 

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "sweep/CaseRun.h"
+#include "sweep/Context.h"
 #include "sweep/Host.h"
 #include "sweep/Registration.h"
 #include "sweep/Reporter.h"
@@ -140,6 +141,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> textValues = TakeFlag(args, "sweep_text", &fileGiven);
   bool needleGiven = false;
   const std::vector<std::string> needleValues = TakeFlag(args, "sweep_needle", &needleGiven);
+  // The user's context pairs, recorded first: a key the sweep writes itself
+  // is then refused below rather than kept in the user's value.
+  for (const std::string& pairs : TakeFlag(args, "benchmark_context"))
+    if (const std::string problem = AddGivenContext(pairs); !problem.empty()) return Refuse(problem);
   SweepSet set = SweepSet::Default;
   if (!setValues.empty()) {
     if (setValues.back() == "real")
@@ -209,7 +214,7 @@ int main(int argc, char** argv) {
     pinned = host::PinToProcessor(static_cast<int>(asked), run.cores);
     if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", cpuFlag.c_str());
   }
-  benchmark::AddCustomContext("pinned to processor", host::PinnedContext(pinned));
+  AddContext("pinned to processor", host::PinnedContext(pinned));
 
   run.gate.Calibrate();
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
@@ -218,7 +223,7 @@ int main(int argc, char** argv) {
   int skipped = 0;
   for (const Skipped& s : SkippedCases()) {
     if (!filter.Selects(s.name)) continue;
-    benchmark::AddCustomContext("skipped " + s.name, s.reason);
+    AddContext("skipped " + s.name, s.reason);
     ++skipped;
   }
   if (!listOnly)
@@ -226,10 +231,20 @@ int main(int argc, char** argv) {
       if (filter.Selects(p.name)) p.prepare();
   // Added once the cases are prepared, so that they take no heap between the
   // cases' texts, states and searchers.
-  benchmark::AddCustomContext("address randomisation", host::RandomisationContext());
+  AddContext("address randomisation", host::RandomisationContext());
   RecordKinds();
   RecordMachine();
-  for (const auto& [key, value] : Contexts()) benchmark::AddCustomContext(key, value);
+  for (const auto& [key, value] : Contexts()) AddContext(key, value);
+  // A key written twice would keep one writer's value under the other's
+  // name: no case runs then.
+  if (!RunContext().Clashes().empty()) {
+    bool given = false;
+    for (const ContextClash& clash : RunContext().Clashes()) {
+      std::fprintf(stderr, "searchsweep: %s\n", ContextKeys::Describe(clash).c_str());
+      given = given || clash.keptGiven || clash.refusedGiven;
+    }
+    return given ? 2 : 1;
+  }
 
   SweepReporter<benchmark::ConsoleReporter> display(
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);

@@ -1,7 +1,8 @@
 """searchsweep on the user's own text, end to end on the real binary.
 
 Every bad input must give a message on stderr that says what is wrong and
-exit non-zero before any case runs, never crash. A good run on a small file
+exit non-zero before any case runs, never crash; a context key given with
+--benchmark_context that the sweep writes too is such an input. A good run on a small file
 (and on one holding zero bytes) must validate every case of both kinds,
 record the file and its needles in the context, and list the refused cases.
 
@@ -70,6 +71,15 @@ class BadInput(unittest.TestCase):
             (["--sweep_needle=cat"], "--sweep_needle needs --sweep_text=FILE"),
             ([f"--sweep_text={self.small}", "--sweep_set=real"], "takes no --sweep_set"),
             (["--sweep_set=bogus"], "--sweep_set takes default or real"),
+            # a context key the sweep writes itself, or Google Benchmark does,
+            # would leave the file with one writer's value under the other's name
+            (["--benchmark_context=libc=mine", "--benchmark_filter=^plan/floor_strlen$"],
+             "the context key 'libc' is written twice: 'mine' (from --benchmark_context) and 'glibc"),
+            (["--benchmark_context=date=today", "--benchmark_filter=^plan/floor_strlen$"],
+             "the context key 'date' is written twice"),
+            ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--benchmark_context=a=1,needle file/needle1=x"],
+             "the context key 'needle file/needle1' is written twice"),
+            (["--benchmark_context=oops"], "--benchmark_context takes KEY=VALUE pairs"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
