@@ -1,0 +1,103 @@
+"""The summary's per-needle tables away from the reference size: each
+column's ×floor against the floor of its own size, the rows in their order
+(exact before case-folding, those with a figure at the reference size first,
+each group by its figure), and the text chart's headline for each kind of
+search."""
+import unittest
+
+from reporter.charts import text_chart
+from reporter.results import Results
+from reporter.summary import summary
+
+
+def median(name, per_byte, count=None):
+    run = {"run_name": name, "run_type": "aggregate", "aggregate_name": "median",
+           "cycles/B": per_byte, "cycles/call": per_byte * int(name.split("/")[3])}
+    if count is not None:
+        run["count"] = count
+    return run
+
+
+def section(text, heading):
+    lines = text.splitlines()
+    start = lines.index(heading)
+    end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith("#")), len(lines))
+    return [line for line in lines[start + 1:end] if line]
+
+
+# found at 256 B, 4 KiB and 64 KiB (the reference size), a floor of its own
+# at each; the rows come in an order that is none of the tables' orders.
+SIZES = Results({
+    "context": {"kind floor_strlen": "floor"},
+    "benchmarks": [
+        median("f/found/n5uc/65536", 0.1),
+        median("c/found/n5/256", 0.3), median("c/found/n5/4096", 1.0),
+        median("d/found/n5/4096", 0.4),
+        median("a/found/n5/256", 0.75), median("a/found/n5/65536", 0.5),
+        median("b/found/n5/256", 1.0), median("b/found/n5/4096", 0.5), median("b/found/n5/65536", 0.25),
+        median("floor_strlen/found/any/256", 0.5), median("floor_strlen/found/any/4096", 0.25),
+        median("floor_strlen/found/any/65536", 0.125),
+        median("b/found/n5/256/all", 1.5), median("b/found/n5/4096/all", 0.75),
+    ]})
+
+
+class PerNeedleTableTest(unittest.TestCase):
+    def setUp(self):
+        self.md = summary(SIZES, "sizes.json")
+
+    def test_floor_and_best_of_each_size_and_the_rows_order(self):
+        self.assertEqual(section(self.md, "### found, n5: c/B ×best ×floor"), [
+            "| contender | 256 B | 4 KiB | 64 KiB |", "|---|---|---|---|",
+            "| **fastest exact** | **c** 0.300 | **d** 0.400 | **b** 0.250 |",
+            "| **fastest folding** | - | - | **f (uc)** 0.100 |",
+            "| floor_strlen | 0.500 | 0.250 | 0.125 |",
+            # at the reference size, by its figure there
+            "| b | 1.00 3.33× 2.00× | 0.500 1.25× 2.00× | 0.250 1.00× 2.00× |",
+            "| a | 0.750 2.50× 1.50× | | 0.500 2.00× 4.00× |",
+            # then those without it, by the figure at their smallest size
+            "| c | 0.300 1.00× 0.60× | 1.00 2.50× 4.00× | |",
+            "| d | | 0.400 1.00× 1.60× | |",
+            # case-folding rows after every exact one, however fast
+            "| f (uc) | | | 0.100 1.00× 0.80× |"])
+
+    def test_every_occurrence_takes_the_floor_of_each_size(self):
+        self.assertEqual(section(self.md, "### found, every occurrence, n5: c/B ×best ×floor")[-1],
+                         "| b | 1.50 1.00× 3.00× | 0.750 1.00× 3.00× |")
+
+    def test_leaderboard_at_the_reference_size_only(self):
+        self.assertEqual(section(self.md, "### found, 64 KiB: c/B (×floor), by the needle n5")[2:], [
+            "| | **floor_strlen** | 0.125 |",
+            "| 1 | f (uc) | 0.100 (0.80×) |",
+            "| 2 | b | 0.250 (2.00×) |",
+            "| 3 | a | 0.500 (4.00×) |"])
+
+
+class NeedleOrderTest(unittest.TestCase):
+    def test_numbers_read_as_numbers_and_counts_first(self):
+        results = Results({"benchmarks": [
+            median("x/english/rare/1024/all", 1.0, 1), median("x/english/common/1024/all", 1.0, 7),
+            median("x/english/none/1024/all", 1.0, 0)]})
+        self.assertEqual(results.needle_order("found", ["n42", "n5", "n16", "n1", "n2"]),
+                         ["n1", "n2", "n5", "n16", "n42"])
+        self.assertEqual(results.needle_order("english", ["none", "p16", "rare", "common"]),
+                         ["common", "rare", "none", "p16"])
+
+
+class TextChartHeadlineTest(unittest.TestCase):
+    def test_each_kind_of_search_names_itself(self):
+        results = Results({
+            "context": {"kind floor_strlen": "floor"},
+            "benchmarks": [
+                median("x/english/common/4096", 0.5), median("x/english/common/1024/all", 2.0, 9),
+                median("floor_strlen/english/any/4096", 0.1), median("floor_strlen/english/any/1024", 0.2)]})
+        cases = [(False, "english, 4 KiB, first occurrence: cycles per byte by needle", "0.1 with lines"),
+                 (True, "english, 1 KiB, every occurrence: cycles per byte by needle", "0.2 with lines")]
+        for every, headline, floor in cases:
+            with self.subTest(every=every):
+                script = text_chart(results, "english", every, "out.png")
+                self.assertIn(f"set multiplot title '{headline} (median of repetitions; lower is faster)'", script)
+                self.assertIn(floor, script)
+
+
+if __name__ == "__main__":
+    unittest.main()
