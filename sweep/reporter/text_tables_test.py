@@ -5,7 +5,8 @@ each group by its figure), and the text chart's headline for each kind of
 search."""
 import unittest
 
-from reporter.charts import text_chart
+from reporter.charts import size_chart, text_chart
+from reporter.ranking import SCOPES, rank
 from reporter.results import Results
 from reporter.summary import summary
 
@@ -81,6 +82,32 @@ class NeedleOrderTest(unittest.TestCase):
                          ["n1", "n2", "n5", "n16", "n42"])
         self.assertEqual(results.needle_order("english", ["none", "p16", "rare", "common"]),
                          ["common", "rare", "none", "p16"])
+
+
+class SizeChartTest(unittest.TestCase):
+    def test_first_occurrence_cases_only(self):
+        # the size chart of a family draws its first-occurrence cases; the
+        # every-occurrence ones of the same sizes are another search
+        script = size_chart(SIZES, "found", "n5", "out.png")
+        self.assertIn("found family, 5-byte needle: cycles per byte against text size", script)
+        points = [line for line in script.splitlines() if line.startswith(("256 ", "4096 ", "65536 "))]
+        self.assertIn("256 1.0", points)
+        self.assertIn("4096 0.5", points)
+        self.assertNotIn("256 1.5", points)
+        self.assertNotIn("4096 0.75", points)
+
+
+class RankingTiesTest(unittest.TestCase):
+    def test_equal_scores_by_name_and_every_case_won_by_each_of_its_fastest(self):
+        # "zed" and "amy" tie on every case (each wins both); "bob" is
+        # twice as slow; the file lists zed first.
+        results = Results({"benchmarks": [
+            median("zed/found/n5/256", 1.0), median("amy/found/n5/256", 1.0), median("bob/found/n5/256", 2.0),
+            median("zed/found/n5/4096", 0.5), median("bob/found/n5/4096", 1.0), median("amy/found/n5/4096", 0.5)]})
+        standings, cases = rank(results, SCOPES[0][1])
+        self.assertEqual(cases, 2)
+        self.assertEqual([(s.contender, s.won, round(s.score, 6)) for s in standings],
+                         [("amy", 2, 1.0), ("zed", 2, 1.0), ("bob", 0, 2.0)])
 
 
 class TextChartHeadlineTest(unittest.TestCase):
