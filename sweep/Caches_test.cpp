@@ -86,6 +86,15 @@ TEST(ReadCaches, FallsBackToSysconfWithoutSysfs) {
   }
 }
 
+TEST(DescribeCaches, NamesSizesInTheirLargestWholeUnit) {
+  Caches sysconfLike;
+  sysconfLike.levels = {{1, "Data", 32 << 10, "", true}, {2, "Unified", 1536 << 10, "", true},
+                        {3, "Unified", 1000000, "", false}};
+  sysconfLike.source = "sysconf";
+  EXPECT_EQ(DescribeCaches(sysconfLike), "L1d 32 KiB per core, L2 1536 KiB per core, L3 1000000 B shared (sysconf)");
+  EXPECT_EQ(DescribeCaches(Caches{}), "unknown (neither sysfs nor sysconf gives the caches)");
+}
+
 TEST(ParseCacheSize, ReadsSysfsSizes) {
   const struct {
     std::string text;

@@ -2,8 +2,11 @@
 // it, and the tunables that change the preferences.
 #include "sweep/LibcVariant.h"
 
+#include <gnu/libc-version.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -115,6 +118,30 @@ TEST(ApplyTunables, ClearsAPreferenceThatWasSet) {
   EXPECT_EQ(StrstrVariant(all), StrstrVariant(AllFeatures()));
 }
 
-TEST(LibcVersion, NamesTheRunningGlibc) { EXPECT_EQ(LibcVersion().rfind("glibc 2.", 0), 0u) << LibcVersion(); }
+TEST(ReadStrstrFacts, TakesThePreferencesFromTheTunables) {
+  // Whatever glibc's defaults on this processor, the tunables decide.
+  const char* saved = std::getenv("GLIBC_TUNABLES");
+  const std::string before = saved ? saved : "";
+  setenv("GLIBC_TUNABLES", "glibc.malloc.check=0:glibc.cpu.hwcaps=Prefer_No_AVX512,-Fast_Unaligned_Load", 1);
+  const StrstrFacts set = ReadStrstrFacts();
+  setenv("GLIBC_TUNABLES", "glibc.cpu.hwcaps=-Prefer_No_AVX512,Fast_Unaligned_Load", 1);
+  const StrstrFacts cleared = ReadStrstrFacts();
+  if (saved)
+    setenv("GLIBC_TUNABLES", before.c_str(), 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
+  EXPECT_TRUE(set.preferNoAvx512);
+  EXPECT_FALSE(set.fastUnalignedLoad);
+  EXPECT_FALSE(cleared.preferNoAvx512);
+  EXPECT_TRUE(cleared.fastUnalignedLoad);
+}
+
+TEST(LibcVersion, NamesTheRunningGlibc) {
+  const std::string version = gnu_get_libc_version();
+  if (version == "2.36")
+    EXPECT_EQ(LibcVersion(), "glibc 2.36");
+  else
+    EXPECT_EQ(LibcVersion(), "glibc " + version + " (the variants are named by glibc 2.36's rule, which may differ)");
+}
 
 }  // namespace

@@ -5,10 +5,10 @@ each group by its figure), and the text chart's headline for each kind of
 search."""
 import unittest
 
-from reporter.charts import size_chart, text_chart
+from reporter.charts import needle_chart, size_chart, text_chart
 from reporter.ranking import SCOPES, rank
 from reporter.results import Results
-from reporter.summary import summary
+from reporter.summary import num, summary, times
 
 
 def median(name, per_byte, count=None):
@@ -95,6 +95,25 @@ class SizeChartTest(unittest.TestCase):
         self.assertIn("4096 0.5", points)
         self.assertNotIn("256 1.5", points)
         self.assertNotIn("4096 0.75", points)
+
+
+    def test_needle_chart_first_occurrence_cases_at_its_size(self):
+        results = Results({"benchmarks": [
+            median("x/found/n5/4096", 0.5), median("x/found/n16/4096", 0.25),
+            median("x/found/n5/4096/all", 4.0), median("x/found/n16/4096/all", 2.0),
+            median("x/found/n5/256", 8.0)]})
+        script = needle_chart(results, "found", 4096, "out.png")
+        self.assertIn("found family, 4 KiB text: cycles per byte against needle length", script)
+        self.assertIn("$exact1 << EOD\n5 0.5\n16 0.25\nEOD", script)
+
+
+class FiguresTest(unittest.TestCase):
+    def test_digits_by_size_and_ratios(self):
+        cases = [(num, 100, "100"), (num, 99.9, "99.9"), (num, 10, "10.0"), (num, 9.99, "9.99"), (num, 1, "1.00"),
+                 (num, 0.999, "0.999"), (times, 9.994, "9.99×"), (times, 10, "10×"), (times, 1, "1.00×")]
+        for f, x, want in cases:
+            with self.subTest(f=f.__name__, x=x):
+                self.assertEqual(f(x), want)
 
 
 class RankingTiesTest(unittest.TestCase):

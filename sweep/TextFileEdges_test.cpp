@@ -1,6 +1,6 @@
-// A text file that changes while it is read is refused, not cut to the
-// length it had when it was opened; and the zero-byte refusal holds for a
-// zero at either end of the text.
+// The edges of reading a text: a file that changes while it is read is
+// refused, not cut to the length it had when it was opened; the memory the
+// limit is drawn from; and the zero-byte refusal for a zero at either end.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,6 +61,16 @@ TEST(LoadTextFile, RefusesAFileShorterThanItsStatedLength) {
   EXPECT_FALSE(LoadTextFile(path, error, 1 << 20));
   EXPECT_EQ(error, "text file '" + path + "' changed while it was read (4096 bytes (4.0 KiB) expected); try again "
                    "once it is complete");
+}
+
+TEST(AvailableMemory, IsTheKernelsFigureInBytes) {
+  // MemAvailable counts the free pages and those the kernel can reclaim:
+  // never far below the free pages alone, which sysconf counts.
+  const long freePages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (freePages <= 0 || pageSize <= 0) GTEST_SKIP() << "sysconf gives no free pages";
+  const int64_t available = AvailableMemory();
+  EXPECT_GT(available, static_cast<int64_t>(freePages) * pageSize / 2);
+  EXPECT_LT(available, static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * pageSize);
 }
 
 TEST(ZeroBytes, AZeroAtEitherEndRefusesZeroTerminatedSearches) {
