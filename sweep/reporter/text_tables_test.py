@@ -3,6 +3,7 @@ column's ×floor against the floor of its own size, the rows in their order
 (exact before case-folding, those with a figure at the reference size first,
 each group by its figure), and the text chart's headline for each kind of
 search."""
+import re
 import unittest
 
 from reporter.charts import needle_chart, size_chart, text_chart
@@ -95,6 +96,15 @@ class SizeChartTest(unittest.TestCase):
         self.assertIn("4096 0.5", points)
         self.assertNotIn("256 1.5", points)
         self.assertNotIn("4096 0.75", points)
+        # whole decades around every figure, the floor's among them; the
+        # sizes with room either side
+        self.assertIn("set yrange [0.1:10]", script)
+        self.assertIn("set xrange [182.857:91750.4]", script)
+        # the key from the top line down at each line's right-hand end; a
+        # routine's line solid (no kinds in the context: all routines)
+        plot = script[script.index("\nplot "):script.index("set rmargin 20")]
+        self.assertEqual(re.findall(r"title '([^']*)'", plot), ["floor_strlen", "c", "a", "d", "b"])
+        self.assertRegex(plot, r"with linespoints lw 2.5 lc rgb '#[0-9a-f]+' dt 1 .* title 'c'")
 
 
     def test_needle_chart_first_occurrence_cases_at_its_size(self):
