@@ -62,6 +62,8 @@ class BadInput(unittest.TestCase):
             (["--sweep_text=/dev/null"], "not a regular file"),
             ([f"--sweep_text={big}"], "more than the sweep takes: at most"),
             (["--sweep_text="], "--sweep_text needs a file"),
+            (["--sweep_text"], "--sweep_text needs a file"),
+            ([f"--sweep_text={self.small}", f"--sweep_text={self.small}"], "--sweep_text takes one file; it was given 2"),
             ([f"--sweep_text={self.small}", "--sweep_needle="], "the needle is empty"),
             ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--sweep_needle=" + "x" * 50],
              "--sweep_needle number 2"),
