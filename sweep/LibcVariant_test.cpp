@@ -95,7 +95,7 @@ TEST(ApplyTunables, SetsAndClearsThePreferences) {
       {"glibc.cpu.hwcaps=Prefer_No_AVX512:glibc.cpu.hwcaps=-Fast_Unaligned_Load", true, false},
       {"glibc.cpu.hwcaps=Prefer_No_AVX512,AVX2_Usable,-Fast_Unaligned_Load", true, false},
       // a name that only starts like a preference is another name
-      {"glibc.cpu.hwcaps=Prefer_No_AVX512X,Fast_Unaligned_Loads", false, true},
+      {"glibc.cpu.hwcaps=Prefer_No_AVX512X,-Fast_Unaligned_Loads", false, true},
   };
   for (const auto& c : cases) {
     StrstrFacts facts;

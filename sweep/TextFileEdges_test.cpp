@@ -19,24 +19,24 @@ namespace {
 TEST(LoadTextFile, RefusesAFileThatGrowsWhileItIsRead) {
   TempFolder folder;
   const std::string path = folder.Write("growing", std::string(4 << 20, 'g'));
-  // A writer appends a page at a time, a little slower than the load reads:
-  // a load that starts while it writes sees the file grow past the length
-  // it was opened with.
-  std::atomic<bool> stop{false};
+  // A writer appends 16 MiB a page at a time, a little slower than a load
+  // reads: a load that starts while it writes sees the file grow past the
+  // length it was opened with.
+  std::atomic<bool> stop{false}, done{false};
   std::thread writer([&] {
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return;
     const std::string page(4096, 'h');
-    while (!stop.load()) {
+    for (int pages = 0; fd >= 0 && pages < 4096 && !stop.load(); ++pages) {
       if (write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) break;
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    close(fd);
+    if (fd >= 0) close(fd);
+    done = true;
   });
   // Each load either sees no growth (then it holds the bytes of one moment)
-  // or is refused; with the writer running, some load must be refused.
+  // or is refused; while the writer runs, some load must be refused.
   std::string refusal;
-  for (int attempt = 0; attempt < 200 && refusal.empty(); ++attempt) {
+  while (refusal.empty() && !done.load()) {
     std::string error;
     if (const auto text = LoadTextFile(path, error, int64_t{1} << 30)) {
       EXPECT_EQ(text->View().find_first_not_of("gh"), std::string_view::npos);
