@@ -107,6 +107,7 @@ TEST(ParseCacheSize, ReadsSysfsSizes) {
 TEST(ParseCpuList, ReadsRangesAndRefusesGarbage) {
   EXPECT_EQ(ParseCpuList("0-3,8,10-11"), (std::vector<int>{0, 1, 2, 3, 8, 10, 11}));
   EXPECT_EQ(ParseCpuList("5"), (std::vector<int>{5}));
+  EXPECT_EQ(ParseCpuList("0-0,7-8"), (std::vector<int>{0, 7, 8}));
   EXPECT_TRUE(ParseCpuList("3-1").empty());
   EXPECT_TRUE(ParseCpuList("a").empty());
   EXPECT_TRUE(ParseCpuList("").empty());

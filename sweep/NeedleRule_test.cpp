@@ -80,6 +80,11 @@ TEST(NeedleRule, TheRareWordMayStartExactlyAtTheFinalQuarter) {
   const std::string early = "twin twin" + std::string(25, '.') + " unique twin..";
   ASSERT_EQ(early.size(), 48u);
   EXPECT_EQ(Get(ByName(early), "rare"), "(none)");
+  // 47 bytes: the quarter starts at 47 - 11 = 36, not at 3 * 11 = 33, and
+  // "unique" at 35 is outside it.
+  const std::string odd = "twin twin" + std::string(25, '.') + " unique twin.";
+  ASSERT_EQ(odd.size(), 47u);
+  EXPECT_EQ(Get(ByName(odd), "rare"), "(none)");
 }
 
 TEST(NeedleRule, FoldedCountsDoNotOverlapEither) {
