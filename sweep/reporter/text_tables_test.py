@@ -40,6 +40,8 @@ SIZES = Results({
         median("floor_strlen/found/any/256", 0.5), median("floor_strlen/found/any/4096", 0.25),
         median("floor_strlen/found/any/65536", 0.125),
         median("b/found/n5/256/all", 1.5), median("b/found/n5/4096/all", 0.75),
+        # the every-occurrence floor at 256 B only: at 4 KiB the first's stands in
+        median("floor_strlen/found/any/256/all", 0.75),
     ]})
 
 
@@ -63,8 +65,8 @@ class PerNeedleTableTest(unittest.TestCase):
             "| f (uc) | | | 0.100 1.00× 0.80× |"])
 
     def test_every_occurrence_takes_the_floor_of_each_size(self):
-        self.assertEqual(section(self.md, "### found, every occurrence, n5: c/B ×best ×floor")[-1],
-                         "| b | 1.50 1.00× 3.00× | 0.750 1.00× 3.00× |")
+        rows = section(self.md, "### found, every occurrence, n5: c/B ×best ×floor")
+        self.assertEqual(rows[-2:], ["| floor_strlen | 0.750 | 0.250 |", "| b | 1.50 1.00× 2.00× | 0.750 1.00× 3.00× |"])
 
     def test_leaderboard_at_the_reference_size_only(self):
         self.assertEqual(section(self.md, "### found, 64 KiB: c/B (×floor), by the needle n5")[2:], [
