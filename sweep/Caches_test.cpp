@@ -73,6 +73,18 @@ TEST(ReadCaches, WithoutTopologyOnlyCpu0IsItsCore) {
   EXPECT_EQ(fallback.lastLevel, 8 << 20);
 }
 
+TEST(ReadCaches, ACacheWithoutItsSharingListIsNotTakenAsTheCores) {
+  TempFolder folder;
+  folder.Write("cpu0/topology/thread_siblings_list", "0\n");
+  AddCache(folder, 0, "1", "Data", "48K", "0");
+  AddCache(folder, 1, "2", "Unified", "1024K", "");
+  AddCache(folder, 2, "3", "Unified", "16M", "0-3");
+  const Caches caches = ReadCaches(folder.Path() + "/cpu0");
+  EXPECT_EQ(caches.perCore, 48 * 1024);
+  EXPECT_EQ(DescribeCaches(caches),
+            "L1d 48 KiB per core, L2 1 MiB shared, L3 16 MiB shared by processors 0-3 (sysfs)");
+}
+
 TEST(ReadCaches, FallsBackToSysconfWithoutSysfs) {
   TempFolder folder;
   const Caches caches = ReadCaches(folder.Path() + "/cpu0");

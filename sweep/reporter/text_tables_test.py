@@ -42,6 +42,8 @@ SIZES = Results({
         median("b/found/n5/256/all", 1.5), median("b/found/n5/4096/all", 0.75),
         # the every-occurrence floor at 256 B only: at 4 KiB the first's stands in
         median("floor_strlen/found/any/256/all", 0.75),
+        # a row with the other needle only, faster than every other
+        median("e/found/n16/65536", 0.05),
     ]})
 
 
@@ -69,11 +71,13 @@ class PerNeedleTableTest(unittest.TestCase):
         self.assertEqual(rows[-2:], ["| floor_strlen | 0.750 | 0.250 |", "| b | 1.50 1.00× 2.00× | 0.750 1.00× 3.00× |"])
 
     def test_leaderboard_at_the_reference_size_only(self):
+        # rows by the sorting needle's figure; one without it after them all
         self.assertEqual(section(self.md, "### found, 64 KiB: c/B (×floor), by the needle n5")[2:], [
-            "| | **floor_strlen** | 0.125 |",
-            "| 1 | f (uc) | 0.100 (0.80×) |",
-            "| 2 | b | 0.250 (2.00×) |",
-            "| 3 | a | 0.500 (4.00×) |"])
+            "| | **floor_strlen** | 0.125 | 0.125 |",
+            "| 1 | f (uc) | 0.100 (0.80×) | - |",
+            "| 2 | b | 0.250 (2.00×) | - |",
+            "| 3 | a | 0.500 (4.00×) | - |",
+            "| 4 | e | - | 0.050 (0.40×) |"])
 
 
 class NeedleOrderTest(unittest.TestCase):
@@ -139,6 +143,16 @@ class RankingTiesTest(unittest.TestCase):
         self.assertEqual(cases, 2)
         self.assertEqual([(s.contender, s.won, round(s.score, 6)) for s in standings],
                          [("amy", 2, 1.0), ("zed", 2, 1.0), ("bob", 0, 2.0)])
+
+
+class NeedleNameTest(unittest.TestCase):
+    def test_folding_suffix_only_after_a_name(self):
+        from reporter.results import Name
+        cases = [("x/found/n5uc/256", "n5", True), ("x/found/n5lc/256", "n5", True), ("x/found/n5/256", "n5", False),
+                 ("x/found/uc/256", "uc", False), ("x/english/commonuc/1024/all", "common", True)]
+        for name, base, folding in cases:
+            with self.subTest(name):
+                self.assertEqual((Name(name).base_needle, Name(name).folding), (base, folding))
 
 
 class TextChartHeadlineTest(unittest.TestCase):
