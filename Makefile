@@ -4,7 +4,7 @@
 #   make run      build and run build/release/searchbench
 #   make test     build and run every test of the release, clang and sanitize presets
 #   make sweep    the Google Benchmark sweep, its summary and charts (sweep/)
-#   make sweep SWEEP_TEXT=FILE   the same on your own file
+#   make sweep SWEEP_TEXT=FILE   the same on your own file (SWEEP_QUICK=1: in seconds)
 #   make sweep-real      the sweep on the real texts, first and every occurrence
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
@@ -38,31 +38,67 @@ test: build
 # one kept as sweep.prev.json), then the summary build/release/sweep.md and
 # the charts build/release/sweep-*.png beside it (sweep/report.py). The summary and charts are
 # made even when some case failed validation; the rule still fails then.
-#   make sweep SWEEP_TEXT=FILE [SWEEP_NEEDLES='cat dog']   your own file (and
-#        needles, one per word; --sweep_needle='a b' in SWEEP_FLAGS for one
-#        with a space) instead: build/release/sweep-file.json, .md and -*.png
-#   SWEEP_FLAGS='...'   more flags for searchsweep (--benchmark_filter=...)
+#   make sweep SWEEP_TEXT=FILE   your own file instead: build/release/sweep-file.json,
+#        .md and -*.png, with the needle rule's needles, or
+#        SWEEP_NEEDLES='cat dog'     needles, one per word, or
+#        SWEEP_NEEDLE_FILE=F         needles, one per line (phrases with spaces)
+#   SWEEP_QUICK=1       quick figures (--sweep_quick): seconds instead of minutes
+#   SWEEP_FLAGS='...'   more flags for searchsweep (--benchmark_filter=...), as
+#        the shell reads them
+#   SEARCHSWEEP=PATH    that searchsweep, already built (no build first), and
+#   SWEEP_OUT=DIR       the folder for the files (default build/release)
+# Exit status: searchsweep's (0 success, 1 a failed case, 2 a refused input).
 SWEEP_TEXT ?=
 SWEEP_NEEDLES ?=
+SWEEP_NEEDLE_FILE ?=
+SWEEP_QUICK ?=
 SWEEP_FLAGS ?=
-# $(call run_sweep,NAME,FLAGS): searchsweep FLAGS into build/release/NAME.json,
-# then its summary and charts. A refused input (exit 2) writes no JSON.
+SEARCHSWEEP ?=
+SWEEP_OUT ?= build/release
+sweep_program := $(or $(SEARCHSWEEP),./build/release/searchsweep)
+sweep_build := $(if $(SEARCHSWEEP),,build)
+# The file and the needles reach searchsweep as the user wrote them, quotes,
+# '$$' and all: make does not expand them ($$(value ...) into simple
+# variables, exported as they are) and the shell only ever expands them
+# quoted, or split into words with globbing off (the needles, one per word).
+export SWEEP_RAW_TEXT := $(value SWEEP_TEXT)
+export SWEEP_RAW_NEEDLES := $(value SWEEP_NEEDLES)
+export SWEEP_RAW_NEEDLE_FILE := $(value SWEEP_NEEDLE_FILE)
+# Expanded by the sweep rules only, so that a bad value stops them alone.
+quick_flag = $(if $(filter-out 0 1,$(value SWEEP_QUICK)),$(error SWEEP_QUICK takes 1 (quick figures) or 0, not \
+	'$(value SWEEP_QUICK)'),$(if $(filter 1,$(value SWEEP_QUICK)),--sweep_quick))
+# The file sweep's flags, into the shell's "$$@".
+define file_flags
+set -f; set --; \
+if [ -n "$$SWEEP_RAW_TEXT" ]; then set -- "--sweep_text=$$SWEEP_RAW_TEXT"; fi; \
+for n in $$SWEEP_RAW_NEEDLES; do set -- "$$@" "--sweep_needle=$$n"; done; \
+if [ -n "$$SWEEP_RAW_NEEDLE_FILE" ]; then set -- "$$@" "--sweep_needle_file=$$SWEEP_RAW_NEEDLE_FILE"; fi;
+endef
+# $(call run_sweep,NAME,FLAGS): searchsweep FLAGS into $(SWEEP_OUT)/NAME.json,
+# then its summary and charts. The JSON is written under a name of its own
+# and moved into place (the last one to NAME.prev.json) only when the run
+# gave a whole JSON file: a refused run (exit 2, no JSON) or one that broke
+# off leaves every earlier file as it was.
 define run_sweep
-	if [ -f build/release/$(1).json ]; then mv build/release/$(1).json build/release/$(1).prev.json; fi
-	./build/release/searchsweep $(2) --benchmark_out=build/release/$(1).json --benchmark_out_format=json; \
+	out="$(SWEEP_OUT)/$(1)"; \
+	"$(sweep_program)" $(2) "--benchmark_out=$$out.json.new" --benchmark_out_format=json; \
 	status=$$?; \
-	[ -f build/release/$(1).json ] || exit $$status; \
-	python3 sweep/report.py report build/release/$(1).json || exit 1; \
+	if ! python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$$out.json.new" 2>/dev/null; then \
+	  rm -f "$$out.json.new"; exit $$status; fi; \
+	if [ -f "$$out.json" ]; then mv "$$out.json" "$$out.prev.json"; fi; \
+	mv "$$out.json.new" "$$out.json"; \
+	python3 sweep/report.py report "$$out.json" || exit 1; \
 	exit $$status
 endef
-sweep: build
-	$(call run_sweep,$(if $(SWEEP_TEXT),sweep-file,sweep),$(if $(SWEEP_TEXT),'--sweep_text=$(SWEEP_TEXT)' $(foreach n,$(SWEEP_NEEDLES),'--sweep_needle=$(n)')) $(SWEEP_FLAGS))
+sweep: $(sweep_build)
+	$(file_flags) $(call run_sweep,$(if $(value SWEEP_TEXT),sweep-file,sweep),"$$@" $(quick_flag) $(SWEEP_FLAGS))
 
 # The real texts (English, Russian and Chinese prose, C++ source, machine
 # code) at 64 KiB and 1 MiB, first and every occurrence: build/release/
-# sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png.
-sweep-real: build
-	$(call run_sweep,sweep-real,--sweep_set=real $(SWEEP_FLAGS))
+# sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png
+# (SWEEP_QUICK=1: quick figures here too).
+sweep-real: $(sweep_build)
+	$(call run_sweep,sweep-real,--sweep_set=real $(quick_flag) $(SWEEP_FLAGS))
 
 # Compares two sweeps case by case (median against median): by default the
 # last one with the one before it. make sweep-compare OLD=a.json NEW=b.json

@@ -217,7 +217,13 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   state.counters["cycles/call"] = figure->cyclesPerCall;
   state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
 
-  state.SetBytesProcessed(state.iterations() * c.length);
+  // bytes_per_second counts the bytes a call had to read: up to the end of
+  // its first match, or the whole text (none, every occurrence, the floor),
+  // so that a match in the first bytes does not read as the whole text.
+  const int64_t read = C::Convention == Result::TextLength || C::Convention == Result::Count || offset < 0
+                           ? int64_t{c.length}
+                           : std::min<int64_t>(c.length, offset + c.needleLength);
+  state.SetBytesProcessed(state.iterations() * read);
   if constexpr (C::Convention == Result::TextLength) {
     state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing
   } else if constexpr (C::Convention == Result::Count) {

@@ -56,4 +56,18 @@ std::string AddGivenContext(std::string_view pairs) {
   return "";
 }
 
+std::string TakeGivenContext(std::vector<char*>& args) {
+  constexpr std::string_view Prefix = "--benchmark_context=";
+  for (auto it = args.begin() + (args.empty() ? 0 : 1); it != args.end();) {
+    const std::string_view arg(*it);
+    if (arg.substr(0, Prefix.size()) != Prefix) {
+      ++it;
+      continue;
+    }
+    if (std::string problem = AddGivenContext(arg.substr(Prefix.size())); !problem.empty()) return problem;
+    it = args.erase(it);
+  }
+  return "";
+}
+
 }  // namespace sweep

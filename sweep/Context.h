@@ -8,7 +8,9 @@
 // runs no case while one is noted.
 //
 // --benchmark_context is the sweep's to read: main takes it out of the
-// arguments and records its pairs with AddGivenContext, as the user's.
+// arguments and records its pairs as the user's (TakeGivenContext). A clash
+// with a given pair is a refused input (exit 2); one between two of the
+// sweep's own writers fails the run (exit 1).
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,5 +58,10 @@ bool AddContext(const std::string& key, const std::string& value);
 // when every pair is recorded, else what is wrong with the value (a pair
 // without '=' or with an empty key); a clash is noted, not reported here.
 std::string AddGivenContext(std::string_view pairs);
+
+// Takes every --benchmark_context=PAIRS out of `args` (args[0], the
+// program's name, stays) and records its pairs with AddGivenContext, in
+// order: "" or the first problem.
+std::string TakeGivenContext(std::vector<char*>& args);
 
 }  // namespace sweep

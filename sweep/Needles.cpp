@@ -1,6 +1,7 @@
 // The needle rule and the occurrence count (Needles.h).
 #include "sweep/Needles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -181,4 +182,88 @@ std::vector<ChosenNeedle> ChooseNeedles(std::string_view text) {
     }
   }
   return needles;
+}
+
+namespace {
+
+// The text's words of MinWord to MaxWord bytes.
+std::size_t Fitting(const std::vector<Word>& words) {
+  return static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [](const Word& w) {
+    return w.length >= MinWord && w.length <= MaxWord;
+  }));
+}
+
+// Why the text has no word of 4 to 63 bytes, or "" when it has one.
+std::string NoWordReason(std::string_view text, const std::vector<Word>& words) {
+  if (words.empty()) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; }))
+      return "the text holds only zero bytes, so it has no word";
+    return std::memchr(text.data(), 0, text.size())
+               ? "the text has no word (a run of ASCII letters, digits or '_'; it holds a zero byte, so bytes "
+                 "0x80 and up end words)"
+               : "the text has no word (a run of letters, digits, '_' or bytes 0x80 and up other than UTF-8 "
+                 "punctuation): it is all punctuation and spaces";
+  }
+  if (Fitting(words) == 0) {
+    const auto longest = std::max_element(words.begin(), words.end(),
+                                          [](const Word& a, const Word& b) { return a.length < b.length; });
+    return longest->length < MinWord ? "no word is 4 bytes or longer (the longest has " +
+                                           std::to_string(longest->length) + ")"
+                                     : "no word is 4 to 63 bytes long";
+  }
+  return "";
+}
+
+std::string PhraseReason(std::string_view text, const std::vector<Word>& words, std::size_t length) {
+  const std::string phrase = std::to_string(length) + "-byte phrase";
+  if (text.size() < length)
+    return "the text is " + std::to_string(text.size()) + " bytes long, shorter than a " + phrase;
+  if (words.empty()) return NoWordReason(text, words);
+  const std::size_t from = text.size() - text.size() / 8;
+  const bool starts = std::any_of(words.begin(), words.end(), [&](const Word& w) {
+    return w.start >= from && w.start + length <= text.size();
+  });
+  if (!starts)
+    return "no word starts in the final eighth (from byte " + std::to_string(from) + ") with " +
+           std::to_string(length) + " bytes after it for a " + phrase;
+  return "every " + std::to_string(length) + " bytes from a word start in the final eighth hold a zero byte";
+}
+
+}  // namespace
+
+std::vector<LeftOutNeedle> LeftOutNeedles(std::string_view text, const std::vector<ChosenNeedle>& chosen) {
+  const auto has = [&](std::string_view name) {
+    return std::any_of(chosen.begin(), chosen.end(), [&](const ChosenNeedle& n) { return n.name == name; });
+  };
+  const std::vector<Word> words = Words(text);
+  const std::string noWord = NoWordReason(text, words);
+  std::vector<LeftOutNeedle> out;
+  for (const char* name : {"common", "rare", "p16", "p42", "none"}) {
+    if (has(name)) continue;
+    const std::string_view n(name);
+    std::string reason;
+    if (n == "common") {
+      reason = noWord;
+    } else if (n == "rare") {
+      reason = !noWord.empty() ? noWord
+                               : "no word of 4 to 63 bytes in the final quarter (from byte " +
+                                     std::to_string(text.size() - text.size() / 4) +
+                                     ") occurs exactly once, not cut by the text's end";
+    } else if (n == "p16" || n == "p42") {
+      reason = PhraseReason(text, words, n == "p16" ? 16 : 42);
+    } else {
+      reason = has("p16") ? "every swap of two neighbouring bytes of p16 occurs in the text"
+                          : "it is made from p16, which the text cannot give: " + PhraseReason(text, words, 16);
+    }
+    if (reason.empty()) reason = "the text cannot give it";
+    out.push_back({name, reason});
+  }
+  return out;
+}
+
+std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& needles) {
+  std::unordered_map<std::string_view, std::size_t> first;
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < needles.size(); ++i) out.push_back(first.emplace(needles[i], i).first->second);
+  return out;
 }

@@ -46,6 +46,21 @@ struct ChosenNeedle {
 // The needles of text in the order above, those the text can give.
 std::vector<ChosenNeedle> ChooseNeedles(std::string_view text);
 
+// A needle of the rule that a text cannot give, and why.
+struct LeftOutNeedle {
+  std::string name;    // common, rare, p16, p42, none
+  std::string reason;  // "the text holds only zero bytes, so it has no word", ...
+};
+
+// The needles of the rule that `chosen` (ChooseNeedles(text)) lacks, in the
+// rule's order, each with the reason the text cannot give it.
+std::vector<LeftOutNeedle> LeftOutNeedles(std::string_view text, const std::vector<ChosenNeedle>& chosen);
+
+// For each needle, the index of the first one with the same bytes (its own
+// index when it is the first): a repeated needle would time the same cases
+// twice, so the sweep runs it once.
+std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& needles);
+
 // The same needles with ASCII letters' case swapped, named "<name>_swap".
 std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles);
 std::string SwapCase(std::string_view bytes);

@@ -94,6 +94,64 @@ TEST(ChooseNeedles, WideCharacterPunctuationSeparatesWords) {
   EXPECT_EQ(ByName(ChooseNeedles(ru)).at("common"), "\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba");
 }
 
+TEST(LeftOutNeedles, SayWhyTheTextCannotGiveEach) {
+  const std::string zeros(4096, '\0');
+  const std::string noWord = "the text holds only zero bytes, so it has no word";
+  const std::string punctuation = std::string(300, '!') + " ,.;-- " + std::string(300, '?');
+  const std::string allPunctuation =
+      "the text has no word (a run of letters, digits, '_' or bytes 0x80 and up other than UTF-8 punctuation): it is "
+      "all punctuation and spaces";
+  // Words only up to 3 bytes, a zero every 10 bytes: no phrase of 16 without one.
+  std::string shortWords;
+  for (int i = 0; i < 40; ++i) shortWords += std::string("ab cd efg", 9) + '\0';
+  const struct {
+    std::string text;
+    std::map<std::string, std::string> reasons;
+  } cases[] = {
+      {zeros, {{"common", noWord}, {"rare", noWord}, {"p16", noWord}, {"p42", noWord},
+               {"none", "it is made from p16, which the text cannot give: " + noWord}}},
+      {punctuation, {{"common", allPunctuation}, {"rare", allPunctuation}, {"p16", allPunctuation},
+                     {"p42", allPunctuation}, {"none", "it is made from p16, which the text cannot give: " +
+                                                           allPunctuation}}},
+      {"ab", {{"common", "no word is 4 bytes or longer (the longest has 2)"},
+              {"rare", "no word is 4 bytes or longer (the longest has 2)"},
+              {"p16", "the text is 2 bytes long, shorter than a 16-byte phrase"},
+              {"p42", "the text is 2 bytes long, shorter than a 42-byte phrase"},
+              {"none", "it is made from p16, which the text cannot give: the text is 2 bytes long, shorter than a "
+                       "16-byte phrase"}}},
+      {shortWords, {{"common", "no word is 4 bytes or longer (the longest has 3)"},
+                    {"rare", "no word is 4 bytes or longer (the longest has 3)"},
+                    {"p16", "every 16 bytes from a word start in the final eighth hold a zero byte"},
+                    {"p42", "every 42 bytes from a word start in the final eighth hold a zero byte"},
+                    {"none", "it is made from p16, which the text cannot give: every 16 bytes from a word start "
+                             "in the final eighth hold a zero byte"}}},
+      // The prose of FollowsTheRuleOnProse: common and rare, no phrase.
+      {"that this that this and word, then words once more: unique zebra quartz done.",
+       {{"p16", "no word starts in the final eighth (from byte 68) with 16 bytes after it for a 16-byte phrase"},
+        {"p42", "no word starts in the final eighth (from byte 68) with 42 bytes after it for a 42-byte phrase"},
+        {"none", "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
+                 "68) with 16 bytes after it for a 16-byte phrase"}}},
+      {"unique words first, then then then then",
+       {{"rare", "no word of 4 to 63 bytes in the final quarter (from byte 30) occurs exactly once, not cut by the "
+                 "text's end"},
+        {"p16", "no word starts in the final eighth (from byte 35) with 16 bytes after it for a 16-byte phrase"},
+        {"p42", "the text is 39 bytes long, shorter than a 42-byte phrase"},
+        {"none", "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
+                 "35) with 16 bytes after it for a 16-byte phrase"}}},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> got;
+    for (const LeftOutNeedle& n : LeftOutNeedles(c.text, ChooseNeedles(c.text))) got[n.name] = n.reason;
+    EXPECT_EQ(got, c.reasons) << c.text.substr(0, 40);
+  }
+}
+
+TEST(FirstWithSameBytes, PointsEachRepeatAtItsFirst) {
+  EXPECT_EQ(FirstWithSameBytes({"cat", "dog", "cat", "Cat", "dog", "cat"}),
+            (std::vector<std::size_t>{0, 1, 0, 3, 1, 0}));
+  EXPECT_EQ(FirstWithSameBytes({}), std::vector<std::size_t>{});
+}
+
 TEST(SwappedCase, ExchangesAsciiLettersOnly) {
   EXPECT_EQ(SwapCase("The Zebra, \xd0\x94!"), "tHE zEBRA, \xd0\x94!");
   const auto swapped = SwappedCase({{"common", "Word"}});

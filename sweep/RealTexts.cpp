@@ -18,23 +18,26 @@ const std::vector<RealTextSource>& RealTextSources() {
        {"/usr/share/games/fortunes/computers", "/usr/share/games/fortunes/cookie",
         "/usr/share/games/fortunes/definitions", "/usr/share/games/fortunes/people",
         "/usr/share/games/fortunes/science", "/usr/share/games/fortunes/songs-poems",
-        "/usr/share/games/fortunes/politics"}},
+        "/usr/share/games/fortunes/politics"},
+       "prose"},
       {"russian",
        "fortunes-ru",
        {"/usr/share/games/fortunes/ru/knowledge", "/usr/share/games/fortunes/ru/polit",
         "/usr/share/games/fortunes/ru/love", "/usr/share/games/fortunes/ru/education",
         "/usr/share/games/fortunes/ru/murphy", "/usr/share/games/fortunes/ru/life",
         "/usr/share/games/fortunes/ru/flirt", "/usr/share/games/fortunes/ru/book",
-        "/usr/share/games/fortunes/ru/friendship"}},
-      {"chinese", "fortunes-zh", {"/usr/share/games/fortunes/chinese"}},
+        "/usr/share/games/fortunes/ru/friendship"},
+       "non-Latin prose"},
+      {"chinese", "fortunes-zh", {"/usr/share/games/fortunes/chinese"}, "non-Latin prose"},
       {"csource",
        "libstdc++-12-dev",
        {"/usr/include/c++/12/bits/stl_algo.h", "/usr/include/c++/12/bits/random.h",
         "/usr/include/c++/12/bits/basic_string.h", "/usr/include/c++/12/bits/cow_string.h",
         "/usr/include/c++/12/bits/ranges_algo.h", "/usr/include/c++/12/bits/random.tcc",
         "/usr/include/c++/12/bits/regex.h", "/usr/include/c++/12/bits/locale_facets.h",
-        "/usr/include/c++/12/bits/hashtable.h", "/usr/include/c++/12/bits/stl_iterator.h"}},
-      {"elf", "libc6", {"/lib/x86_64-linux-gnu/libc.so.6"}},
+        "/usr/include/c++/12/bits/hashtable.h", "/usr/include/c++/12/bits/stl_iterator.h"},
+       "source code"},
+      {"elf", "libc6", {"/lib/x86_64-linux-gnu/libc.so.6"}, "machine code"},
   };
   return sources;
 }
@@ -103,7 +106,7 @@ RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources, const std::s
     }
     if (!complete) continue;
 
-    RealText text{std::string(source.name), std::string(source.package), version, paths,
+    RealText text{std::string(source.name), std::string(source.package), std::string(source.genre), version, paths,
                   static_cast<int64_t>(whole.size()), {}, ""};
     try {
       for (int32_t size : CutSizes(text.wholeLength))

@@ -28,6 +28,9 @@ struct RealTextSource {
   std::string_view name;     // in case names: english, russian, chinese, csource, elf
   std::string_view package;  // the Debian package that installs the files
   std::vector<std::string_view> paths;  // installed paths, concatenated in this order
+  // What kind of text it is, for the summary's verdict (the run's context
+  // "genre NAME"): prose, non-Latin prose, source code or machine code.
+  std::string_view genre;
 };
 
 // The table above.
@@ -41,6 +44,7 @@ struct TextCut {
 struct RealText {
   std::string name;
   std::string package;
+  std::string genre;      // the source's
   std::string version;    // the installed version, from dpkg's status file
   std::string paths;      // the files, separated by spaces
   int64_t wholeLength;    // bytes of the files together, before cutting

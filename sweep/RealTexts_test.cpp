@@ -93,10 +93,10 @@ TEST(LoadRealTexts, ConcatenatesCutsAndLeavesOutWithAReason) {
   folder.Write("usr/share/two", second);
   folder.Write("usr/share/short", "too short");
   const std::vector<RealTextSource> sources = {
-      {"both", "alpha", {"/usr/share/one", "/usr/share/two"}},
-      {"uninstalled", "gone", {"/usr/share/one"}},
-      {"missing", "beta", {"/usr/share/one", "/usr/share/absent"}},
-      {"tiny", "beta", {"/usr/share/short"}},
+      {"both", "alpha", {"/usr/share/one", "/usr/share/two"}, "prose"},
+      {"uninstalled", "gone", {"/usr/share/one"}, "prose"},
+      {"missing", "beta", {"/usr/share/one", "/usr/share/absent"}, "prose"},
+      {"tiny", "beta", {"/usr/share/short"}, "prose"},
   };
   const RealTexts loaded = LoadRealTexts(sources, folder.Path(), status);
 

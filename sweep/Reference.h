@@ -18,6 +18,23 @@ enum class Match {
   FirstBitFive  // the needle's first byte as BitFiveFold, the rest exact (InstrCi, mode 2)
 };
 
+// The rule as the run's context names it ("match NAME"), for the summary.
+inline constexpr std::string_view MatchName(Match match) {
+  switch (match) {
+    case Match::Exact:
+      return "exact";
+    case Match::AsciiFold:
+      return "ascii";
+    case Match::Latin1Fold:
+      return "latin-1";
+    case Match::BitFiveFold:
+      return "bit 5";
+    case Match::FirstBitFive:
+      return "first byte bit 5";
+  }
+  return "";
+}
+
 inline unsigned char AsciiLower(unsigned char byte) {
   return static_cast<unsigned char>(byte - 'A') < 26 ? static_cast<unsigned char>(byte + 0x20) : byte;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "driver/BenchText.h"
 #include "sweep/Context.h"
@@ -76,6 +77,13 @@ std::string CaseName(std::string_view contender, Family family, std::string_view
          std::to_string(size);
 }
 
+// A synthetic needle's bytes for the context, "needle FAMILY/SIZE/NAME",
+// once however many contenders take it.
+void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
+  static std::set<std::string> recorded;
+  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes)});
+}
+
 // One contender on every family, size and needle length (Inputs.h: the texts
 // past the caches only in the found family, with the 5- and 42-byte needles).
 // Case-folding contenders get the needle with a-z raised to A-Z ("uc"), so
@@ -96,7 +104,9 @@ void RegisterSweep() {
           if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
           if (size > SizeLimit<C>()) continue;
           const Text& text = CaseText(family, size, length);
-          const char* needle = KeepNeedle(Needle(family, size, length, letterCase));
+          const std::string bytes = Needle(family, size, length, letterCase);
+          RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
+          const char* needle = KeepNeedle(bytes);
           Register<C>(CaseName(C::Name, family, needleName, size), Case{text.bytes, text.length, needle, length});
         }
       }
@@ -224,6 +234,7 @@ void RegisterRealTexts() {
       RegisterText(t);
     }
     Contexts().push_back({"text " + real.name, note});
+    Contexts().push_back({"genre " + real.name, real.genre});
   }
 }
 
@@ -231,12 +242,7 @@ void RegisterRealTexts() {
 void RegisterUserText(const UserText& file) {
   const std::string_view bytes(file.text.bytes, static_cast<std::size_t>(file.text.length));
   ReadText t{"file", &file.text, {}, {}, ZeroByteRefusal(bytes)};
-  if (file.needles.empty()) {
-    t.needles = ChooseNeedles(bytes);  // main has checked that the rule gives some
-  } else {
-    for (std::size_t i = 0; i < file.needles.size(); ++i)
-      t.needles.push_back({"needle" + std::to_string(i + 1), file.needles[i]});
-  }
+  t.needles = file.needles;
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
   Contexts().push_back({"text file", "file " + Printable(file.path) + " " + std::to_string(file.text.length) +
@@ -260,6 +266,11 @@ void RegisterSynthetic() {
 }
 
 }  // namespace
+
+RunWatch& Watch() {
+  static RunWatch watch;
+  return watch;
+}
 
 std::vector<std::pair<std::string, std::string>>& Contexts() {
   static std::vector<std::pair<std::string, std::string>> contexts;
@@ -329,6 +340,7 @@ void RegisterAll(SweepSet set, const UserText* file) {
 void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
     AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
+    AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
   });
 }
 

@@ -23,6 +23,7 @@
 #include "sweep/CaseRun.h"
 #include "sweep/Contenders.h"
 #include "sweep/Inputs.h"
+#include "sweep/Needles.h"
 
 namespace sweep {
 
@@ -44,6 +45,22 @@ std::vector<Skipped>& SkippedCases();
 // least disturbed repetition.
 double Minimum(const std::vector<double>& values);
 
+// What main watches of every run of a case's body (each repetition, and
+// the first repetition's runs that find its number of calls): the runs that
+// failed, counted here whatever the reporters are shown (a reporter shown
+// the aggregates only never sees a failed repetition among good ones), and
+// a call between runs for the progress line.
+struct RunWatch {
+  int failed = 0;
+  std::function<void()> between;
+};
+RunWatch& Watch();
+inline void Watched(const benchmark::State& state) {
+  RunWatch& watch = Watch();
+  if (state.error_occurred()) ++watch.failed;
+  if (watch.between) watch.between();
+}
+
 // Registers contender C on the case `c` (any text and needle that live to
 // the end of the run) under `name`, or lists it as skipped when C's
 // contract refuses it.
@@ -55,8 +72,10 @@ void Register(const std::string& name, const Case& c) {
   }
   auto state = std::make_shared<CaseState<C>>();
   Preparations().push_back({name, [c, state] { PrepareCase<C>(c, *state); }});
-  benchmark::RegisterBenchmark(name.c_str(), [c, state](benchmark::State& s) { RunCase<C>(s, c, *state); })
-      ->ComputeStatistics("min", Minimum, benchmark::kTime);
+  benchmark::RegisterBenchmark(name.c_str(), [c, state](benchmark::State& s) {
+    RunCase<C>(s, c, *state);
+    Watched(s);
+  })->ComputeStatistics("min", Minimum, benchmark::kTime);
 }
 
 // The sets of cases a run registers:
@@ -73,12 +92,12 @@ enum class SweepSet { Default, Real, File };
 // each size lives on this one).
 inline constexpr std::array<int32_t, 2> RealTextSizes = {65536, 1048576};
 
-// The user's file, read and checked by main, and the needles given for it
-// (empty: the rule's).
+// The user's file, read and checked by main, and its needles: those given
+// (named needle1, needle2, ...) or the rule's, each once.
 struct UserText {
   std::string path;
   Text text;
-  std::vector<std::string> needles;
+  std::vector<ChosenNeedle> needles;
 };
 
 // Registers every case of the set; `file` is the user's for SweepSet::File.
@@ -86,7 +105,8 @@ struct UserText {
 // records them.
 void RegisterAll(SweepSet set, const UserText* file = nullptr);
 
-// Context keys the registration wants recorded: "text NAME", "needle
+// Context keys the registration wants recorded: "text NAME", "genre NAME"
+// (a real text's kind: prose, non-Latin prose, source code, machine code), "needle
 // TEXT/SIZE/NAME" (or "needle file/NAME"), "left out NAME".
 std::vector<std::pair<std::string, std::string>>& Contexts();
 
@@ -95,7 +115,8 @@ std::vector<std::pair<std::string, std::string>>& Contexts();
 std::string Printable(std::string_view bytes);
 
 // Writes each contender's kind into the run's context ("kind NAME": routine,
-// library, production or floor). main calls it once every case is prepared,
+// library, production or floor) and its byte rule ("match NAME": exact,
+// ascii, latin-1, bit 5 or first byte bit 5; Reference.h). main calls it once every case is prepared,
 // so that these keys take no heap between the cases' searchers and states.
 void RecordKinds();
 

@@ -1,12 +1,15 @@
 #pragma once
-// The sweep's reporter: marks noisy cases and counts wrong results on their
-// way to the Google Benchmark reporter it extends (the console's and the
-// JSON file's).
+// The sweep's reporter: marks noisy cases and counts wrong results and
+// noisy floors on their way to the Google Benchmark reporter it extends (the
+// console's and the JSON file's).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "sweep/Contenders.h"
 
 namespace sweep {
 
@@ -43,16 +46,27 @@ class SweepReporter : public Base {
         run.report_label = run.report_label.empty() ? note : run.report_label + " " + note;
       }
       ++noisy_;
+      if (IsFloor(runs)) ++noisyFloors_;
     }
     Base::ReportRuns(marked);
   }
 
   int errors() const { return errors_; }
   int noisy() const { return noisy_; }
+  // Noisy cases of the floor: every ratio to the floor on their text and
+  // size is doubtful.
+  int noisyFloors() const { return noisyFloors_; }
 
  private:
+  static bool IsFloor(const std::vector<Run>& runs) {
+    if (runs.empty()) return false;
+    const std::string prefix = std::string(contender::FloorStrlen::Name) + "/";
+    return runs.front().run_name.str().compare(0, prefix.size(), prefix) == 0;
+  }
+
   int errors_ = 0;
   int noisy_ = 0;
+  int noisyFloors_ = 0;
 };
 
 }  // namespace sweep

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sweep/Inputs.h"
 
@@ -43,10 +44,40 @@ int64_t TextLengthLimit();
 // The whole of a regular file as a Text, or nullopt with `error` set to a
 // message that names the file and says what is wrong: it does not exist, it
 // cannot be read, it is a directory or not a regular file, it is empty, it
-// is larger than `limit` bytes, or it changed while it was read. Never
+// is larger than `limit` bytes, or it shrank while it was read. Never
 // throws; a failed allocation is reported like the rest.
-std::optional<Text> LoadTextFile(const std::string& path, std::string& error, int64_t limit);
+//
+// A file is read as long as it was when it was opened: one that grows while
+// it is read (a log being written) gives those bytes, and `note` (when
+// given) says that more followed. A file whose length reads 0 (the kernel's
+// own files under /proc and /sys report 0 whatever they hold) is read to its
+// end instead, and refused when that is past `limit`.
+std::optional<Text> LoadTextFile(const std::string& path, std::string& error, int64_t limit,
+                                 std::string* note = nullptr);
 std::optional<Text> LoadTextFile(const std::string& path, std::string& error);  // limit: TextLengthLimit()
+
+// The reading part of LoadTextFile, on an open descriptor whose length read
+// `declared` bytes; `name` begins every message ("text file 'x'").
+std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declared, int64_t limit,
+                                 std::string& error, std::string* note);
+
+// The most bytes a needle file may hold.
+inline constexpr int64_t MaxNeedleFileLength = 1 << 20;
+
+// A needle of a needle file, and the line it is on (from 1).
+struct FileNeedle {
+  std::string bytes;
+  int line;
+};
+
+// The needles of a needle file, one per line: each line's bytes exactly as
+// they are (quotes, '$', spaces, a tab; a CR before the newline too), the
+// newline that ends it left out; empty lines are skipped. A pipe is read like
+// a file (a shell's process substitution). Nullopt with `error` set when the
+// file does not exist, cannot be read, is a directory, holds more than
+// MaxNeedleFileLength bytes or gives no needle. The needles are not checked
+// here (NeedleProblem).
+std::optional<std::vector<FileNeedle>> ReadNeedleFile(const std::string& path, std::string& error);
 
 // Offset of the first byte 0 in text, or -1.
 int64_t FirstZero(std::string_view text);

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "sweep/TempFolder_test.h"
 
@@ -108,6 +113,85 @@ TEST(LoadTextFile, SaysWhenTheFileCannotBeRead) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message than " << expected << "; 2: could not become nobody";
+}
+
+TEST(LoadTextFile, ReadsAFileWhoseLengthReadsZeroToItsEnd) {
+  // /proc/version reports a length of 0 and holds one line.
+  std::ifstream in("/proc/version", std::ios::binary);
+  const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(expected.empty());
+  std::string error;
+  const auto text = LoadTextFile("/proc/version", error, 1 << 20);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(text->View(), expected);
+  EXPECT_EQ(text->bytes[text->length], '\0');
+  // Past the limit it is refused, though its length said 0.
+  EXPECT_FALSE(LoadTextFile("/proc/version", error, 8));
+  EXPECT_EQ(error, "text file '/proc/version' holds more than the sweep takes: at most 8 bytes (half the memory "
+                   "available on this machine)");
+}
+
+TEST(ReadTextFrom, TakesTheLengthAtOpenOfAGrowingFileAndRefusesAShrunkOne) {
+  TempFolder folder;
+  const std::string bytes(70000, 'g');
+  const std::string path = folder.Write("log", bytes);
+  const struct {
+    int64_t declared;  // the length the file had "when it was opened"
+    std::string text, error, note;
+  } cases[] = {
+      {70000, bytes, "", ""},
+      {1000, bytes.substr(0, 1000), "",
+       "log grew while it was read: the sweep searches its first 1000 bytes, its length when it was opened"},
+      {80000, "", "log shrank while it was read (80000 bytes (78.1 KiB) expected, 70000 read); try again once it "
+                  "is complete", ""},
+      {0, bytes, "", ""},  // read to its end, through more than one buffer
+  };
+  for (const auto& c : cases) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::string error, note;
+    const auto text = ReadTextFrom(fd, "log", c.declared, 1 << 20, error, &note);
+    close(fd);
+    EXPECT_EQ(error, c.error) << c.declared;
+    EXPECT_EQ(note, c.note) << c.declared;
+    ASSERT_EQ(!text, !c.error.empty()) << c.declared;
+    if (text) {
+      EXPECT_EQ(text->View(), c.text) << c.declared;
+    }
+  }
+}
+
+TEST(ReadNeedleFile, TakesEachLineAsWrittenAndSaysWhatIsWrong) {
+  TempFolder folder;
+  const std::string path = folder.Write("n", "it's\n$HOME\n\na phrase with spaces\n\"q\"\tx\r\nlast");
+  std::string error;
+  const auto needles = ReadNeedleFile(path, error);
+  ASSERT_TRUE(needles) << error;
+  std::vector<std::pair<std::string, int>> got;
+  for (const FileNeedle& n : *needles) got.emplace_back(n.bytes, n.line);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"it's", 1}, {"$HOME", 2}, {"a phrase with spaces", 4}, {"\"q\"\tx\r", 5}, {"last", 6}};
+  EXPECT_EQ(got, expected);
+
+  const std::string blank = folder.Write("blank", "\n\n");
+  const std::string empty = folder.Write("empty", "");
+  const std::string large = folder.Write("large", std::string(MaxNeedleFileLength + 1, 'n'));
+  const std::string missing = folder.Path() + "/missing";
+  const struct {
+    std::string path, message;
+  } bad[] = {
+      {missing, "needle file '" + missing + "' does not exist"},
+      {folder.Path(), "needle file '" + folder.Path() + "' is a directory, not a file"},
+      {empty, "needle file '" + empty + "' is empty: it gives no needle (one needle per line)"},
+      {blank, "needle file '" + blank + "' holds only empty lines: it gives no needle (one needle per line)"},
+      {large, "needle file '" + large +
+                  "' holds more than the sweep takes: at most 1048576 bytes (1.0 MiB) in a needle file"},
+      {"", "no needle file given: the file name is empty"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_FALSE(ReadNeedleFile(c.path, error)) << c.path;
+    EXPECT_EQ(error, c.message);
+  }
 }
 
 TEST(TextLengthLimit, StaysWithinTheIndexLimit) {

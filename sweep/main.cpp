@@ -38,11 +38,14 @@
 #include <vector>
 
 #include "sweep/CaseRun.h"
+#include "sweep/Console.h"
 #include "sweep/Context.h"
+#include "sweep/Flags.h"
 #include "sweep/Host.h"
 #include "sweep/Registration.h"
 #include "sweep/Reporter.h"
 #include "sweep/Needles.h"
+#include "sweep/Progress.h"
 #include "sweep/TextFile.h"
 
 namespace {
@@ -93,32 +96,89 @@ std::string FlagValue(const std::vector<char*>& args, std::string_view flag) {
   return value;
 }
 
-// Takes every --NAME=VALUE of one of the sweep's own flags out of the
-// arguments, and gives their values in order. `present` says whether the flag
-// appeared at all (an empty value is a value).
-std::vector<std::string> TakeFlag(std::vector<char*>& args, std::string_view name, bool* present = nullptr) {
-  std::vector<std::string> values;
-  const std::string prefix = "--" + std::string(name) + "=";
-  for (auto it = args.begin() + 1; it != args.end();) {
-    const std::string_view a(*it);
-    if (a.substr(0, prefix.size()) == prefix) {
-      values.emplace_back(a.substr(prefix.size()));
-      it = args.erase(it);
-    } else if (a == prefix.substr(0, prefix.size() - 1)) {
-      // The flag without "=VALUE": an empty value, which the checks refuse.
-      values.emplace_back();
-      it = args.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (present) *present = !values.empty();
-  return values;
+// A Google Benchmark switch as the command line leaves it: given without a
+// value, or with one other than false and 0, it is on.
+bool SwitchOn(const std::vector<char*>& args, std::string_view flag, bool otherwise) {
+  if (!HasFlag(args, flag)) return otherwise;
+  const std::string value = FlagValue(args, flag);
+  return value != "false" && value != "0";
 }
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "searchsweep: %s\n", message.c_str());
-  return 2;
+  return ExitRefused;
+}
+
+void PrintHelp() {
+  std::fputs(SweepHelp().c_str(), stdout);
+  benchmark::PrintDefaultHelp();
+}
+
+// The needles given for the file, from the flags and needle files in
+// command-line order, each checked and each once; or those of the rule,
+// with a line for each the rule cannot give. "" or the refusal's message.
+std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
+  struct Given {
+    std::string bytes, origin;
+  };
+  std::vector<Given> given;
+  for (const NeedleArgument& a : flags.needles) {
+    if (!a.file) {
+      given.push_back({a.value, "--sweep_needle number " + std::to_string(a.number)});
+      continue;
+    }
+    std::string error;
+    const auto lines = ReadNeedleFile(a.value, error);
+    if (!lines) return error;
+    for (const FileNeedle& n : *lines)
+      given.push_back({n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value) + "'"});
+  }
+  for (const Given& g : given) {
+    const std::string problem = NeedleProblem(g.bytes, file.text.length);
+    if (!problem.empty()) return g.origin + " ('" + Printable(g.bytes) + "'): " + problem;
+  }
+  std::vector<ChosenNeedle> needles;
+  std::vector<std::string> origins;
+  if (!flags.needles.empty()) {
+    for (const Given& g : given) {
+      needles.push_back({"", g.bytes});
+      origins.push_back(g.origin);
+    }
+  } else {
+    const std::string_view text = file.text.View();
+    needles = ChooseNeedles(text);
+    const std::vector<LeftOutNeedle> leftOut = LeftOutNeedles(text, needles);
+    if (needles.empty()) {
+      std::vector<std::string> reasons;
+      // The absent needle is made from p16: its reason repeats p16's.
+      for (const LeftOutNeedle& n : leftOut)
+        if (n.name != "none" && std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end())
+          reasons.push_back(n.reason);
+      std::string message = "the needle rule finds no needle in '" + Printable(file.path) + "': ";
+      for (std::size_t i = 0; i < reasons.size(); ++i) message += (i ? "; " : "") + reasons[i];
+      return message + ". Give needles with --sweep_needle=S or --sweep_needle_file=F";
+    }
+    for (const LeftOutNeedle& n : leftOut) {
+      std::fprintf(stderr, "searchsweep: the needle rule gives no needle '%s' for this file: %s\n", n.name.c_str(),
+                   n.reason.c_str());
+      Contexts().push_back({"no needle file/" + n.name, n.reason});
+    }
+    for (const ChosenNeedle& n : needles) origins.push_back("the rule's " + n.name);
+  }
+  // A needle given twice (or two of the rule's with the same bytes) runs once.
+  std::vector<std::string> bytes;
+  for (const ChosenNeedle& n : needles) bytes.push_back(n.bytes);
+  const std::vector<std::size_t> first = FirstWithSameBytes(bytes);
+  for (std::size_t i = 0; i < needles.size(); ++i) {
+    if (first[i] != i) {
+      std::fprintf(stderr, "searchsweep: %s ('%s') is the same needle as %s: it runs once\n", origins[i].c_str(),
+                   Printable(needles[i].bytes).c_str(), origins[first[i]].c_str());
+      continue;
+    }
+    file.needles.push_back(needles[i]);
+    if (!flags.needles.empty()) file.needles.back().name = "needle" + std::to_string(file.needles.size());
+  }
+  return "";
 }
 
 }  // namespace
@@ -129,92 +189,70 @@ int main(int argc, char** argv) {
   // waiting for an unshared core in seconds.
   const uint64_t startTicks = __rdtsc();
   const auto startTime = std::chrono::steady_clock::now();
-  // Defaults for a full sweep, each unless the command line sets it: three
-  // repetitions of at least 9 ms each, taken in a random order across all
-  // the cases rather than one case's repetitions back to back, and only the
-  // aggregates on the console (the JSON file gets every repetition as well).
   std::vector<char*> args(argv, argv + argc);
-  const std::vector<std::string> cpuValues = TakeFlag(args, "sweep_cpu");
-  const std::string cpuFlag = cpuValues.empty() ? "any" : cpuValues.back();
-  const std::vector<std::string> setValues = TakeFlag(args, "sweep_set");
-  bool fileGiven = false;
-  const std::vector<std::string> textValues = TakeFlag(args, "sweep_text", &fileGiven);
-  bool needleGiven = false;
-  const std::vector<std::string> needleValues = TakeFlag(args, "sweep_needle", &needleGiven);
+  if (HasFlag(args, "--help") || HasFlag(args, "-h")) {
+    PrintHelp();
+    return ExitSuccess;
+  }
+  std::string error;
+  const std::optional<SweepFlags> flags = TakeSweepFlags(args, error);
+  if (!flags) return Refuse(error);
   // The user's context pairs, recorded first: a key the sweep writes itself
   // is then refused below rather than kept in the user's value.
-  for (const std::string& pairs : TakeFlag(args, "benchmark_context"))
-    if (const std::string problem = AddGivenContext(pairs); !problem.empty()) return Refuse(problem);
-  SweepSet set = SweepSet::Default;
-  if (!setValues.empty()) {
-    if (setValues.back() == "real")
-      set = SweepSet::Real;
-    else if (setValues.back() != "default")
-      return Refuse("--sweep_set takes default or real, not '" + setValues.back() + "'");
-  }
+  if (const std::string problem = TakeGivenContext(args); !problem.empty()) return Refuse(problem);
+  SweepSet set = flags->real ? SweepSet::Real : SweepSet::Default;
   // The user's own text, read and checked before anything else is done, so
   // that a bad input costs no calibration and gets its message at once.
   UserText userText;
-  if (fileGiven) {
-    if (textValues.size() > 1) return Refuse("--sweep_text takes one file; it was given " +
-                                             std::to_string(textValues.size()));
-    if (!setValues.empty()) return Refuse("--sweep_text runs the file's cases only; it takes no --sweep_set");
-    userText.path = textValues.front();
-    if (userText.path.empty()) return Refuse("--sweep_text needs a file: --sweep_text=FILE");
-    std::string error;
-    std::optional<Text> text = LoadTextFile(userText.path, error);
+  if (flags->text) {
+    userText.path = *flags->text;
+    std::string note;
+    std::optional<Text> text = LoadTextFile(userText.path, error, TextLengthLimit(), &note);
     if (!text) return Refuse(error);
+    if (!note.empty()) std::fprintf(stderr, "searchsweep: %s\n", note.c_str());
     userText.text = std::move(*text);
-    for (std::size_t i = 0; i < needleValues.size(); ++i) {
-      const std::string problem = NeedleProblem(needleValues[i], userText.text.length);
-      if (!problem.empty())
-        return Refuse("--sweep_needle number " + std::to_string(i + 1) + " ('" + Printable(needleValues[i]) +
-                      "'): " + problem);
-    }
-    userText.needles = needleValues;
-    if (needleValues.empty() && ChooseNeedles(userText.text.View()).empty())
-      return Refuse("the needle rule finds no needle in '" + Printable(userText.path) +
-                    "' (no word of 4 bytes or more, and too short for a phrase): give one with --sweep_needle=S");
+    if (const std::string problem = NeedlesFor(*flags, userText); !problem.empty()) return Refuse(problem);
     set = SweepSet::File;
-  } else if (needleGiven) {
-    return Refuse("--sweep_needle needs --sweep_text=FILE: the needles are searched for in that file");
   }
-  static char repetitions[] = "--benchmark_repetitions=3";
-  // Repetitions of 9 ms: some 36 batches each, three times the settled
-  // batches a figure wants, and each set within four minutes.
-  static char minTime[] = "--benchmark_min_time=0.009";
+  // Defaults, each unless the command line sets it: three repetitions of at
+  // least 9 ms each (of 1 ms in the quick mode), taken in a random order
+  // across all the cases rather than one case's repetitions back to back.
+  static std::string repetitions = std::string("--benchmark_repetitions=") + FullRepetitions;
+  static std::string minTime = std::string("--benchmark_min_time=") + FullMinTime;
+  if (flags->quick) {
+    repetitions = std::string("--benchmark_repetitions=") + QuickRepetitions;
+    minTime = std::string("--benchmark_min_time=") + QuickMinTime;
+  }
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  if (!HasFlag(args, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
-  if (!HasFlag(args, "--benchmark_min_time"))
-    args.insert(args.begin() + 1, minTime);
+  if (!HasFlag(args, "--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions.data());
+  if (!HasFlag(args, "--benchmark_min_time")) args.insert(args.begin() + 1, minTime.data());
   if (!HasFlag(args, "--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleaving);
-  if (!HasFlag(args, "--benchmark_display_aggregates_only") && !HasFlag(args, "--benchmark_report_aggregates_only"))
-    args.insert(args.begin() + 1, aggregatesOnly);
   const std::string outFile = FlagValue(args, "--benchmark_out");
   const std::string outFormat = FlagValue(args, "--benchmark_out_format");
-  const std::string listing = FlagValue(args, "--benchmark_list_tests");
-  const bool listOnly = HasFlag(args, "--benchmark_list_tests") && listing != "false" && listing != "0";
+  const bool listOnly = SwitchOn(args, "--benchmark_list_tests", false);
+  const int caseRepetitions = std::max(1, std::atoi(FlagValue(args, "--benchmark_repetitions").c_str()));
+  const bool interleaved = SwitchOn(args, "--benchmark_enable_random_interleaving", false);
+  // The display is given every repetition, so that it sees each failed one;
+  // its table shows the aggregates only unless the command line asks for more.
+  const bool aggregatesOnly = SwitchOn(args, "--benchmark_display_aggregates_only", true) ||
+                              SwitchOn(args, "--benchmark_report_aggregates_only", false);
   args.push_back(nullptr);
   int count = static_cast<int>(args.size()) - 1;
 
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::Initialize(&count, args.data(), PrintHelp);
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return ExitRefused;
 
   Run& run = TheRun();
   int pinned = -1;
-  if (cpuFlag != "none") {
-    char* end = nullptr;
-    const long asked = cpuFlag == "any" ? -1 : std::strtol(cpuFlag.c_str(), &end, 10);
-    if (cpuFlag != "any" && (end == cpuFlag.c_str() || *end != '\0')) {
-      std::fprintf(stderr, "searchsweep: --sweep_cpu takes a processor number, any or none, not '%s'\n",
-                   cpuFlag.c_str());
-      return 1;
-    }
-    pinned = host::PinToProcessor(static_cast<int>(asked), run.cores);
-    if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", cpuFlag.c_str());
+  if (flags->cpu != "none") {
+    pinned = host::PinToProcessor(flags->cpu == "any" ? -1 : std::atoi(flags->cpu.c_str()), run.cores);
+    if (pinned < 0)
+      std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", flags->cpu.c_str());
   }
   AddContext("pinned to processor", host::PinnedContext(pinned));
+  if (flags->quick)
+    AddContext("quick", "--sweep_quick: " + repetitions.substr(2) + " " + minTime.substr(2) +
+                            " unless the command line set them");
 
   run.gate.Calibrate();
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
@@ -226,9 +264,12 @@ int main(int argc, char** argv) {
     AddContext("skipped " + s.name, s.reason);
     ++skipped;
   }
-  if (!listOnly)
-    for (const Preparation& p : Preparations())
-      if (filter.Selects(p.name)) p.prepare();
+  int selected = 0;
+  for (const Preparation& p : Preparations())
+    if (filter.Selects(p.name)) {
+      ++selected;
+      if (!listOnly) p.prepare();
+    }
   // Added once the cases are prepared, so that they take no heap between the
   // cases' texts, states and searchers.
   AddContext("address randomisation", host::RandomisationContext());
@@ -243,25 +284,32 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "searchsweep: %s\n", ContextKeys::Describe(clash).c_str());
       given = given || clash.keptGiven || clash.refusedGiven;
     }
-    return given ? 2 : 1;
+    return given ? ExitRefused : ExitFailedCase;
   }
 
-  SweepReporter<benchmark::ConsoleReporter> display(
+  const bool ownFile = !outFile.empty() && (outFormat.empty() || outFormat == "json");
+  Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);
+  Watch().between = [&progress] { progress.Tick(); };
+  // Without a JSON file of its own the table is the only record: it is shown.
+  SweepReporter<ProgressConsole> display(
+      progress, flags->table || !ownFile, aggregatesOnly, caseRepetitions,
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
   SweepReporter<benchmark::JSONReporter> file;
-  const bool ownFile = !outFile.empty() && (outFormat.empty() || outFormat == "json");
   const std::size_t ran = ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file)
                                   : benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
+  Watch().between = nullptr;
 
-  if (listOnly) return 0;
+  if (listOnly) return ExitSuccess;
+  progress.Finish();
   if (ownFile && !host::RecordMoves(outFile, run.cores.moves))
     std::fprintf(stderr, "searchsweep: could not add the processor moves to %s\n", outFile.c_str());
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
   const auto ticks = static_cast<double>(__rdtsc() - startTicks);
-  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n",
-               ran, skipped, display.errors(), display.noisy());
+  const int failed = std::max(Watch().failed, std::max(display.errors(), file.errors()));
+  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n", ran,
+               skipped, failed, display.noisy());
   std::fprintf(stderr,
                "searchsweep: %lld timed batches, %lld of them disturbed and left out, %lld timed again on an "
                "unshared core, %lld kept disturbed, %lld moves to another processor, %.1f s of %.1f s spent "
@@ -270,5 +318,10 @@ int main(int argc, char** argv) {
                static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.unsettled),
                static_cast<long long>(run.cores.moves), seconds * static_cast<double>(run.batches.retakeTicks) / ticks,
                seconds, run.gate.FullClock());
-  return display.errors() == 0 ? 0 : 1;
+  if (display.noisyFloors() > 0)
+    std::fprintf(stderr,
+                 "searchsweep: the floor is noisy in %d case%s: every ratio to the floor on those texts is doubtful; "
+                 "rerun pinned to one processor (--sweep_cpu=N) on a quiet machine\n",
+                 display.noisyFloors(), display.noisyFloors() == 1 ? "" : "s");
+  return failed == 0 ? ExitSuccess : ExitFailedCase;
 }

@@ -9,7 +9,8 @@ runs and the smoke test's checks, from Google Benchmark's JSON output.
     report.py check SWEEP.json [CONTENDER...] --list LISTED [--status N] [--skipped CASE]...
 
 Exit status: 0 when done, 1 when an input cannot be read, a chart could not
-be drawn or a check failed, 2 for a wrong command line.
+be drawn or a check failed, 2 for a wrong command line or, for compare, two
+runs that searched different texts or needles (nothing is compared).
 """
 import signal
 import sys

@@ -1,12 +1,18 @@
-"""searchsweep on the user's own text, end to end on the real binary.
+"""searchsweep on the user's own text, end to end on the real binary and
+through the make rule.
 
 Every bad input must give a message on stderr that says what is wrong and
-exit non-zero before any case runs, never crash; a context key given with
---benchmark_context that the sweep writes too is such an input. A good run on a small file
-(and on one holding zero bytes) must validate every case of both kinds,
-record the file and its needles in the context, and list the refused cases.
+exit 2 before any case runs, never crash (a context key given with
+--benchmark_context that the sweep writes too among them). A good run on a
+small file (and on one holding zero bytes, and on a /proc file whose length
+reads 0) must
+validate every case of both kinds, record the file and its needles in the
+context, and list the refused cases. A wrong result exits 1 (a memmem that
+gets one needle wrong is preloaded). Through make, needles with quotes, '$'
+and spaces arrive as written, and a refused run leaves the earlier files as
+they were.
 
-usage: user_text_test.py SEARCHSWEEP
+usage: user_text_test.py SEARCHSWEEP WRONG_MEMMEM_LIBRARY SOURCE_FOLDER
 """
 import json
 import os
@@ -16,15 +22,28 @@ import sys
 import tempfile
 import unittest
 
-SWEEP = None
+SWEEP = WRONG_MEMMEM = SOURCE = None
 QUICK = ["--benchmark_min_time=0.0005", "--benchmark_repetitions=1"]
+# A few contenders only, where the run needs no more.
+FEW = "--benchmark_filter=^(memmem|floor_strlen)/"
+FLAGS = ["--sweep_set", "--sweep_text", "--sweep_needle", "--sweep_needle_file", "--sweep_quick", "--sweep_table",
+         "--sweep_cpu"]
 
 
-def run(args, as_nobody=False):
+def preloaded(env=None):
+    """The environment with the memmem that gets "wrong answer" wrong."""
+    env = dict(os.environ if env is None else env)
+    env["LD_PRELOAD"] = WRONG_MEMMEM
+    # A sanitized build wants its runtime first among the libraries.
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+    return env
+
+
+def run(args, as_nobody=False, env=None):
     command = [SWEEP] + args
     if as_nobody:
         command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
-    return subprocess.run(command, capture_output=True, text=True, timeout=120)
+    return subprocess.run(command, capture_output=True, text=True, timeout=120, env=env)
 
 
 class BadInput(unittest.TestCase):
@@ -55,6 +74,9 @@ class BadInput(unittest.TestCase):
         with open(big, "wb") as f:
             f.truncate(3 << 30)  # sparse: past the 32-bit lengths whatever the memory
         short = self.file("short.txt", b"ab")
+        zeros = self.file("zeros.bin", bytes(4096))
+        punctuation = self.file("punctuation.txt", b"!?.,;:- " * 100)
+        needles = self.file("needles.txt", b"cat\n" + b"y" * 64 + b"\n")
         cases = [
             ([f"--sweep_text={self.folder}/missing.txt"], "does not exist"),
             ([f"--sweep_text={self.folder}/folder"], "is a directory"),
@@ -73,6 +95,15 @@ class BadInput(unittest.TestCase):
             (["--sweep_needle=cat"], "--sweep_needle needs --sweep_text=FILE"),
             ([f"--sweep_text={self.small}", "--sweep_set=real"], "takes no --sweep_set"),
             (["--sweep_set=bogus"], "--sweep_set takes default or real"),
+            ([f"--sweep_text={zeros}"], "the text holds only zero bytes, so it has no word"),
+            ([f"--sweep_text={punctuation}"], "it is all punctuation and spaces"),
+            ([f"--sweep_text={self.small}", f"--sweep_needle_file={self.folder}/missing"],
+             f"needle file '{self.folder}/missing' does not exist"),
+            ([f"--sweep_text={self.small}", f"--sweep_needle_file={needles}"],
+             f"line 2 of needle file '{needles}' ('{'y' * 64}'): the needle is 64 bytes long"),
+            (["--sweep_foo=1"], "unknown flag '--sweep_foo'"),
+            (["--sweep_cpu=x"], "--sweep_cpu takes a processor number, any or none"),
+            (["--benchmark_foo=1"], "unrecognized command-line flag: --benchmark_foo"),
             # a context key the sweep writes itself, or Google Benchmark does,
             # would leave the file with one writer's value under the other's name
             (["--benchmark_context=libc=mine", "--benchmark_filter=^plan/floor_strlen$"],
@@ -94,6 +125,18 @@ class BadInput(unittest.TestCase):
         self.expect_refused([f"--sweep_text={path}"], "cannot be read", as_nobody=os.geteuid() == 0)
 
 
+class Help(unittest.TestCase):
+    def test_help_lists_every_flag_and_the_exit_codes(self):
+        result = run(["--help"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        listed = [line.split()[0].split("=")[0] for line in lines if line.startswith("  --sweep_")]
+        self.assertEqual(listed, FLAGS)
+        self.assertTrue(any(line.startswith("Exit status: 0 ") for line in lines), result.stdout)
+        self.assertIn("2 an input was refused", result.stdout.replace("\n", " "))
+        self.assertIn("--benchmark_filter", result.stdout)  # Google Benchmark's own help follows
+
+
 class GoodRun(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp()
@@ -101,20 +144,74 @@ class GoodRun(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder)
 
-    def sweep(self, data, needles):
-        path = os.path.join(self.folder, "text.bin")
-        with open(path, "wb") as f:
-            f.write(data)
+    def sweep(self, data, needles, more=(), path=None, status=0, env=None):
+        if path is None:
+            path = os.path.join(self.folder, "text.bin")
+            with open(path, "wb") as f:
+                f.write(data)
         out = os.path.join(self.folder, "out.json")
-        result = run([f"--sweep_text={path}"] + [f"--sweep_needle={n}" for n in needles] + QUICK +
-                     [f"--benchmark_out={out}", "--benchmark_out_format=json"])
-        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run([f"--sweep_text={path}"] + [f"--sweep_needle={n}" for n in needles] + QUICK + list(more) +
+                     [f"--benchmark_out={out}", "--benchmark_out_format=json"], env=env)
+        self.assertEqual(result.returncode, status, result.stderr)
+        self.last = result
         with open(out, encoding="utf-8") as f:
             document = json.load(f)
         runs = document["benchmarks"]
-        errors = [r["name"] for r in runs if r.get("error_occurred")]
-        self.assertEqual(errors, [])
+        if status == 0:
+            errors = [r["name"] for r in runs if r.get("error_occurred")]
+            self.assertEqual(errors, [])
         return path, document["context"], {r["run_name"]: r for r in runs}
+
+    def test_proc_file_is_read_to_its_end(self):
+        # /proc/cpuinfo's length reads 0; it holds a "processor" line per processor.
+        with open("/proc/cpuinfo", "rb") as f:
+            expected = f.read().count(b"processor")
+        _, context, runs = self.sweep(None, ["processor"], [FEW], path="/proc/cpuinfo")
+        size = int(context["text file"].split()[2])
+        self.assertGreater(size, 0)
+        self.assertEqual(runs[f"memmem/file/needle1/{size}/all"]["count"], expected)
+
+    def test_repeated_needles_run_once(self):
+        text = b"the cat and the dog and the cat again\n"
+        _, context, runs = self.sweep(text, ["cat", "dog", "cat"], [FEW])
+        self.assertIn("--sweep_needle number 3 ('cat') is the same needle as --sweep_needle number 1: it runs once",
+                      self.last.stderr)
+        needles = {k: v for k, v in context.items() if k.startswith("needle file/")}
+        self.assertEqual(needles, {"needle file/needle1": "cat", "needle file/needle2": "dog"})
+        self.assertEqual(runs[f"memmem/file/needle1/{len(text)}/all"]["count"], 2)
+
+    def test_needle_file_lines_as_written(self):
+        text = b"it's $HOME, said the \"quoted\" phrase with spaces\n"
+        needles = os.path.join(self.folder, "needles.txt")
+        with open(needles, "wb") as f:
+            f.write(b"it's\n$HOME\n\nphrase with spaces\n\"quoted\"\n")
+        _, context, runs = self.sweep(text, [], [FEW, f"--sweep_needle_file={needles}"])
+        found = {k: v for k, v in context.items() if k.startswith("needle file/")}
+        self.assertEqual(found, {"needle file/needle1": "it's", "needle file/needle2": "$HOME",
+                                 "needle file/needle3": "phrase with spaces",
+                                 "needle file/needle4": "\\x22quoted\\x22"})
+        self.assertEqual([runs[f"memmem/file/needle{i}/{len(text)}"]["label"] for i in range(1, 5)],
+                         ["at 0", "at 5", "at 30", "at 21"])
+
+    def test_wrong_result_exits_1_and_says_which(self):
+        text = b"here is a wrong answer among the words\n"
+        _, _, runs = self.sweep(text, ["wrong answer"], [FEW], status=1, env=preloaded())
+        self.assertTrue(runs[f"memmem/file/needle1/{len(text)}"]["error_occurred"])
+        self.assertIn(f"FAILED memmem/file/needle1/{len(text)}: wrong result", self.last.stderr)
+
+    def test_console_shows_progress_not_every_case(self):
+        text = b"the cat sat on the mat; the end of the cat\n"
+        self.sweep(text, ["cat"], ["--benchmark_repetitions=2"])
+        self.assertEqual(self.last.stdout, "")  # the JSON has the cases
+        lines = self.last.stderr.splitlines()
+        done = [line for line in lines if " cases done in " in line]
+        self.assertEqual(len(done), 1, self.last.stderr)
+        cases = int(done[0].split()[1])
+        self.assertGreater(cases, 20)
+        self.assertLess(len(lines), 100)
+        # With --sweep_table (or without a JSON file) the table is there too.
+        self.sweep(text, ["cat"], ["--sweep_table", FEW])
+        self.assertIn(f"memmem/file/needle1/{len(text)}/all", self.last.stdout)
 
     def test_small_file_both_kinds_validated(self):
         text = b"the cat sat on the mat; the end of the cat. The Cat\n"
@@ -141,6 +238,95 @@ class GoodRun(unittest.TestCase):
         self.assertNotIn(f"strstr/file/needle1/{size}", runs)
 
 
+class MakeRule(unittest.TestCase):
+    """make sweep SWEEP_TEXT=... with this build's searchsweep (SEARCHSWEEP),
+    its files in a folder of the test's own (SWEEP_OUT)."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.text = os.path.join(self.folder, "text.txt")
+        with open(self.text, "wb") as f:
+            f.write(b"it's $HOME, a phrase with spaces and a wrong answer; it's $HOME again\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def make(self, *variables, program=None):
+        env = dict(os.environ)
+        for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
+            env.pop(name, None)
+        command = ["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={program or SWEEP}", f"SWEEP_OUT={self.folder}",
+                   f"SWEEP_TEXT={self.text}", f"SWEEP_FLAGS='{FEW}' --benchmark_repetitions=2",
+                   "SWEEP_QUICK=1"] + list(variables)
+        return subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
+
+    def out(self, name):
+        return os.path.join(self.folder, name)
+
+    def context(self):
+        with open(self.out("sweep-file.json"), encoding="utf-8") as f:
+            return json.load(f)["context"]
+
+    def test_needles_as_written_and_a_refused_run_leaves_the_files(self):
+        needles = os.path.join(self.folder, "needles.txt")
+        with open(needles, "wb") as f:
+            f.write(b"a phrase with spaces\n")
+        result = self.make("SWEEP_NEEDLES=it's $HOME", f"SWEEP_NEEDLE_FILE={needles}")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        context = self.context()
+        self.assertEqual({k: v for k, v in context.items() if k.startswith("needle file/")},
+                         {"needle file/needle1": "it's", "needle file/needle2": "$HOME",
+                          "needle file/needle3": "a phrase with spaces"})
+        self.assertIn("quick", context)
+        first = {}
+        for name in ("sweep-file.json", "sweep-file.md"):
+            with open(self.out(name), "rb") as f:
+                first[name] = f.read()
+
+        # Refused (a needle file that does not exist): every file as it was,
+        # no previous JSON made of the last one, nothing half-written left.
+        result = self.make(f"SWEEP_NEEDLE_FILE={self.folder}/missing")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Error 2", result.stderr)
+        self.assertIn("does not exist", result.stderr)
+        for name, data in first.items():
+            with open(self.out(name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+        self.assertEqual(sorted(n for n in os.listdir(self.folder) if ".json" in n), ["sweep-file.json"])
+
+        # The next good run keeps the last one as the previous.
+        result = self.make("SWEEP_NEEDLES=it's")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.out("sweep-file.prev.json"), "rb") as f:
+            self.assertEqual(f.read(), first["sweep-file.json"])
+
+    def test_failed_case_exits_1_with_its_summary(self):
+        needles = os.path.join(self.folder, "needles.txt")
+        with open(needles, "wb") as f:
+            f.write(b"wrong answer\n")
+        # searchsweep alone gets the preloaded memmem, through a wrapper:
+        # make, the shell and python keep the C library's.
+        wrapper = os.path.join(self.folder, "searchsweep-wrong")
+        with open(wrapper, "w", encoding="utf-8") as f:
+            env = preloaded({})
+            f.write(f"#!/bin/sh\nexec env 'LD_PRELOAD={env['LD_PRELOAD']}' 'ASAN_OPTIONS={env['ASAN_OPTIONS']}' "
+                    f"'{SWEEP}' \"$@\"\n")
+        os.chmod(wrapper, 0o755)
+        result = self.make(f"SWEEP_NEEDLE_FILE={needles}", program=wrapper)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Error 1", result.stderr)
+        with open(self.out("sweep-file.md"), encoding="utf-8") as f:
+            summary = f.read()
+        self.assertIn("Failed cases:", summary)
+        self.assertIn("memmem/file/needle1/", summary)
+
+    def test_quick_takes_1_or_0(self):
+        result = self.make("SWEEP_QUICK=maybe")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("SWEEP_QUICK takes 1 (quick figures) or 0, not 'maybe'", result.stderr)
+
+
 if __name__ == "__main__":
-    SWEEP = sys.argv.pop(1)
+    SWEEP, WRONG_MEMMEM, SOURCE = sys.argv[1:4]
+    del sys.argv[1:4]
     unittest.main()

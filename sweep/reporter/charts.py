@@ -1,4 +1,5 @@
-"""The sweep's charts as gnuplot scripts, cycles per byte on a log scale, in
+"""The sweep's charts as gnuplot scripts, cycles per byte on a log scale (per
+byte a case had to read: up to its first match's end, or the whole text), in
 two panels: the exact searches and the case-folding ones (with the needle
 raised to upper case, so that every letter must be folded); the floor
 (strlen over the same text) in black in both.
@@ -12,26 +13,56 @@ raised to upper case, so that every letter must be folded); the floor
 
 Lines: solid for this project's routines, dashed for the production
 searchers, dash-dot for the C and C++ libraries' plain calls (by the kind the
-JSON records); within each kind a contender has its own colour and point
-shape, chosen by its place by name, so that it looks the same in every chart.
+JSON records). Every contender of the run has a colour-and-mark pair of its
+own, by its place among the run's contenders by name: the colours go round
+first, the mark changes each time they have, so that no two contenders share
+a pair and a contender looks the same in every chart of the run.
+
+Needle labels carry the needle's bytes (cut when long) and its count; when
+they are many or long they are turned and the bottom margin grows to hold
+them.
 """
 import math
 import re
 
 from . import rules
 from .results import split_needle
-from .tables import sizename
+from .tables import needle_shown, sizename
 
 COLOURS = ("#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b",
            "#e377c2", "#17becf", "#bcbd22", "#7f7f7f", "#000080", "#808000")
 SHAPES = (5, 7, 9, 11, 13, 4, 6, 8, 10, 12, 1, 2, 3)
 # kind -> (group number for the shape offset, line width, dash type)
 STYLE = {rules.LIBRARY: (1, 2, 4), rules.ROUTINE: (2, 2.5, 1), rules.PRODUCTION: (3, 2, 2)}
+# Needle labels are turned past this many needles or this many characters.
+TURN_NEEDLES, TURN_LENGTH = 6, 14
+# Past this many they stand upright, so that neighbours never overlap.
+UPRIGHT_NEEDLES = 10
+
+
+def style_places(results):
+    """{contender: place} over every contender of the run, by name."""
+    names = sorted({c.parsed.contender for c in results.cases.values() if c.parsed.parsed}
+                   | {k[len("kind "):] for k in results.context if k.startswith("kind ")})
+    return {c: i for i, c in enumerate(names)}
+
+
+def colour_and_mark(place):
+    """The colour and point type of the contender at this place: unique
+    for fewer than len(COLOURS) * len(SHAPES) contenders."""
+    return COLOURS[place % len(COLOURS)], SHAPES[(place // len(COLOURS)) % len(SHAPES)]
 
 
 def quote(text):
     """A gnuplot single-quoted string: nothing inside is interpreted but the doubled quote."""
     return "'" + str(text).replace("'", "''") + "'"
+
+
+def tic_label(text):
+    """A tic's label as gnuplot reads it, which may take a percent sign for
+    a format of the tic's value: written \\x25, as the display form writes a
+    byte it does not show."""
+    return str(text).replace("%", "\\x25")
 
 
 class Chart:
@@ -50,6 +81,16 @@ class Chart:
         return not any(self.panels.values())
 
 
+def per_byte_read(results, case):
+    """Cycles per byte the case had to read (up to its first match's end, or
+    the whole text): a match in the first bytes is not drawn as a search of
+    the whole text. Per byte of text when the label gives no offset."""
+    read = results.bytes_read(case)
+    if read and case.per_call is not None:
+        return case.per_call / read
+    return case.per_byte
+
+
 def _gather(results, keep):
     """A Chart from the first-or-every cases for which keep(name) gives
     (panel or 'floor', x); None drops the case."""
@@ -65,7 +106,7 @@ def _gather(results, keep):
         if panel == "floor":
             chart.floor[x] = case.per_byte
         else:
-            chart.add(panel, name.contender, x, case.per_byte)
+            chart.add(panel, name.contender, x, per_byte_read(results, case))
     return chart
 
 
@@ -91,9 +132,13 @@ def size_chart(results, text, needle, out, only=None, what=""):
             return None
         return panel, name.size
     chart = _gather(results, keep)
-    headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle: "
-                f"cycles per byte against text size (median of repetitions; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c} | set(chart.floor))
+    # the needle's bytes when they are the same at every size (the random
+    # family's are the text's last bytes, other at each size)
+    shown = {needle_shown(results, text, needle, x, chart=True) for x in xs}
+    bytes_shown = f' "{shown.pop()}"' if len(shown) == 1 and None not in shown else ""
+    headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle"
+                f"{bytes_shown}: cycles per byte against text size (median of repetitions; lower is faster)")
     return _script(chart, out, headline, xs, [sizename(x) for x in xs], "text size (log scale)", True,
                    floor_points=True)
 
@@ -165,23 +210,21 @@ def text_chart(results, text, every, out):
     xs = list(range(1, len(needles) + 1))
     labels = []
     for needle in order:
-        count = results.occurrences(text, needle, size)
-        labels.append(needle if count is None else f"{needle} ({count:g})")
-    return _script(chart, out, headline, xs, labels, "needle (occurrences in the text)"
-                   if any(results.occurrences(text, n, size) is not None for n in order) else "needle", False)
+        count = results.occurrences(text, needle, size, rules.EXACT)
+        shown = needle_shown(results, text, needle, size, chart=True)
+        labels.append(needle + (f' "{shown}"' if shown is not None else "")
+                      + (f" ({count:g})" if count is not None else ""))
+    counted = any(results.occurrences(text, n, size, rules.EXACT) is not None for n in order)
+    return _script(chart, out, headline, xs, labels, "needle (occurrences in the text, exact)" if counted else "needle",
+                   False, folded=results.case_words(text))
 
 
-def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False):
+def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False, folded=rules.RAISED_WORDS):
     """The gnuplot script, or None when the chart has no figure."""
     if chart.empty() or not xs:
         return None
     results = chart.results
-    contenders = sorted({c for p in chart.panels.values() for c in p})
-    place, seen = {}, {}
-    for c in contenders:
-        kind = results.kind(c)
-        place[c] = seen.get(kind, 0)
-        seen[kind] = place[c] + 1
+    place = style_places(results)
     ys = [y for p in chart.panels.values() for c in p.values() for y in c.values()] + list(chart.floor.values())
     lines = []
     for panel, points in chart.panels.items():
@@ -193,26 +236,29 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False)
         lines.append("$floor << EOD")
         lines += [f"{x} {chart.floor[x]!r}" for x in xs if x in chart.floor]
         lines.append("EOD")
+    turn = not logx and (len(xs) > TURN_NEEDLES or max(len(label) for label in xlabels) > TURN_LENGTH)
     lines += ["set terminal pngcairo size 1900,1050 noenhanced font ',12'",
               f"set output {quote(out)}",
               f"set multiplot title {quote(headline)} font ',15'",
               "set logscale " + ("xy" if logx else "y"),
               "set grid xtics ytics mytics lc rgb '#cccccc'",
-              "set ylabel 'core cycles per byte (log scale)'",
+              "set ylabel 'core cycles per byte read (to the first match, or all of it; log scale)'",
               "set format y '%g'",
-              "set xtics (" + ", ".join(f"{quote(l)} {x}" for x, l in zip(xs, xlabels)) + ")"
-              + (" rotate by -30" if logx and floor_points else ""),
+              "set xtics (" + ", ".join(f"{quote(tic_label(l))} {x}" for x, l in zip(xs, xlabels)) + ")"
+              + (" rotate by -30" if logx and floor_points else
+                 f" rotate by {90 if len(xs) > UPRIGHT_NEEDLES else 35} right" if turn else ""),
               (f"set xrange [{xs[0] / 1.4:g}:{xs[-1] * 1.4:g}]" if logx else f"set xrange [0.5:{len(xs) + 0.5:g}]")]
     low, high = min(ys), max(ys)
     # one vertical scale for both panels, whole decades
     lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]",
               f"set xlabel {quote(xlabel)}",
               "set key outside right top vertical spacing 1.2 samplen 4 font ',11'",
-              "set lmargin 9; set rmargin 30",
+              "set lmargin 9; set rmargin 30"
+              + (f"; set bmargin {3 + math.ceil(0.5 * max(len(label) for label in xlabels))}" if turn else ""),
               "set size 0.58,0.95; set origin 0,0"]
     lines += _plot(chart, "exact", "exact searches", place, floor_points)
     lines += ["set rmargin 20", "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]
-    lines += _plot(chart, "folding", "case-folding searches (needle in upper case)", place, floor_points)
+    lines += _plot(chart, "folding", f"case-folding searches (needle with {folded})", place, floor_points)
     lines.append("unset multiplot")
     return "\n".join(lines) + "\n"
 
@@ -227,10 +273,10 @@ def _plot(chart, panel, title, place, floor_points):
     slot = {c: i for i, c in enumerate(sorted(points), 1)}
     # the key lists the lines from the top one down at the right-hand end
     for c in sorted(points, key=lambda c: (-points[c][max(points[c])], c)):
-        group, width, dash = STYLE.get(chart.results.kind(c), STYLE[rules.ROUTINE])
+        _, width, dash = STYLE.get(chart.results.kind(c), STYLE[rules.ROUTINE])
+        colour, mark = colour_and_mark(place.get(c, 0))
         parts.append(f"${panel}{slot[c]} using 1:2 with linespoints lw {width} "
-                     f"lc rgb '{COLOURS[place[c] % len(COLOURS)]}' dt {dash} "
-                     f"pt {SHAPES[(place[c] + 4 * group) % len(SHAPES)]} ps 1.3 title {quote(c)}")
+                     f"lc rgb '{colour}' dt {dash} pt {mark} ps 1.3 title {quote(c)}")
     if not parts:
         # an empty panel still shows its title and axes
         parts.append("NaN notitle")

@@ -84,6 +84,44 @@ class TextChartTest(unittest.TestCase):
         self.assertEqual(files, ["/tmp/s-english.png", "/tmp/s-english-all.png"])
 
 
+def twenty_needles():
+    """A user's file of 11274289 bytes searched for 20 needles, some long or
+    with quotes and bytes to escape; 30 contenders."""
+    context = {"kind floor_strlen": "floor", "text file": "file big.log 11274289 bytes; sha256 " + "a" * 64}
+    benchmarks = [median("floor_strlen/file/any/11274289/all", 0.05)]
+    for i in range(1, 21):
+        context[f"needle file/needle{i}"] = ("it's a \\x22quoted\\x22 phrase of many words" if i == 7
+                                             else "100%d" if i == 9 else "не版本" if i == 11 else f"word{i}")
+        for c in range(30):
+            benchmarks.append(median(f"c{c:02d}/file/needle{i}/11274289/all", 0.1 + c / 100 + i / 1000, 21 - i))
+    return Results({"context": context, "benchmarks": benchmarks})
+
+
+class LegibleTest(unittest.TestCase):
+    def test_twenty_needles_turned_with_their_bytes(self):
+        script = text_chart(twenty_needles(), "file", True, "out.png")
+        xtics = next(line for line in script.splitlines() if line.startswith("set xtics"))
+        labels = re.findall(r"'((?:[^']|'')*)' [0-9]+", xtics)
+        self.assertEqual(len(labels), 20)
+        # from the most frequent; bytes and count in each; the long one cut
+        self.assertEqual(labels[0], 'needle1 "word1" (20)')
+        self.assertEqual(labels[6], "needle7 \"it''s a \\x22quoted\\x22 p…\" (14)")
+        # gnuplot may read a tic label as a format: no percent sign in it;
+        # past Cyrillic, characters as code points (a chart's font may lack them)
+        self.assertEqual(labels[8], 'needle9 "100\\x25d" (12)')
+        self.assertEqual(labels[10], 'needle11 "не\\u7248\\u672c" (10)')
+        self.assertTrue(xtics.endswith("rotate by 90 right"))
+        self.assertRegex(script, r"set bmargin [0-9]+")
+        # the title's size in whole units
+        self.assertIn("file, 10.75 MiB, every occurrence", script)
+
+    def test_every_contender_its_own_colour_and_mark(self):
+        script = text_chart(twenty_needles(), "file", True, "out.png")
+        pairs = re.findall(r"lc rgb '(#[0-9a-f]+)' dt [0-9]+ pt ([0-9]+) ps [0-9.]+ title '(c[0-9]+)'", script)
+        self.assertEqual(len(pairs), 30)
+        self.assertEqual(len({(colour, mark) for colour, mark, _ in pairs}), 30)
+
+
 LADDER = Results({
     "context": {"kind PairBlock_avx2": "routine", "kind InstrQX": "routine", "kind strstr": "library",
                 "kind floor_strlen": "floor", "kind hyperscan": "production"},

@@ -1,6 +1,7 @@
 """The smoke test's judgement of a short run: every listed case ran,
 validated (no error) and gave its counters; no case both listed as skipped
 by contract and run; the cases that must be refused are listed as skipped;
+every contender's byte rule and every real text's genre are in the context;
 and every contender named has a validated case of its own among the sweep's
 cases and on the benchmark's text (plan/<contender>). A run's per-byte
 counters must be its per-call ones over the text's size (read from the name;
@@ -82,6 +83,20 @@ def check(document, listed, status=0, must_skip=(), contenders=()):
         if not own or not plan:
             bad += 1
             lines.append(f"FAIL: {contender}: no validated case of its own or on the plan text")
+    # The facts the summary reads from the context rather than from names:
+    # every contender's byte rule, every real text's genre.
+    for key in context:
+        if key.startswith("kind "):
+            contender = key[len("kind "):]
+            if context.get(f"match {contender}") not in rules.RULE_WORDS or context.get(f"match {contender}") \
+                    == rules.FOLDING_UNKNOWN:
+                bad += 1
+                lines.append(f"FAIL: {contender}: no byte rule (match {contender}) in the context")
+        if key.startswith("text ") and str(context[key]).startswith(rules.REAL + " "):
+            text = key[len("text "):]
+            if not str(context.get(f"genre {text}", "")).strip():
+                bad += 1
+                lines.append(f"FAIL: {text}: no genre (genre {text}) in the context")
     if status != 0 and bad == 0:
         bad += 1
         lines.append(f"FAIL: searchsweep exited with {status}")

@@ -64,6 +64,23 @@ class CheckTest(unittest.TestCase):
                 got, passed = check(doc, listed, status, (), contenders)
                 self.assertEqual((got[:-1], passed), (lines, ok))
 
+    def test_rules_and_genres_in_the_context(self):
+        cases = [
+            ("a rule per contender, a genre per real text",
+             {"kind x": "routine", "match x": "bit 5", "text english": "real fortunes", "genre english": "prose",
+              "text found": "synthetic, made by the program"}, []),
+            ("no rule", {"kind x": "routine"}, ["FAIL: x: no byte rule (match x) in the context"]),
+            ("an unknown rule", {"kind x": "routine", "match x": "sideways"},
+             ["FAIL: x: no byte rule (match x) in the context"]),
+            ("no genre", {"text english": "real fortunes"}, ["FAIL: english: no genre (genre english) in the context"]),
+        ]
+        for what, context, lines in cases:
+            with self.subTest(what):
+                doc = document(GOOD)
+                doc["context"].update(context)
+                got, passed = check(doc, LISTED)
+                self.assertEqual((got[:-1], passed), (lines, not lines))
+
     def test_must_be_skipped(self):
         got, passed = check(document(GOOD, ["b/found/n1/256"]), LISTED, 0, ["b/found/n1/256", "c/found/n1/256"])
         self.assertEqual((got[:-1], passed), (["FAIL: c/found/n1/256 not listed as skipped"], False))

@@ -9,9 +9,9 @@ import sys
 from . import rules
 from .charts import charts
 from .check import check
-from .compare import compare
+from .compare import compare, different_inputs
 from .results import ReportError, load, unique_keys
-from .summary import summary
+from .summary import console_lines, summary
 
 
 class Parser(argparse.ArgumentParser):
@@ -80,7 +80,15 @@ def run(args):
         if args.worst < 0 or not args.tolerance >= 0:
             print("report.py: --worst and --tolerance must not be negative", file=sys.stderr)
             return 2
-        lines, status = compare(load(args.first), load(args.second), args.worst, args.tolerance)
+        first, second = load(args.first), load(args.second)
+        different = different_inputs(first, second)
+        if different:
+            print("report.py: refused: the two runs searched different inputs, so their cases cannot be "
+                  "compared:", file=sys.stderr)
+            for line in different:
+                print(f"  {line}", file=sys.stderr)
+            return 2
+        lines, status = compare(first, second, args.worst, args.tolerance)
         print("\n".join(lines))
         return status
     if args.command == "check":
@@ -111,6 +119,8 @@ def run(args):
     if args.command == "report":
         write(base + ".md", summary(results, source))
         print(f"summary: {base}.md")
+        for line in console_lines(results):
+            print(line, file=sys.stderr)
     if args.command == "charts" and args.scripts:
         for path, script in charts(results, base):
             if script is not None:

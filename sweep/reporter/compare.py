@@ -4,8 +4,18 @@ agree when the larger is at most the tolerance above the smaller, whichever
 file it is in; the worst cases are those furthest apart by that measure, and
 each is printed as second / first - 1, so that a case that got slower in the
 second file shows a plus sign.
+
+Two runs compare only when they searched the same bytes: a text both runs
+name whose SHA-256 differs between their contexts ("text NAME"), or a needle
+both name whose bytes differ ("needle TEXT/SIZE/NAME"), makes them
+different runs of different inputs (different_inputs), and the comparison is
+refused.
 """
+import re
+
 from . import rules
+
+SHA256 = re.compile(r"sha256[^;]*?([0-9a-f]{64})")
 
 
 def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TOLERANCE):
@@ -41,3 +51,29 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
 def _cv(case):
     """The variation as a percentage, '-' for a case without repetitions."""
     return f"{100 * case.cv:5.1f}%" if case.cv >= 0 else "     -"
+
+
+def _hashes(results):
+    """{text: the SHA-256 values its context entry holds, in order}."""
+    out = {}
+    for key, value in results.context.items():
+        if key.startswith("text ") and isinstance(value, str):
+            found = SHA256.findall(value)
+            if found:
+                out[key[len("text "):]] = found
+    return out
+
+
+def different_inputs(first, second):
+    """Lines naming every text and needle the two runs both name with other
+    bytes ([] when none: the runs compare)."""
+    lines = []
+    a, b = _hashes(first), _hashes(second)
+    for text in a:
+        if text in b and a[text] != b[text]:
+            x, y = next(((x, y) for x, y in zip(a[text], b[text]) if x != y), (a[text][-1], b[text][-1]))
+            lines.append(f"text {text}: sha256 {x[:16]}… in {first.source}, {y[:16]}… in {second.source}")
+    for key, value in first.context.items():
+        if key.startswith("needle ") and key in second.context and second.context[key] != value:
+            lines.append(f"{key}: '{value}' in {first.source}, '{second.context[key]}' in {second.source}")
+    return lines

@@ -1,13 +1,24 @@
-"""The ranking: which contender to use.
+"""The ranking: which contender to use, comparing like with like.
 
-In every case (everything in a run's name after the contender: text, needle,
-size, and /all for every occurrence) the fastest contender is the one with
-the lowest median cycles/call among those that ran it with a figure; the
-floor's kind is left out, since it searches nothing. A contender's score is
-the geometric mean over the cases it ran of its cycles/call over the
-fastest's: 1 when it won them all. Cases it skipped by contract or failed are
-not in its score; they are counted beside it. The benchmark's own calls
-(plan/) are not ranked: their labels are not contenders' names.
+Exact and case-folding contenders are ranked apart (their byte rule, from the
+run's context: Results.rule), and within one scope of cases (a kind of text,
+a kind of search). In every case of the scope (everything in a run's name
+after the contender: text, needle, size, and /all for every occurrence) the
+fastest is the contender of the same match class with the lowest median
+cycles/call; the floor is left out, since it searches nothing. A
+contender's ratio in a case is its cycles/call over the fastest's.
+
+A score is a geometric mean of ratios, and two scores compare only over the
+same cases. So a ranking has two tables:
+  full     the contenders that ran every case of the scope (the cases any
+           contender of the class ran or failed), ranked by the
+           geometric mean of their ratios over all of them
+  partial  the contenders that ran only some (their contract refused some,
+           they failed some, or the sweep does not run them there), each
+           scored over the cases it ran, beside the full table's leader's
+           score over the same cases: a head-to-head on what it could take
+The benchmark's own calls (plan/) are not ranked: their labels are not
+contenders' names.
 """
 import math
 
@@ -15,16 +26,24 @@ from . import rules
 from .results import Name
 
 
+def geomean(values):
+    values = list(values)
+    return math.exp(sum(math.log(v) for v in values) / len(values)) if values else None
+
+
 class Standing:
     """One contender's line of a ranking; score is None when it ran no case."""
 
-    def __init__(self, contender, kind):
+    def __init__(self, contender, kind, rule):
         self.contender = contender
         self.kind = kind
-        self.ratios = []  # (case, ratio) in the file's order
+        self.rule = rule
+        self.ratios = []   # (case, ratio) in the file's order
         self.won = 0
         self.skipped = 0
         self.failed = 0
+        self.missing = 0   # cases of the scope it has no figure for
+        self.leader = None  # partial: (leader, the leader's score over this one's cases)
 
     @property
     def cases(self):
@@ -32,9 +51,11 @@ class Standing:
 
     @property
     def score(self):
-        if not self.ratios:
-            return None
-        return math.exp(sum(math.log(r) for _, r in self.ratios) / len(self.ratios))
+        return geomean(r for _, r in self.ratios)
+
+    def score_over(self, cases):
+        """The geometric mean of its ratios over these cases (those it ran)."""
+        return geomean(r for c, r in self.ratios if c in cases)
 
     @property
     def worst(self):
@@ -46,53 +67,122 @@ class Standing:
         return worst
 
 
+class Ranking:
+    """A scope's ranking of one match class: `cases` the scope's cases in the
+    file's order, `full` and `partial` best first, `figures` case -> {contender:
+    cycles/call}."""
+
+    def __init__(self, folding):
+        self.folding = folding
+        self.cases = []
+        self.full = []
+        self.partial = []
+        self.figures = {}
+
+    def __bool__(self):
+        return bool(self.full or self.partial)
+
+    @property
+    def standings(self):
+        return self.full + self.partial
+
+    def margin(self, winner, other):
+        """How many times slower `other` is than `winner` over the cases both
+        ran, as the geometric mean of their per-case ratios, and how many
+        cases that is: (ratio, cases), or (None, 0)."""
+        both = [c for c, f in self.figures.items() if winner in f and other in f]
+        if not both:
+            return None, 0
+        return geomean(self.figures[c][other] / self.figures[c][winner] for c in both), len(both)
+
+
 # The ranking's scopes: a title and which cases belong, by the case's parsed
-# name and its text's group.
+# name and its text's group. The verdict's scopes, a kind of text and of
+# search each, come from genre_scopes.
 SCOPES = (
     ("All cases", lambda name, group: True),
     ("First occurrence", lambda name, group: not name.every),
     ("Every occurrence", lambda name, group: name.every),
-    ("Real texts", lambda name, group: group == rules.REAL),
-    ("Your file", lambda name, group: group == rules.FILE),
-    ("Synthetic families", lambda name, group: group == rules.SYNTHETIC),
 )
 
 
-def rank(results, belongs):
-    """(standings best first, number of cases) over the ranked cases for
-    which belongs(name, text group) holds. Contenders that ran none of them
-    but skipped or failed some come last, with no score."""
+def genre_scopes(results):
+    """[(genre, title, every, belongs)] for every kind of text the run has
+    (rules.GENRES first, in their order, then any other genre) and each kind
+    of search it ran there."""
+    texts = {}
+    for case in results.cases.values():
+        n = case.parsed
+        if n.parsed:
+            texts.setdefault(results.genre(n.text), set()).add((n.text, n.every))
+    order = [g for g, _ in rules.GENRES] + sorted(g for g in texts if g not in dict(rules.GENRES))
+    titles = dict(rules.GENRES)
+    out = []
+    for genre in order:
+        if genre not in texts:
+            continue
+        names = {t for t, _ in texts[genre]}
+        for every in (False, True):
+            if not any(e == every for _, e in texts[genre]):
+                continue
+            title = f"{titles.get(genre, genre.capitalize())}, {'every' if every else 'first'} occurrence"
+
+            def belongs(name, group, names=names, every=every):
+                return name.text in names and name.every == every
+            out.append((genre, title, every, belongs))
+    return out
+
+
+def rank(results, belongs, folding):
+    """The Ranking of the exact (folding False) or case-folding contenders
+    over the ranked cases for which belongs(name, text group) holds."""
+    ranking = Ranking(folding)
     standings = {}
 
     def standing(contender):
         if contender not in standings:
-            standings[contender] = Standing(contender, results.kind(contender))
+            standings[contender] = Standing(contender, results.kind(contender), results.rule(contender))
         return standings[contender]
 
     def ranked(name):
         return (name.parsed and results.kind(name.contender) != rules.FLOOR
+                and results.folding(name.contender) == folding
                 and belongs(name, results.text_group(name.text)))
 
-    by_case = {}
+    cases = {}
     for case in results.cases.values():
         name = case.parsed
         if not ranked(name):
             continue
+        cases.setdefault(name.case, None)
         if case.error is not None:
             standing(name.contender).failed += 1
         elif case.per_call is not None:
-            by_case.setdefault(name.case, []).append((name.contender, case.per_call))
+            ranking.figures.setdefault(name.case, {})[name.contender] = case.per_call
+    # A case every contender of the class skipped is nobody's case; one
+    # that some ran counts as skipped against those refused it.
     for skipped in results.skipped:
         name = Name(skipped)
-        if ranked(name):
+        if ranked(name) and name.case in cases:
             standing(name.contender).skipped += 1
-    for case, entries in by_case.items():
-        fastest = min(figure for _, figure in entries)
-        for contender, figure in entries:
+    ranking.cases = list(cases)
+    for case, entries in ranking.figures.items():
+        fastest = min(entries.values())
+        for contender, figure in entries.items():
             s = standing(contender)
             s.ratios.append((case, figure / fastest))
             if figure == fastest:
                 s.won += 1
-    order = sorted(standings.values(),
-                   key=lambda s: (s.score is None, s.score if s.score is not None else 0, s.contender))
-    return order, len(by_case)
+    for s in standings.values():
+        s.missing = len(ranking.cases) - s.cases
+
+    def key(s):
+        return (s.score is None, s.score if s.score is not None else 0, s.contender)
+    ranking.full = sorted((s for s in standings.values() if s.missing == 0), key=key)
+    ranking.partial = sorted((s for s in standings.values() if s.missing > 0), key=key)
+    if ranking.full:
+        leader = ranking.full[0]
+        for s in ranking.partial:
+            if s.ratios:
+                s.leader = (leader.contender, leader.score_over({c for c, _ in s.ratios}))
+    return ranking

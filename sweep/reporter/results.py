@@ -74,20 +74,94 @@ def split_needle(needle):
 
 class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
-    (ticks/call), count (occurrences, every-occurrence cases only), cv (a fraction, -1 without repetitions), label (without the
-    NOISY note); error is the failure's message, or None."""
+    (ticks/call), count (occurrences, every-occurrence cases only), per_floor
+    (the case's cycles/call over the floor's on the same text, where the run
+    measured it in pairs), cv (a fraction, -1 without repetitions),
+    repetitions (None when the runs do not say), label (without the NOISY
+    note); error is the failure's message, or None."""
 
     def __init__(self, name):
         self.name = name
         self.parsed = Name(name)
-        self.per_byte = self.per_call = self.ticks = self.count = None
+        self.per_byte = self.per_call = self.ticks = self.count = self.per_floor = None
         self.cv = -1.0
+        self.repetitions = None  # as the runs say, when they say
         self.label = ""
         self.error = None
 
     @property
     def noisy(self):
         return self.error is None and self.cv > rules.NOISY_VARIATION
+
+    @property
+    def at(self):
+        """The 0-based offset of the first occurrence from the label ("at N"),
+        -1 for "none", None when the label says neither."""
+        word = self.label.split()
+        if word[:1] == ["none"]:
+            return -1
+        if len(word) >= 2 and word[0] == "at" and word[1].isdigit():
+            return int(word[1])
+        return None
+
+
+BACKSLASH = chr(0x5C)
+
+
+def unprintable(text):
+    r"""The bytes of searchsweep's display form (Printable in Registration.h):
+    \\ for a backslash, \xHH for an escaped byte, UTF-8 for the rest."""
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        if text.startswith(BACKSLASH * 2, i):
+            out.append(0x5C)
+            i += 2
+        elif text.startswith(BACKSLASH + "x", i) and re.fullmatch(r"[0-9a-f]{2}", text[i + 2:i + 4]):
+            out.append(int(text[i + 2:i + 4], 16))
+            i += 4
+        else:
+            out += text[i].encode("utf-8")
+            i += 1
+    return bytes(out)
+
+
+def swap_case(data):
+    """ASCII letters' case exchanged, other bytes as they are (SwapCase in Needles.h)."""
+    return bytes(b ^ 0x20 if (0x41 <= b <= 0x5A or 0x61 <= b <= 0x7A) else b for b in data)
+
+
+def raise_case(data):
+    """a-z raised to A-Z, other bytes as they are (LetterCase::Upper in Inputs.h)."""
+    return bytes(b - 0x20 if 0x61 <= b <= 0x7A else b for b in data)
+
+
+def printable(data):
+    r"""Bytes for display, as searchsweep prints them: printable ASCII and
+    whole UTF-8 sequences as they are, a backslash doubled, other bytes \xHH."""
+    out = []
+    i = 0
+    while i < len(data):
+        b = data[i]
+        if b == 0x5C:
+            out.append("\\\\")
+            i += 1
+            continue
+        if 0x20 <= b < 0x7F and b != 0x22:
+            out.append(chr(b))
+            i += 1
+            continue
+        length = 4 if b >= 0xF0 else 3 if b >= 0xE0 else 2
+        if 0xC2 <= b <= 0xF4:
+            try:
+                out.append(data[i:i + length].decode("utf-8"))
+                i += length
+                continue
+            except UnicodeDecodeError:
+                pass
+        out.append(f"\\x{b:02x}")
+        i += 1
+    return "".join(out)
 
 
 def _number(run, key):
@@ -111,9 +185,12 @@ class Results:
         context = document.get("context", {})
         self.source = source
         self.context = context if isinstance(context, dict) else {}
+        # A quick run's note (searchsweep --sweep_quick), or None.
+        self.quick = self.context.get("quick") if isinstance(self.context.get("quick"), str) else None
         self.skipped = {key[len("skipped "):]: value for key, value in self.context.items()
                         if key.startswith("skipped ")}
         self.cases = {}
+        self._folding_seen = {}
         medians, singles = {}, {}
         for run in document["benchmarks"]:
             if not isinstance(run, dict):
@@ -122,6 +199,9 @@ class Results:
             if not isinstance(name, str) or not name:
                 continue
             case = self.cases.setdefault(name, Case(name))
+            repetitions = run.get("repetitions")
+            if isinstance(repetitions, int) and not isinstance(repetitions, bool) and repetitions > 0:
+                case.repetitions = repetitions
             if run.get("error_occurred") is True:
                 if case.error is None:
                     case.error = str(run.get("error_message", "failed"))
@@ -148,6 +228,7 @@ class Results:
             case.per_call = _number(run, rules.RANK_COUNTER)
             case.ticks = _number(run, rules.TICKS_COUNTER)
             case.count = _number(run, rules.COUNT_COUNTER)
+            case.per_floor = _number(run, rules.FLOOR_COUNTER)
             label = run.get("label", "")
             label = label if isinstance(label, str) else ""
             case.label = "" if label.startswith("NOISY") else label.split(" NOISY")[0]
@@ -173,6 +254,86 @@ class Results:
             return value if value in rules.KINDS else rules.ROUTINE
         return rules.FLOOR if contender == rules.FLOOR_CONTENDER else rules.ROUTINE
 
+    def rule(self, contender):
+        """The contender's byte rule as the context names it ("match NAME":
+        exact, ascii, latin-1, bit 5, first byte bit 5); without it, exact
+        unless the contender took a case-folding needle (then "folding")."""
+        value = self.context.get(f"match {contender}")
+        if isinstance(value, str) and value.strip():
+            return value.strip()
+        if contender not in self._folding_seen:
+            self._folding_seen[contender] = any(
+                c.parsed.parsed and c.parsed.contender == contender and c.parsed.folding
+                for c in self.cases.values())
+        return rules.FOLDING_UNKNOWN if self._folding_seen[contender] else rules.EXACT
+
+    def folding(self, contender):
+        return self.rule(contender) != rules.EXACT
+
+    def genre(self, text):
+        """What kind of text it is, for the verdict: a real text's genre from
+        the context ("genre NAME"), "file" for the user's file, "synthetic"
+        for the families the program makes (any family it does not know
+        included), "real text" for a real text without one."""
+        group = self.text_group(text)
+        if group == rules.FILE:
+            return group
+        if group != rules.REAL:
+            return rules.SYNTHETIC
+        value = self.context.get(f"genre {text}")
+        return value.strip() if isinstance(value, str) and value.strip() else rules.UNKNOWN_GENRE
+
+    def needle_bytes(self, text, needle, size):
+        """The bytes of a case's needle from the context ("needle
+        TEXT/SIZE/NAME", "needle file/NAME"); a case-folding needle's from
+        its exact one's, raised (synthetic) or case-swapped (read texts), as
+        the sweep makes them; None when the context does not say."""
+        base, suffix = split_needle(needle)
+        for key in (f"needle {text}/{size}/{needle}", f"needle {text}/{needle}"):
+            value = self.context.get(key)
+            if isinstance(value, str):
+                return unprintable(value)
+        exact = None
+        for key in (f"needle {text}/{size}/{base}", f"needle {text}/{base}"):
+            value = self.context.get(key)
+            if isinstance(value, str):
+                exact = unprintable(value)
+                break
+        if exact is None:
+            return None
+        if suffix is None or suffix == "lc":
+            return exact
+        return raise_case(exact) if self.text_group(text) == rules.SYNTHETIC else swap_case(exact)
+
+    def needle_length(self, text, needle, size):
+        """The needle's length in bytes: its bytes' where the context has
+        them, else the number in a synthetic needle's name (n5: 5); None."""
+        data = self.needle_bytes(text, needle, size)
+        if data is not None:
+            return len(data)
+        m = re.fullmatch(r"n([0-9]+)", split_needle(needle)[0])
+        return int(m.group(1)) if m else None
+
+    def case_words(self, text):
+        """How a case-folding needle differs from the exact one on this text."""
+        return (rules.RAISED_WORDS if self.text_group(text) == rules.SYNTHETIC else rules.SWAPPED_WORDS)
+
+    def bytes_read(self, case):
+        """How many bytes of its text a case had to read at least: the whole
+        text for every occurrence, for an absent needle and for the floor;
+        up to the end of the first match otherwise (its label's offset and
+        the needle's length); None when the label gives no offset."""
+        n = case.parsed
+        if n.every or self.kind(n.contender) == rules.FLOOR:
+            return n.size
+        at = case.at
+        if at is None:
+            return None
+        if at < 0:
+            return n.size
+        length = self.needle_length(n.text, n.needle, n.size) or 1
+        return min(n.size, at + length)
+
     def text_group(self, text):
         """synthetic, real or file; see rules."""
         value = self.context.get(f"text {text}")
@@ -182,15 +343,16 @@ class Results:
             return rules.SYNTHETIC
         return rules.FILE if text == rules.FILE_TEXT else rules.REAL
 
-    def occurrences(self, text, needle, size=None):
+    def occurrences(self, text, needle, size=None, rule=None):
         """How often the needle occurs in the text (at that size, when given:
         a real text's needles are chosen from each cut, so one name can be
-        other bytes at another size), from an every-occurrence case's count
-        (None when the run has none)."""
+        other bytes at another size), from an every-occurrence case's count,
+        of a contender of that byte rule when given (None when the run has
+        none)."""
         for case in self.figured():
             n = case.parsed
             if (n.parsed and n.every and n.text == text and n.needle == needle and case.count is not None
-                    and (size is None or n.size == size)):
+                    and (size is None or n.size == size) and (rule is None or self.rule(n.contender) == rule)):
                 return case.count
         return None
 

@@ -21,6 +21,34 @@ RANK_COUNTER = "cycles/call"
 BYTE_COUNTER = "cycles/B"
 TICKS_COUNTER = "ticks/call"
 COUNT_COUNTER = "count"
+# A case's cycles/call over the floor's on the same text, where the run timed
+# the case and the floor in pairs; preferred to the ratio of the medians.
+FLOOR_COUNTER = "per_floor"
+
+# Byte rules as the JSON context names them ("match <contender>"), and how
+# the summary words them. Without the key a contender is exact, or of an
+# unknown folding rule when it took case-folding needles.
+EXACT = "exact"
+FOLDING_UNKNOWN = "folding"
+RULE_WORDS = {EXACT: "exact", "ascii": "ASCII", "latin-1": "Latin-1", "bit 5": "bit 5",
+              "first byte bit 5": "bit 5 on the first byte", FOLDING_UNKNOWN: "rule not recorded"}
+# The folding rule other folding contenders' counts and first matches are
+# held against (flags.differing): strcasestr's, and most folding searches'.
+REFERENCE_FOLDING = "ascii"
+
+# What a case-folding needle is, by the text's group: the synthetic
+# families raise the needle's a-z to A-Z; real texts and the user's file
+# swap its ASCII letters' case.
+RAISED_WORDS = "a-z raised to A-Z"
+SWAPPED_WORDS = "ASCII letters' case swapped"
+
+# A needle's bytes shown in a table or a chart label: cut past this many
+# characters of their display form.
+NEEDLE_SHOWN = 24
+# The last character a chart label shows as it is (U+052F, the end of
+# Cyrillic); later ones (CJK among them) are written \uXXXX, since a chart's
+# font may not have them.
+CHART_CHARACTERS = 0x52F
 
 # Contenders' kinds as the JSON context names them ("kind <contender>").
 ROUTINE, LIBRARY, PRODUCTION, FLOOR = "routine", "library", "production", "floor"
@@ -55,3 +83,11 @@ LEADERBOARD_NEEDLE = "n5"
 # technique on vectors of each width), drawn against the library's searches
 # and the floor, on the found family with the leaderboard's needle.
 LADDER_PREFIX = "PairBlock"
+
+# The verdict's kinds of text, in order: a real text's genre ("genre <text>"
+# in the context), then the user's file and the synthetic families (any
+# family the reporter does not know among them). A real text of another or
+# no genre gets a table under its own genre's name, after these.
+UNKNOWN_GENRE = "real text"
+GENRES = (("prose", "Prose"), ("non-Latin prose", "Non-Latin prose"), ("source code", "Source code"),
+          ("machine code", "Binary (machine code)"), (FILE, "Your file"), (SYNTHETIC, "Synthetic families"))

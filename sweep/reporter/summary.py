@@ -1,105 +1,243 @@
 """The sweep's summary in Markdown (sweep.md):
-  - the ranking of the contenders over all cases, per kind of search and per
-    group of texts (ranking.py);
+  - the verdict: per kind of text, the fastest exact and case-folding search
+    for first and every occurrence, with its margins (verdict.py);
+  - the figures to check: cases below the floor, noisy floors, folding
+    counts that differ from ASCII folding's (flags.py);
+  - the rankings behind the verdict, exact and case-folding apart, over all
+    cases, per kind of search and per kind of text (ranking.py);
   - the leaderboard on the benchmark's own call (the plan/ cases);
   - a leaderboard per text at one size (64 KiB for the synthetic families
-    when the run has it, else the largest), every needle;
-  - a table per text and needle: for every size, the fastest exact and the
-    fastest case-folding contender, and every contender's median cycles per
-    byte with its ratio to the fastest of its kind and to the floor (strlen
-    over the same text).
+    when the run has it, else the largest), exact and case-folding apart,
+    ranked by the geometric mean of ×best over the needles;
+  - a table per text and needle: the needle's bytes and count at every
+    size, the fastest exact and the fastest case-folding contender, and
+    every contender's median cycles per byte with its ratio to the fastest
+    of its kind and to the floor (strlen over the same text).
 Every-occurrence cases get tables of their own beside the first occurrence's.
 """
+import math
+
 from . import rules
-from .ranking import SCOPES, rank
-from .tables import EXACT, FOLDING, arrange, sizename
+from .flags import ADVICE, BELOW, differing, floor_ratio, suspicious
+from .ranking import SCOPES, genre_scopes, geomean, rank
+from .results import split_needle
+from .tables import EXACT, FOLDING, arrange, needle_shown, sizename
+from .verdict import ranking_heading, times, verdict_lines
+
+# Marks beside a figure: below the floor or on a noisy floor; a folding
+# count or first match that differs from ASCII folding's.
+SUSPECT, DIFFERS = "⚠", "≠"
+# How many lines each list of figures to check shows before "and N more".
+LISTED = 25
 
 
 def num(x):
+    """Three significant figures, never an exponent: 0.000123, 0.0456, 1.23, 45.6, 789."""
     if x >= 100:
         return f"{x:.0f}"
     if x >= 10:
         return f"{x:.1f}"
     if x >= 1:
         return f"{x:.2f}"
-    return f"{x:.3f}"
+    if x <= 0:
+        return "0"
+    return f"{x:.{max(3, 2 - math.floor(math.log10(x)))}f}"
 
 
-def times(x):
-    return (f"{x:.2f}" if x < 10 else f"{x:.0f}") + "×"
+def code(text):
+    """Markdown code span for a table cell: a fence longer than any run of
+    backticks inside, the cell separator escaped."""
+    longest, run = 0, 0
+    for ch in text:
+        run = run + 1 if ch == "`" else 0
+        longest = max(longest, run)
+    fence = "`" * (longest + 1)
+    pad = " " if text.startswith("`") or text.endswith("`") else ""
+    return f"{fence}{pad}{text}{pad}{fence}".replace("|", "\\|")
+
+
+def needle_cell(results, text, needle, size, every=None):
+    """'rare `Bahá'í` (1)': name, bytes where recorded, the exact count where the run counted."""
+    shown = needle_shown(results, text, needle, size)
+    count = _count(results, text, needle, size)
+    return (needle + (f" {code(shown)}" if shown is not None else "")
+            + (f" ({count:g})" if count is not None else ""))
 
 
 def summary(results, source):
     out = []
     figured, failed = results.figured(), results.failed()
-    noisy = sum(1 for c in figured if c.noisy)
+    groups = {results.text_group(c.parsed.text) for c in figured if c.parsed.parsed}
+    words = []
+    if rules.SYNTHETIC in groups:
+        words.append(f"on the synthetic families `(uc)` is the needle with {rules.RAISED_WORDS} and `(lc)` "
+                     f"the needle as in the text")
+    if groups & {rules.REAL, rules.FILE}:
+        words.append(f"on the real texts and your file `(uc)` is the needle with {rules.SWAPPED_WORDS}, "
+                     f"so that every letter differs from the text's")
     out += ["# searchsweep summary", "",
-            f"From `{source}`: {len(figured)} cases with a figure, {noisy} marked noisy "
-            f"(coefficient of variation over {rules.NOISY_VARIATION:.0%}), {len(failed)} failed.",
+            f"From `{source}`: {len(figured)} cases with a figure, {noise_words(results, figured)}, "
+            f"{len(failed)} failed.",
             "Figures are medians over the repetitions, in core cycles per byte of text (c/B) unless said otherwise;",
             "`×best` is the ratio to the fastest contender of its kind (exact or case-folding) on the same text and needle,",
-            "`×floor` the ratio to `floor_strlen`, glibc's strlen over the same text (reading it once, searching nothing).",
-            "Case-folding contenders are marked `(uc)` (needle with a-z raised to A-Z) or `(lc)` (needle as in the text).",
-            "Searchers and patterns of the prebuilt and production contenders are built once per case, outside the timed loop."]
+            "`×floor` the case's cost per byte it had to read (up to its first match's end, or the whole text) over "
+            "`floor_strlen`'s per byte, glibc's strlen over the same text (reading it once, searching nothing)."]
+    if words:
+        out.append("Case-folding contenders are marked with their needle's suffix: " + "; ".join(words) + ".")
+    out.append("Searchers and patterns of the prebuilt and production contenders are built once per case, "
+               "outside the timed loop.")
     if any(c.parsed.every for c in results.cases.values()):
         out.append("Every-occurrence cases (`/all`) count every match of the needle through the whole text, "
                    "each search starting just past the previous match.")
     if failed:
         out += ["", "Failed cases:", ""]
         out += [f"- {c.name}: {c.error}" for c in failed]
+    flags, differs = suspicious(results), differing(results)
+    out += verdict_lines(results)
+    out += flags_section(results, flags, differs)
     out += ranking_section(results, bool(failed))
     out += plan_section(results)
     texts, names = arrange(results)
-    out += leaderboards_section(results, texts, names)
+    out += leaderboards_section(results, texts, names, flags, differs)
     for text in names:
-        out += text_section(results, texts, text)
+        out += text_section(results, texts, text, flags, differs)
     return "\n".join(out) + "\n"
+
+
+def noise_words(results, figured):
+    """What the run could say of noise: the cases marked noisy, estimated from
+    how many repetitions, or that it could not measure it (one repetition
+    gives no coefficient of variation)."""
+    measured = [c for c in figured if c.cv >= 0]
+    if figured and not measured:
+        return "noise not measured (one repetition per case gives no coefficient of variation)"
+    noisy = sum(1 for c in measured if c.noisy)
+    counts = sorted({c.repetitions for c in measured if c.repetitions})
+    over = ""
+    if counts:
+        over = f", estimated from {counts[0]}" + (f" to {counts[-1]}" if len(counts) > 1 else "") + " repetitions per case"
+    words = f"{noisy} marked noisy (coefficient of variation over {rules.NOISY_VARIATION:.0%}{over})"
+    if results.quick:
+        words += " in a quick run (--sweep_quick: short repetitions, so more of them noisy)"
+    if len(measured) < len(figured):
+        words += f", {len(figured) - len(measured)} with one repetition and no noise estimate"
+    return words
+
+
+def console_lines(results):
+    """What the console says after the summary is written: how many figures
+    to check, and what to do (nothing when there are none)."""
+    flags = suspicious(results)
+    below = sum(1 for what, _ in flags.values() if what == BELOW)
+    floors = len(flags) - below
+    if not flags:
+        return []
+    return [f"report.py: {below} case{'' if below == 1 else 's'} below the floor, {floors} noisy "
+            f"floor{'' if floors == 1 else 's'} {SUSPECT}: see \"Figures to check\" in the summary. {ADVICE}"]
+
+
+def flags_section(results, flags, differs):
+    if not flags and not differs:
+        return []
+    out = ["", "## Figures to check"]
+    if flags:
+        below = [(n, line) for n, (what, line) in flags.items() if what == BELOW]
+        floors = [(n, line) for n, (what, line) in flags.items() if what != BELOW]
+        out += ["", f"{SUSPECT} {len(below)} case{'' if len(below) == 1 else 's'} below the floor and "
+                    f"{len(floors)} noisy floor{'' if len(floors) == 1 else 's'}, marked {SUSPECT} in the tables. "
+                    + ADVICE, ""]
+        out += _listed(floors + below)
+    if differs:
+        out += ["", f"{DIFFERS} {len(differs)} case-folding case{'' if len(differs) == 1 else 's'} whose count or "
+                    f"first match differs from ASCII folding's on the same needle, marked {DIFFERS} in the tables: "
+                    "its rule also matches bytes that ASCII folding keeps apart, so its figure answers another "
+                    "question than the others in its row.", ""]
+        out += _listed(list(differs.items()))
+    return out
+
+
+def _listed(items):
+    lines = [f"- {name}: {line}" for name, line in items[:LISTED]]
+    if len(items) > LISTED:
+        lines.append(f"- and {len(items) - LISTED} more")
+    return lines
 
 
 def ranking_section(results, any_failed):
     out = ["", "## Ranking", "",
            "Each contender's median cycles per call over the fastest contender's in the same case (the same text, "
            "needle, size and kind of search: everything in the case's name after the contender), as the geometric "
-           "mean over the cases it ran: 1.00× means it won every one. `cases` is how many it ran, `won` how many of "
-           "them it was the fastest in, `skipped` how many its contract refused"
-           + (", `failed` how many failed validation" if any_failed else "")
-           + ": those are not in its figure. Exact and case-folding contenders take different needles, so each is "
-           "measured against its own kind; the floor (searching nothing) and the benchmark's own calls (`plan/`) "
-           "are not ranked. `worst` is the case where its ratio is largest."]
-    shown = []  # (title, standings) of the tables written
-    for title, belongs in SCOPES:
-        standings, ncases = rank(results, belongs)
-        if not standings:
-            continue
-        # A scope that holds the same cases as one above (a run with one
-        # kind of search or one group of texts) is named, not repeated.
-        same = [t for t, other in shown if _same(other, standings)]
-        if same:
-            out += ["", f"### {title}: the same cases as {same[0]}"]
-            continue
-        shown.append((title, standings))
-        out += ["", f"### {title} ({ncases} case{'' if ncases == 1 else 's'})", ""]
-        head = "| rank | contender | kind | ×fastest | cases | won | skipped |"
-        rule = "|---:|---|---|---:|---:|---:|---:|"
-        if any_failed:
-            head += " failed |"
-            rule += "---:|"
-        out += [head + " worst |", rule + "---|"]
-        for place, s in enumerate(standings, 1):
-            worst = s.worst
-            line = (f"| {place if s.score is not None else ''} | {s.contender} | {s.kind} | "
-                    f"{times(s.score) if s.score is not None else '-'} | {s.cases} | {s.won} | {s.skipped} |")
+           "mean over the cases: 1.00× means it won every one. Exact and case-folding contenders are ranked apart "
+           "(`match` names the folding rule). The first table of a scope holds the contenders that ran every one "
+           "of its cases; a contender that did not (`skipped`: its contract refused them"
+           + (", `failed`: they failed validation" if any_failed else "")
+           + ", `not run`: the sweep does not run it there) is scored over the cases it ran, in a second table, "
+           "beside the first table's leader over the same cases. `won` is how many cases it was the fastest in, "
+           "`worst` the case where its ratio is largest. The floor (searching nothing) and the benchmark's own "
+           "calls (`plan/`) are not ranked."]
+    scopes = [(title, belongs) for title, belongs in SCOPES]
+    scopes += [(title, belongs) for _, title, _, belongs in genre_scopes(results)]
+    generic = len(SCOPES)
+    tables = []
+    for i, (title, belongs) in enumerate(scopes):
+        for folding in (False, True):
+            ranking = rank(results, belongs, folding)
+            if ranking:
+                tables.append((i, title, folding, ranking))
+    for i, title, folding, ranking in tables:
+        # A scope over all texts that holds the same cases as another (a
+        # run with one kind of search or of text) is named, not repeated;
+        # the kinds of text are always written, since the verdict links them.
+        if i < generic:
+            same = [(t, f) for j, t, f, r in sorted(tables, key=lambda x: x[0] < generic)
+                    if (j >= generic or j < i) and f == folding and r.cases == ranking.cases]
+            if same:
+                out += ["", f"### {title}, {'case-folding' if folding else 'exact'}: the same cases as "
+                            f"{same[0][0]}, {'case-folding' if same[0][1] else 'exact'}"]
+                continue
+        out += ["", ranking_heading(title, folding, len(ranking.cases))]
+        out += _standings_table(results, ranking, folding, any_failed)
+    return out
+
+
+def _standings_table(results, ranking, folding, any_failed):
+    out = []
+    match = " match |" if folding else ""
+    if ranking.full:
+        out += ["", "| rank | contender | kind |" + match + " ×fastest | won | worst |",
+                "|---:|---|---|" + ("---|" if folding else "") + "---:|---:|---|"]
+        for place, s in enumerate(ranking.full, 1):
+            out.append(f"| {place} | {s.contender} | {s.kind} |" + (f" {_rule(results, s)} |" if folding else "")
+                       + f" {times(s.score)} | {s.won} | {_worst(s)} |")
+    if ranking.partial:
+        leader = ranking.full[0].contender if ranking.full else None
+        out += ["", "Ran only some of these cases:" if ranking.full else "No contender ran every case:", "",
+                "| contender | kind |" + match + " ×fastest | cases | "
+                + (f"{leader} on them | " if leader else "")
+                + "skipped | " + ("failed | " if any_failed else "") + "not run | worst |",
+                "|---|---|" + ("---|" if folding else "") + "---:|---:|" + ("---:|" if leader else "")
+                + "---:|" + ("---:|" if any_failed else "") + "---:|---|"]
+        for s in ranking.partial:
+            score = times(s.score) if s.score is not None else "-"
+            line = (f"| {s.contender} | {s.kind} |" + (f" {_rule(results, s)} |" if folding else "")
+                    + f" {score} | {s.cases} |")
+            if leader:
+                line += f" {times(s.leader[1]) if s.leader else '-'} |"
+            line += f" {s.skipped} |"
             if any_failed:
                 line += f" {s.failed} |"
-            line += f" {worst[0]} {times(worst[1])} |" if worst else " - |"
+            line += f" {s.missing - s.skipped - s.failed} | {_worst(s)} |"
             out.append(line)
     return out
 
 
-def _same(a, b):
-    def cases(standings):
-        return {(s.contender, s.skipped, s.failed, tuple(s.ratios)) for s in standings}
-    return cases(a) == cases(b)
+def _rule(results, standing):
+    return rules.RULE_WORDS.get(standing.rule, standing.rule)
+
+
+def _worst(s):
+    worst = s.worst
+    return f"{worst[0]} {times(worst[1])}" if worst else "-"
 
 
 def plan_section(results):
@@ -131,46 +269,86 @@ def _title(text, every):
     return f"{text.name}, every occurrence" if every else text.name
 
 
-def leaderboards_section(results, texts, names):
+def _floor_cell(results, text, case, size, flags):
+    """'1.23×', marked when the case is below the floor; '' without a floor
+    (a noisy floor is marked in its own row)."""
+    ratio = floor_ratio(results, case, text.floor_cases.get(size))
+    if ratio is None:
+        return ""
+    return f"{times(ratio)}{SUSPECT if case.name in flags else ''}"
+
+
+def leaderboards_section(results, texts, names, flags, differs):
     out = []
     for name in names:
         for every in (False, True):
             text = texts.get((name, every))
             if text is None or not text.needles:
                 continue
-            size, sort_needle = text.reference_size(), text.sort_needle()
+            size = text.reference_size()
+            needles = [n for n in text.sorted_needles() if any((n, r, size) in text.figure
+                                                              for r in text.rows.get(n, []))]
+            if not needles:
+                continue
             if not out:
-                out += ["", "## Leaderboards"]
-            needles = text.sorted_needles()
-            out += ["", f"### {_title(text, every)}, {sizename(size)}: c/B (×floor), by the needle {sort_needle}", "",
-                    "| rank | contender |" + "".join(f" {n} |" for n in needles),
-                    "|---:|---|" + "---:|" * len(needles)]
+                out += ["", "## Leaderboards", "",
+                        "Per text at one size, exact and case-folding apart: every needle's c/B and ×floor, ranked by "
+                        "`×best`, the geometric mean over the needles of each one's ratio to the fastest of its kind "
+                        "on that needle. A row without every needle comes after those with all, its mean over the "
+                        "needles it has (`k of n`)."]
             floor = text.floor.get(size)
-            if floor:
-                out.append(f"| | **floor_strlen** |" + f" {num(floor)} |" * len(needles))
-            rows = []
-            for needle in needles:
-                for row in text.rows.get(needle, []):
-                    if row not in rows and any((n, row, size) in text.figure for n in needles):
-                        rows.append(row)
-
-            def key(row):
-                own = text.figure.get((sort_needle, row, size))
-                if own is not None:
-                    return (0, own)
-                return (1, min(text.figure[(n, row, size)] for n in needles if (n, row, size) in text.figure))
-
-            rows.sort(key=key)
-            for place, row in enumerate(rows, 1):
+            for which in (EXACT, FOLDING):
+                rows = []
+                for needle in needles:
+                    for row in text.rows.get(needle, []):
+                        if (row not in rows and (text.folding[row] == (which == FOLDING))
+                                and any((n, row, size) in text.figure for n in needles)):
+                            rows.append(row)
+                if not rows:
+                    continue
+                heading = (f"### {_title(text, every)}, {sizename(size)}, "
+                           f"{'case-folding' if which == FOLDING else 'exact'}: c/B (×floor)")
                 cells = []
                 for needle in needles:
-                    x = text.figure.get((needle, row, size))
-                    cells.append(" - |" if x is None else f" {num(x)} ({times(x / floor) if floor else '-'}) |")
-                out.append(f"| {place} | {row} |" + "".join(cells))
+                    own = next((text.needle[(needle, r)] for r in rows if (needle, r) in text.needle), needle)
+                    cells.append(needle_cell(results, name, own, size))
+                out += ["", heading, "", "| rank | contender | ×best |" + "".join(f" {c} |" for c in cells),
+                        "|---:|---|---:|" + "---:|" * len(needles)]
+                if floor:
+                    mark = SUSPECT if text.floor_cases[size].name in flags else ""
+                    out.append("| | **floor_strlen** | |" + f" {num(floor)}{mark} |" * len(needles))
+
+                def ratios(row):
+                    got = []
+                    for needle in needles:
+                        x = text.figure.get((needle, row, size))
+                        best = text.fastest.get((needle, size, which))
+                        if x is not None and best:
+                            got.append(x / best[1])
+                    return got
+
+                def key(row):
+                    got = ratios(row)
+                    return (len(needles) - len(got), geomean(got) or 0, row)
+
+                rows.sort(key=key)
+                for place, row in enumerate(rows, 1):
+                    got = ratios(row)
+                    mean = times(geomean(got)) + ("" if len(got) == len(needles) else f" ({len(got)} of {len(needles)})")
+                    cells = []
+                    for needle in needles:
+                        case = text.cases.get((needle, row, size))
+                        if case is None:
+                            cells.append(" - |")
+                            continue
+                        ratio = _floor_cell(results, text, case, size, flags)
+                        mark = DIFFERS if case.name in differs else ""
+                        cells.append(f" {num(case.per_byte)}{mark}" + (f" ({ratio})" if ratio else "") + " |")
+                    out.append(f"| {place} | {row} | {mean} |" + "".join(cells))
     return out
 
 
-def text_section(results, texts, name):
+def text_section(results, texts, name, flags, differs):
     out = ["", f"## {name}"]
     note = results.text_note(name)
     if note:
@@ -185,14 +363,16 @@ def text_section(results, texts, name):
             out += ["", f"### {_title(text, every)}, {needle}: c/B ×best ×floor", "",
                     "| contender |" + "".join(f" {sizename(s)} |" for s in sizes),
                     "|---|" + "---|" * len(sizes)]
+            out.append("| **needle** |" + "".join(f" {_needle_at(results, name, needle, s)} |" for s in sizes))
             for which in (EXACT, FOLDING):
                 cells = []
                 for s in sizes:
                     best = text.fastest.get((needle, s, which))
                     cells.append(f" **{best[0]}** {num(best[1])} |" if best else " - |")
                 out.append(f"| **fastest {which}** |" + "".join(cells))
-            out.append("| floor_strlen |" + "".join(f" {num(text.floor[s])} |" if s in text.floor else " - |"
-                                                     for s in sizes))
+            out.append("| floor_strlen |" + "".join(
+                f" {num(text.floor[s])}{SUSPECT if text.floor_cases[s].name in flags else ''} |"
+                if s in text.floor else " - |" for s in sizes))
             rows = text.rows.get(needle, [])
 
             def key(row):
@@ -207,12 +387,33 @@ def text_section(results, texts, name):
                 which = FOLDING if text.folding[row] else EXACT
                 cells = []
                 for s in sizes:
-                    x = text.figure.get((needle, row, s))
-                    if x is None:
+                    case = text.cases.get((needle, row, s))
+                    if case is None:
                         cells.append(" |")
                         continue
-                    floor = text.floor.get(s)
-                    cells.append(f" {num(x)} {times(x / text.fastest[(needle, s, which)][1])} "
-                                 f"{times(x / floor) if floor else ''} |")
-                out.append(f"| {row} |" + "".join(cells))
+                    mark = DIFFERS if case.name in differs else ""
+                    cell = (f"{num(case.per_byte)}{mark} {times(case.per_byte / text.fastest[(needle, s, which)][1])} "
+                            f"{_floor_cell(results, text, case, s, flags)}")
+                    cells.append(f" {cell.rstrip()} |")
+                label = row
+                if text.folding[row]:
+                    label += f" [{rules.RULE_WORDS.get(results.rule(text.contender[row]), results.rule(text.contender[row]))}]"
+                out.append(f"| {label} |" + "".join(cells))
     return out
+
+
+def _needle_at(results, text, needle, size):
+    """The needle's bytes and exact count at one size ('-' when not recorded)."""
+    shown = needle_shown(results, text, needle, size)
+    count = _count(results, text, needle, size)
+    parts = ([code(shown)] if shown is not None else []) + ([f"{count:g}×"] if count is not None else [])
+    return " ".join(parts) if parts else "-"
+
+
+def _count(results, text, needle, size):
+    """The needle's count in the text: the exact contenders' for an exact
+    needle, the ASCII-folding ones' for a folding needle (where the run has
+    them; else any contender's)."""
+    rule = rules.REFERENCE_FOLDING if split_needle(needle)[1] else rules.EXACT
+    count = results.occurrences(text, needle, size, rule)
+    return count if count is not None else results.occurrences(text, needle, size)

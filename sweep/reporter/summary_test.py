@@ -28,68 +28,76 @@ class RankingTest(unittest.TestCase):
         self.md = summary(fixture("ranking.json"), "ranking.json")
 
     def test_tables(self):
-        # fast: ratios 1, 2, 2, 1, 1 over five cases (geometric mean 4^(1/5));
-        # slow loses the 256-byte case by half a percent; prod is fastest on
-        # english, skipped one case and failed one; the floor is faster than
-        # all of them and is not what they are divided by.
-        head = ["| rank | contender | kind | ×fastest | cases | won | skipped | failed | worst |",
-                "|---:|---|---|---:|---:|---:|---:|---:|---|"]
+        # fast: ratios 1, 2, 2, 1, 1 over the five exact cases (geometric mean
+        # 4^(1/5)); slow loses the 256-byte case by half a percent; prod is
+        # fastest on english but skipped one case and failed one, so it is
+        # scored over its three cases beside fast's score over the same
+        # three (1, 2, 1); fold takes a case-folding needle and is ranked
+        # apart; the floor is faster than all of them and is not what they
+        # are divided by.
+        full = ["| rank | contender | kind | ×fastest | won | worst |", "|---:|---|---|---:|---:|---|"]
+        partial = ["Ran only some of these cases:",
+                   "| contender | kind | ×fastest | cases | fast on them | skipped | failed | not run | worst |",
+                   "|---|---|---:|---:|---:|---:|---:|---:|---|"]
         cases = [
-            ("### All cases (6 cases)", [
-                "| 1 | fold | routine | 1.00× | 1 | 1 | 0 | 0 | found/n5uc/256 1.00× |",
-                "| 2 | fast | routine | 1.32× | 5 | 3 | 0 | 0 | found/n5/256/all 2.00× |",
-                "| 3 | prod | production | 1.59× | 3 | 2 | 1 | 1 | found/n5/256 4.00× |",
-                "| 4 | slow | library | 2.00× | 5 | 1 | 0 | 0 | english/common/1024 8.00× |"]),
-            ("### Every occurrence (2 cases)", [
-                "| 1 | prod | production | 1.00× | 1 | 1 | 1 | 0 | english/common/1024/all 1.00× |",
-                "| 2 | fast | routine | 1.41× | 2 | 1 | 0 | 0 | found/n5/256/all 2.00× |",
-                "| 3 | slow | library | 1.41× | 2 | 1 | 0 | 0 | english/common/1024/all 2.00× |"]),
-            ("### Real texts (2 cases)", [
-                "| 1 | prod | production | 1.00× | 2 | 2 | 0 | 0 | english/common/1024 1.00× |",
-                "| 2 | fast | routine | 1.41× | 2 | 1 | 0 | 0 | english/common/1024 2.00× |",
-                "| 3 | slow | library | 4.00× | 2 | 0 | 0 | 0 | english/common/1024 8.00× |"]),
-            # a contender whose only case failed is listed, unranked
-            ("### Your file (1 case)", [
-                "| 1 | fast | routine | 1.00× | 1 | 1 | 0 | 0 | file/n5/512 1.00× |",
-                "| 2 | slow | library | 2.00× | 1 | 0 | 0 | 0 | file/n5/512 2.00× |",
-                "|  | prod | production | - | 0 | 0 | 0 | 1 | - |"]),
+            ("### All cases, exact (5 cases)", full + [
+                "| 1 | fast | routine | 1.32× | 3 | found/n5/256/all 2.00× |",
+                "| 2 | slow | library | 2.00× | 1 | english/common/1024 8.00× |"] + partial + [
+                "| prod | production | 1.59× | 3 | 1.26× | 1 | 1 | 0 | found/n5/256 4.00× |"]),
+            ("### Synthetic families, first occurrence, case-folding (1 case)", [
+                "| rank | contender | kind | match | ×fastest | won | worst |", "|---:|---|---|---|---:|---:|---|",
+                "| 1 | fold | routine | rule not recorded | 1.00× | 1 | found/n5uc/256 1.00× |"]),
+            # a contender whose only case failed is listed, unscored
+            ("### Your file, first occurrence, exact (1 case)", full + [
+                "| 1 | fast | routine | 1.00× | 1 | file/n5/512 1.00× |",
+                "| 2 | slow | library | 2.00× | 0 | file/n5/512 2.00× |"] + partial + [
+                "| prod | production | - | 0 | - | 0 | 1 | 0 | - |"]),
         ]
         for heading, rows in cases:
             with self.subTest(heading):
-                self.assertEqual(section(self.md, heading), head + rows)
+                self.assertEqual(section(self.md, heading), rows)
+
+    def test_folding_never_in_an_exact_table(self):
+        # fold is the fastest of all at 1.00×; it must not lead an exact ranking
+        for line in self.md.splitlines():
+            if line.startswith("### ") and ", exact (" in line:
+                with self.subTest(line):
+                    self.assertNotIn("| fold |", "\n".join(section(self.md, line)))
 
     def test_sections_in_order(self):
-        # the ranking first; the texts synthetic, then real, the user's file last
+        # the verdict first; the texts synthetic, then real, the user's file last
         headings = [line for line in self.md.splitlines() if line.startswith("## ")]
         self.assertEqual(headings, [
-            "## Ranking",
+            "## Verdict", "## Ranking",
             "## Leaderboard on the benchmark's call (2661-byte text, needle 42 bytes before the end)",
             "## Leaderboards", "## found", "## english", "## file"])
 
     def test_half_a_percent_decides_the_winner(self):
-        standings, _ = rank(fixture("ranking.json"), SCOPES[1][1])
-        won = {s.contender: s.won for s in standings}
+        ranking = rank(fixture("ranking.json"), SCOPES[1][1], False)
+        won = {s.contender: s.won for s in ranking.standings}
         self.assertEqual((won["fast"], won["slow"]), (2, 0))
 
     def test_fastest_and_floor_columns(self):
         rows = section(self.md, "### found, n5: c/B ×best ×floor")
         self.assertIn("| **fastest exact** | **fast** 0.391 |", rows)
         self.assertIn("| **fastest folding** | **fold (uc)** 0.469 |", rows)
-        self.assertIn("| fast | 0.391 1.00× 2.50× |", rows)
-        self.assertIn("| slow | 0.393 1.00× 2.51× |", rows)
+        # ×floor per byte read: the match at 250 ends at 255 of 256 bytes
+        self.assertIn("| fast | 0.391 1.00× 2.51× |", rows)
+        self.assertIn("| slow | 0.393 1.00× 2.52× |", rows)
         self.assertIn("| prod | 1.56 4.00× 10× |", rows)
         # the every-occurrence table takes the floor of the same text and size
         rows = section(self.md, "### found, every occurrence, n5: c/B ×best ×floor")
         self.assertIn("| fast | 1.17 2.00× 7.50× |", rows)
 
     def test_leaderboards(self):
-        self.assertEqual(section(self.md, "### found, 256 B: c/B (×floor), by the needle n5"), [
-            "| rank | contender | n5 |", "|---:|---|---:|",
-            "| | **floor_strlen** | 0.156 |",
-            "| 1 | fast | 0.391 (2.50×) |",
-            "| 2 | slow | 0.393 (2.51×) |",
-            "| 3 | fold (uc) | 0.469 (3.00×) |",
-            "| 4 | prod | 1.56 (10×) |"])
+        self.assertEqual(section(self.md, "### found, 256 B, exact: c/B (×floor)"), [
+            "| rank | contender | ×best | n5 (3) |", "|---:|---|---:|---:|",
+            "| | **floor_strlen** | | 0.156 |",
+            "| 1 | fast | 1.00× | 0.391 (2.51×) |",
+            "| 2 | slow | 1.00× | 0.393 (2.52×) |",
+            "| 3 | prod | 4.00× | 1.56 (10×) |"])
+        self.assertEqual(section(self.md, "### found, 256 B, case-folding: c/B (×floor)")[3:],
+                         ["| 1 | fold (uc) | 1.00× | 0.469 (3.01×) |"])
         self.assertEqual(section(self.md, "## Leaderboard on the benchmark's call (2661-byte text, needle 42 bytes before the end)")[-3:], [
             "| | **floor_strlen** | 30 | 17 | | 1× |",
             "| 1 | fast | 90 | 51 | 1.00× | 3.00× |",
@@ -100,11 +108,15 @@ class RankingTest(unittest.TestCase):
         self.assertIn("1 failed.", self.md.splitlines()[2])
 
     def test_same_scope_is_named_not_repeated(self):
-        # without /all cases nor other texts, three scopes hold the same cases
+        # without /all cases nor other texts, the scopes over all texts hold
+        # the synthetic families' cases
         results = fixture("noisy.json")
         md = summary(results, "noisy.json")
-        self.assertIn("### First occurrence: the same cases as All cases", md.splitlines())
-        self.assertIn("### Synthetic families: the same cases as All cases", md.splitlines())
+        self.assertIn("### All cases, exact: the same cases as Synthetic families, first occurrence, exact",
+                      md.splitlines())
+        self.assertIn("### First occurrence, exact: the same cases as Synthetic families, first occurrence, exact",
+                      md.splitlines())
+        self.assertIn("### Synthetic families, first occurrence, exact (1 case)", md.splitlines())
 
 
 class ReferenceSizeTest(unittest.TestCase):
@@ -121,16 +133,26 @@ class ReferenceSizeTest(unittest.TestCase):
             median("a/found/n5/256", 2.0), median("a/found/n5/4096", 0.5),
             median("a/found/n16/256", 1.0), median("a/found/n16/4096", 0.25)]})
         md = summary(results, "sizes.json")
-        self.assertEqual(section(md, "### found, 4 KiB: c/B (×floor), by the needle n5")[2:],
-                         ["| 1 | a | 0.500 (-) | 0.250 (-) |"])
+        self.assertEqual(section(md, "### found, 4 KiB, exact: c/B (×floor)")[2:],
+                         ["| 1 | a | 1.00× | 0.500 | 0.250 |"])
         needles = dict(charts(results, "/tmp/s"))["/tmp/s-needles.png"]
         self.assertIn("found family, 4 KiB text", needles)
         self.assertIn("5 0.5\n16 0.25\n", needles)
 
+    def test_small_figures_keep_three_digits(self):
+        # a match in the first bytes of a large text: never 0.000
+        from reporter.summary import num
+        cases = [(0.000123456, "0.000123"), (0.0456, "0.0456"), (0.391, "0.391"), (1.234, "1.23"), (45.67, "45.7"),
+                 (789.4, "789")]
+        for x, want in cases:
+            with self.subTest(x=x):
+                self.assertEqual(num(x), want)
+
     def test_size_names(self):
         from reporter.tables import sizename
-        cases = [(256, "256 B"), (1023, "1023 B"), (1024, "1 KiB"), (1536, "1.5 KiB"), (65536, "64 KiB"),
-                 (1048576, "1 MiB"), (67108864, "64 MiB")]
+        cases = [(256, "256 B"), (1023, "1023 B"), (1024, "1 KiB"), (1536, "1.5 KiB"), (19968, "19.5 KiB"),
+                 (65536, "64 KiB"), (1048575, "1024 KiB"), (1048576, "1 MiB"), (11274289, "10.75 MiB"),
+                 (67108864, "64 MiB"), (209715201, "200 MiB")]
         for size, want in cases:
             with self.subTest(size=size):
                 self.assertEqual(sizename(size), want)
@@ -150,7 +172,41 @@ class NoisyTest(unittest.TestCase):
         self.assertIsNotNone(cases["f/found/n5/256"].error)
         head = summary(results, "noisy.json").splitlines()[2]
         self.assertEqual(head, "From `noisy.json`: 5 cases with a figure, 2 marked noisy "
-                               "(coefficient of variation over 5%), 1 failed.")
+                               "(coefficient of variation over 5%), 1 with one repetition and no noise estimate, "
+                               "1 failed.")
+
+    def test_what_the_head_says_of_noise(self):
+        # The repetitions as the runs give them, a quick run's context, and a
+        # run of one repetition per case, which cannot measure noise at all.
+        from reporter.results import Results
+
+        def run(name, repetitions, cv=None):
+            runs = [{"name": name, "run_name": name, "run_type": "iteration", "repetitions": repetitions,
+                     "cycles/B": 1.0, "cycles/call": 256.0}]
+            if cv is not None:
+                runs += [{"name": name + "_median", "run_name": name, "run_type": "aggregate",
+                          "aggregate_name": "median", "repetitions": repetitions, "cycles/B": 1.0,
+                          "cycles/call": 256.0},
+                         {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
+                          "repetitions": repetitions, "cycles/call": cv}]
+            return runs
+
+        quick = {"quick": "--sweep_quick: benchmark_repetitions=3 benchmark_min_time=0.001"}
+        cases = [
+            ({}, run("a/found/n5/256", 3, 0.01) + run("b/found/n5/256", 3, 0.2),
+             "2 cases with a figure, 1 marked noisy (coefficient of variation over 5%, estimated from 3 repetitions "
+             "per case), 0 failed."),
+            (quick, run("a/found/n5/256", 3, 0.01),
+             "1 cases with a figure, 0 marked noisy (coefficient of variation over 5%, estimated from 3 repetitions "
+             "per case) in a quick run (--sweep_quick: short repetitions, so more of them noisy), 0 failed."),
+            ({}, run("a/found/n5/256", 1) + run("b/found/n5/256", 1),
+             "2 cases with a figure, noise not measured (one repetition per case gives no coefficient of "
+             "variation), 0 failed."),
+        ]
+        for context, runs, want in cases:
+            with self.subTest(want=want):
+                head = summary(Results({"context": context, "benchmarks": runs}), "x.json").splitlines()[2]
+                self.assertEqual(head, "From `x.json`: " + want)
 
 
 class FallbackTest(unittest.TestCase):

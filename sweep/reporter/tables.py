@@ -6,16 +6,22 @@ A row is a contender, or a case-folding contender with its needle's suffix
 floor (the floor kind's figure at each size) and, per needle and size, the
 fastest exact and the fastest case-folding row.
 """
+import re
+
 from . import rules
+from .results import printable
 
 EXACT, FOLDING = "exact", "folding"
 
 
 def sizename(size):
-    if size >= 1048576:
-        return f"{size / 1048576:g} MiB"
-    if size >= 1024:
-        return f"{size / 1024:g} KiB"
+    """A size in the largest whole unit it reaches, to at most two decimals
+    (none from 100 on): 65536 -> 64 KiB, 11274289 -> 10.75 MiB, 19968 -> 19.5 KiB."""
+    for unit, name in ((1073741824, "GiB"), (1048576, "MiB"), (1024, "KiB")):
+        if size >= unit:
+            value = size / unit
+            shown = f"{value:.0f}" if value >= 100 else f"{value:.2f}".rstrip("0").rstrip(".")
+            return f"{shown} {name}"
     return f"{size} B"
 
 
@@ -31,7 +37,10 @@ class Text:
         self.folding = {}      # row -> True for a case-folding row
         self.contender = {}    # row -> contender
         self.figure = {}       # (base needle, row, size) -> cycles/B
+        self.cases = {}        # (base needle, row, size) -> the Case
+        self.needle = {}       # (base needle, row) -> the needle's name in the row's cases
         self.floor = {}        # size -> the floor's cycles/B
+        self.floor_cases = {}  # size -> the floor's Case
         self.fastest = {}      # (base needle, size, EXACT|FOLDING) -> (row, cycles/B)
 
     def sorted_needles(self):
@@ -59,7 +68,7 @@ class Text:
 def arrange(results):
     """{(text, every): Text} for every parsed case with a figure, and the
     texts' order: synthetic families first (in their usual order), then real
-    texts as they came, the user's file last."""
+    texts by genre (rules.GENRES) and as they came, the user's file last."""
     texts = {}
     floors = {}
     for case in results.figured():
@@ -72,7 +81,8 @@ def arrange(results):
             text = texts[key] = Text(name.text, name.every)
         if results.kind(name.contender) == rules.FLOOR:
             text.floor.setdefault(name.size, case.per_byte)
-            floors.setdefault((name.text, name.size), case.per_byte)
+            text.floor_cases.setdefault(name.size, case)
+            floors.setdefault((name.text, name.size), case)
             continue
         base, suffix = name.base_needle, None
         if name.folding:
@@ -86,6 +96,8 @@ def arrange(results):
         text.folding[row] = suffix is not None
         text.contender[row] = name.contender
         text.figure[(base, row, name.size)] = case.per_byte
+        text.cases[(base, row, name.size)] = case
+        text.needle[(base, row)] = name.needle
         text.sizes.add(name.size)
         which = (base, name.size, FOLDING if suffix else EXACT)
         if which not in text.fastest or case.per_byte < text.fastest[which][1]:
@@ -95,16 +107,41 @@ def arrange(results):
     # The floor reads the text once whatever is asked: an every-occurrence
     # table without a floor of its own takes the first occurrence's.
     for text in texts.values():
-        for (name, size), figure in floors.items():
+        for (name, size), case in floors.items():
             if name == text.name:
-                text.floor.setdefault(size, figure)
+                text.floor.setdefault(size, case.per_byte)
+                text.floor_cases.setdefault(size, case)
     group_order = {rules.SYNTHETIC: 0, rules.REAL: 1, rules.FILE: 2}
     names = []
     for text, _ in texts:
         if text not in names:
             names.append(text)
     came = {t: i for i, t in enumerate(names)}
+    genres = [g for g, _ in rules.GENRES]
+
+    def genre_order(t):
+        genre = results.genre(t)
+        return genres.index(genre) if genre in genres else len(genres)
     names.sort(key=lambda t: (group_order[results.text_group(t)],
                               rules.SYNTHETIC_TEXTS.index(t) if t in rules.SYNTHETIC_TEXTS else len(rules.SYNTHETIC_TEXTS),
-                              came[t]))
+                              genre_order(t), came[t]))
     return texts, names
+
+
+def needle_shown(results, text, needle, size, chart=False):
+    """A needle's bytes in their display form, cut past rules.NEEDLE_SHOWN
+    characters (never inside an escape) with an ellipsis; None when the run
+    does not record them. For a chart, characters past rules.CHART_CHARACTERS
+    (the scripts a chart's default font draws: Latin, Greek, Cyrillic) are
+    written \\uXXXX: a glyph no installed font has is drawn as a giant blot."""
+    data = results.needle_bytes(text, needle, size)
+    if data is None:
+        return None
+    shown = printable(data)
+    if chart:
+        shown = "".join(c if ord(c) <= rules.CHART_CHARACTERS else f"\\u{ord(c):04x}" for c in shown)
+    if len(shown) <= rules.NEEDLE_SHOWN:
+        return shown
+    cut = shown[: rules.NEEDLE_SHOWN - 1]
+    cut = re.sub(r"\\(x[0-9a-f]?|u[0-9a-f]{0,3})?$", "", cut)
+    return cut + "…"

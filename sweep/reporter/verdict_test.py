@@ -1,0 +1,158 @@
+"""The verdict and the figures to check on a hand-written run
+(testdata/verdict.json): english prose and an ELF file at 64 KiB and a
+user's file; an exact routine pb that is fastest everywhere and below the
+floor on the absent needle; zt, zero-terminated, refused on the ELF file and
+for counting; folding contenders whose swapped needle matches at byte 500
+where the exact one matches at 60000 (so they would rank first among exact
+ones), one of them (bit 5) counting 4 where ASCII folding counts 3; the ELF
+file's floor noisy."""
+import io
+import os
+import unittest
+from contextlib import redirect_stderr, redirect_stdout
+
+from reporter.cli import main
+from reporter.flags import differing, floor_ratio, floor_case, suspicious
+from reporter.results import load
+from reporter.summary import console_lines, summary
+from reporter.summary_test import section
+from reporter.verdict import slug
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+HEAD = ["| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or production searcher "
+        "| cases |", "|---|---|---:|---|---|---:|"]
+
+
+class VerdictTest(unittest.TestCase):
+    def setUp(self):
+        self.results = load(os.path.join(DATA, "verdict.json"))
+        self.md = summary(self.results, "verdict.json")
+
+    def test_a_table_per_kind_of_text(self):
+        # pb against zt: 4000/5000 and 1500/5500 -> zt 2.14x over both;
+        # lib 1.5x and 4.4x -> 2.57x; the folding searches apart, the bit-5
+        # one ranked among them with its rule named.
+        self.assertEqual(section(self.md, "### Prose: english"), HEAD + [
+            "| exact, first occurrence | **pb** | 1.00× | 2.14× (zt) | 2.57× (lib, library) | "
+            "[2](#prose-first-occurrence-exact-2-cases) |",
+            "| exact, every occurrence | **pb** | 1.00× | 1.50× (lib) | 1.50× (lib, library) | "
+            "[2](#prose-every-occurrence-exact-2-cases) |",
+            "| case-folding, first occurrence | **foldA** (ASCII) | 1.00× | 1.13× (foldB) | 2.60× (libci, library) | "
+            "[2](#prose-first-occurrence-case-folding-2-cases) |",
+            "| case-folding, every occurrence | **foldA** (ASCII) | 1.00× | 1.13× (foldB) | 2.60× (libci, library) | "
+            "[2](#prose-every-occurrence-case-folding-2-cases) |",
+            "- `pb` cannot take: counting is refused on this text (1 case: file). 1 of its figures here is below the "
+            "floor (see Figures to check: pb/english/none/65536).",
+            "- `foldA`: no case of this run was refused to it."])
+        headings = [line for line in self.md.splitlines() if line.startswith("### ") and ": " in line
+                    and "|" not in line][:3]
+        self.assertEqual(headings, ["### Prose: english", "### Binary (machine code): elf", "### Your file: file"])
+
+    def test_every_link_names_a_ranking_table(self):
+        anchors = {slug(line[4:]) for line in self.md.splitlines() if line.startswith("### ")}
+        links = [part.split(")")[0] for part in self.md.split("](#")[1:]]
+        self.assertTrue(links)
+        for link in links:
+            with self.subTest(link):
+                self.assertIn(link, anchors)
+
+    def test_a_contender_that_skipped_cases_is_not_named_fastest(self):
+        # zt was refused on the ELF file: it has no line there, and it is
+        # scored apart over no case
+        rows = section(self.md, "### Binary (machine code), first occurrence, exact (1 case)")
+        self.assertEqual(rows[2:5], ["| 1 | pb | routine | 1.00× | 1 | elf/common/65536 1.00× |",
+                                     "| 2 | prod | production | 1.20× | 0 | elf/common/65536 1.20× |",
+                                     "| 3 | lib | library | 1.60× | 0 | elf/common/65536 1.60× |"])
+        self.assertIn("| zt | routine | - | 0 | - | 1 | 0 | - |", rows)
+
+    def test_the_early_folding_match_is_not_an_exact_win(self):
+        rows = section(self.md, "### All cases, exact (7 cases)")
+        self.assertFalse(any("fold" in row for row in rows))
+        # the folding needle's own count is shown beside its bytes
+        self.assertIn("| rank | contender | ×best | rareuc `fINALLY` (3) | noneuc `INfALLY` (0) |",
+                      section(self.md, "### english, 64 KiB, case-folding: c/B (×floor)"))
+
+
+class FlagsTest(unittest.TestCase):
+    def setUp(self):
+        self.results = load(os.path.join(DATA, "verdict.json"))
+        self.md = summary(self.results, "verdict.json")
+
+    def test_floor_ratio_per_byte_read(self):
+        cases = self.results.cases
+        floor = floor_case(self.results, "english", 65536)
+        # absent: the whole text; at 60000 with 7 bytes: 60007 bytes read
+        self.assertAlmostEqual(floor_ratio(self.results, cases["pb/english/none/65536"], floor), 0.75)
+        self.assertAlmostEqual(floor_ratio(self.results, cases["pb/english/rare/65536"], floor),
+                               2 * 65536 / 60007)
+        # a ratio measured in pairs is preferred to the medians'
+        case = cases["lib/english/none/65536"]
+        case.per_floor = 0.5
+        self.assertAlmostEqual(floor_ratio(self.results, case, floor), 0.5)
+
+    def test_below_the_floor_and_noisy_floors(self):
+        flags = suspicious(self.results)
+        self.assertEqual(sorted(flags), ["floor_strlen/elf/any/65536", "floor_strlen/elf/any/65536/all",
+                                         "pb/english/none/65536"])
+        self.assertIn("| 1 | pb | 1.00× | 0.0610 (2.18×) | 0.0229 (0.75×⚠) |",
+                      section(self.md, "### english, 64 KiB, exact: c/B (×floor)"))
+        self.assertIn("| | **floor_strlen** | | 0.0305⚠ |", section(self.md, "### elf, 64 KiB, exact: c/B (×floor)"))
+        rows = section(self.md, "## Figures to check")
+        self.assertTrue(rows[0].startswith("⚠ 1 case below the floor and 2 noisy floors"))
+        self.assertIn("pinned to one processor", rows[0])
+        self.assertIn("- pb/english/none/65536: 0.75× the floor per byte it read", rows)
+        line, = console_lines(self.results)
+        self.assertTrue(line.startswith("report.py: 1 case below the floor, 2 noisy floors ⚠"))
+
+    def test_counts_that_differ_name_the_rule(self):
+        self.assertEqual(differing(self.results), {
+            "foldB/english/rareuc/65536/all": "bit 5 folding counts 4 where ASCII folding counts 3"})
+        self.assertIn("| foldB (uc) [bit 5] | 0.0748≠ 1.17× 2.45× |",
+                      section(self.md, "### english, every occurrence, rare: c/B ×best ×floor"))
+
+    def test_needles_shown_escaped(self):
+        # a quote, a dollar, the table's separator and a backtick stay as they are, in a fence that holds them
+        self.assertIn("| rank | contender | ×best | needle1 `` it's \\x22$HOME\\x22 \\| `x` `` |",
+                      section(self.md, "### file, 4 KiB, exact: c/B (×floor)"))
+        self.assertIn("| **needle** | `Finally` 1× |", section(self.md, "### english, rare: c/B ×best ×floor"))
+
+    def test_case_words_for_the_set(self):
+        self.assertIn("on the real texts and your file `(uc)` is the needle with ASCII letters' case swapped",
+                      self.md)
+        self.assertNotIn("raised to A-Z", self.md)
+
+
+class CompareRefusalTest(unittest.TestCase):
+    def test_different_texts_or_needles_are_refused(self):
+        import json
+        import tempfile
+        with open(os.path.join(DATA, "verdict.json")) as f:
+            document = json.load(f)
+        cases = [
+            ("the same", {}, 0, ""),
+            ("another file", {"text file": "file other.txt 4096 bytes; sha256 " + "d" * 64}, 2,
+             "text file: sha256 cccccccccccccccc… in"),
+            ("another needle", {"needle english/65536/rare": "Other"}, 2,
+             "needle english/65536/rare: 'Finally' in"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            first = os.path.join(tmp, "first.json")
+            with open(first, "w") as f:
+                json.dump(document, f)
+            for what, change, status, message in cases:
+                second = os.path.join(tmp, "second.json")
+                with open(second, "w") as f:
+                    json.dump(dict(document, context=dict(document["context"], **change)), f)
+                out, err = io.StringIO(), io.StringIO()
+                with redirect_stdout(out), redirect_stderr(err):
+                    got = main(["compare", first, second])
+                with self.subTest(what):
+                    self.assertEqual(got, status)
+                    self.assertIn(message, err.getvalue())
+                    if status:
+                        self.assertIn("refused: the two runs searched different inputs", err.getvalue())
+                        self.assertEqual(out.getvalue(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()
