@@ -1,11 +1,13 @@
-// The edges of reading a text: a file that changes while it is read is
-// refused, not cut to the length it had when it was opened; the memory the
-// limit is drawn from; and the zero-byte refusal for a zero at either end.
+// The edges of reading a text: a file that grows while it is read, with a
+// writer beside the load, is taken as long as it was when opened, and one
+// that ends before its stated length is refused; the memory the limit is
+// drawn from; and the zero-byte refusal for a zero at either end.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -16,7 +18,7 @@
 
 namespace {
 
-TEST(LoadTextFile, RefusesAFileThatGrowsWhileItIsRead) {
+TEST(LoadTextFile, TakesAGrowingFileAsLongAsItWasWhenOpened) {
   TempFolder folder;
   const std::string path = folder.Write("growing", std::string(4 << 20, 'g'));
   // A writer appends 16 MiB a page at a time, a little slower than a load
@@ -33,23 +35,25 @@ TEST(LoadTextFile, RefusesAFileThatGrowsWhileItIsRead) {
     if (fd >= 0) close(fd);
     done = true;
   });
-  // Each load either sees no growth (then it holds the bytes of one moment)
-  // or is refused; while the writer runs, some load must be refused.
-  std::string refusal;
-  while (refusal.empty() && !done.load()) {
+  // Every load holds the bytes of one moment, a whole number of the
+  // writer's pages after the first 4 MiB; while the writer runs, some load
+  // must say that more followed.
+  std::string note;
+  while (note.empty() && !done.load()) {
     std::string error;
-    if (const auto text = LoadTextFile(path, error, int64_t{1} << 30)) {
-      EXPECT_EQ(text->View().find_first_not_of("gh"), std::string_view::npos);
-      EXPECT_EQ(text->bytes[text->length], '\0');
-    } else {
-      refusal = error;
-    }
+    const auto text = LoadTextFile(path, error, int64_t{1} << 30, &note);
+    ASSERT_TRUE(text) << error;
+    const std::string_view bytes = text->View();
+    EXPECT_EQ(std::min(bytes.find_first_not_of('g'), bytes.size()), std::size_t{4} << 20);
+    EXPECT_EQ(bytes.find_first_not_of('h', std::size_t{4} << 20), std::string_view::npos);
+    EXPECT_EQ(bytes.size() % 4096, 0u);
+    EXPECT_EQ(text->bytes[text->length], '\0');
   }
   stop = true;
   writer.join();
-  const std::string prefix = "text file '" + path + "' changed while it was read (";
-  ASSERT_EQ(refusal.substr(0, prefix.size()), prefix) << refusal;
-  EXPECT_NE(refusal.find(" expected); try again once it is complete"), std::string::npos) << refusal;
+  const std::string prefix = "text file '" + path + "' grew while it was read: the sweep searches its first ";
+  ASSERT_EQ(note.substr(0, prefix.size()), prefix) << note;
+  EXPECT_NE(note.find(", its length when it was opened"), std::string::npos) << note;
 }
 
 TEST(LoadTextFile, RefusesAFileShorterThanItsStatedLength) {
@@ -59,8 +63,9 @@ TEST(LoadTextFile, RefusesAFileShorterThanItsStatedLength) {
   if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << path << " cannot be read here";
   std::string error;
   EXPECT_FALSE(LoadTextFile(path, error, 1 << 20));
-  EXPECT_EQ(error, "text file '" + path + "' changed while it was read (4096 bytes (4.0 KiB) expected); try again "
-                   "once it is complete");
+  const std::string prefix = "text file '" + path + "' shrank while it was read (4096 bytes (4.0 KiB) expected, ";
+  EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
+  EXPECT_NE(error.find(" read); try again once it is complete"), std::string::npos) << error;
 }
 
 TEST(AvailableMemory, IsTheKernelsFigureInBytes) {

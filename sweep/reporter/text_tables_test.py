@@ -54,6 +54,7 @@ class PerNeedleTableTest(unittest.TestCase):
     def test_floor_and_best_of_each_size_and_the_rows_order(self):
         self.assertEqual(section(self.md, "### found, n5: c/B ×best ×floor"), [
             "| contender | 256 B | 4 KiB | 64 KiB |", "|---|---|---|---|",
+            "| **needle** | - | - | - |",
             "| **fastest exact** | **c** 0.300 | **d** 0.400 | **b** 0.250 |",
             "| **fastest folding** | - | - | **f (uc)** 0.100 |",
             "| floor_strlen | 0.500 | 0.250 | 0.125 |",
@@ -61,23 +62,24 @@ class PerNeedleTableTest(unittest.TestCase):
             "| b | 1.00 3.33× 2.00× | 0.500 1.25× 2.00× | 0.250 1.00× 2.00× |",
             "| a | 0.750 2.50× 1.50× | | 0.500 2.00× 4.00× |",
             # then those without it, by the figure at their smallest size
-            "| c | 0.300 1.00× 0.60× | 1.00 2.50× 4.00× | |",
+            # below the floor: marked to check
+            "| c | 0.300 1.00× 0.60×⚠ | 1.00 2.50× 4.00× | |",
             "| d | | 0.400 1.00× 1.60× | |",
             # case-folding rows after every exact one, however fast
-            "| f (uc) | | | 0.100 1.00× 0.80× |"])
+            "| f (uc) [rule not recorded] | | | 0.100 1.00× 0.80×⚠ |"])
 
     def test_every_occurrence_takes_the_floor_of_each_size(self):
         rows = section(self.md, "### found, every occurrence, n5: c/B ×best ×floor")
         self.assertEqual(rows[-2:], ["| floor_strlen | 0.750 | 0.250 |", "| b | 1.50 1.00× 2.00× | 0.750 1.00× 3.00× |"])
 
     def test_leaderboard_at_the_reference_size_only(self):
-        # rows by the sorting needle's figure; one without it after them all
-        self.assertEqual(section(self.md, "### found, 64 KiB: c/B (×floor), by the needle n5")[2:], [
-            "| | **floor_strlen** | 0.125 | 0.125 |",
-            "| 1 | f (uc) | 0.100 (0.80×) | - |",
-            "| 2 | b | 0.250 (2.00×) | - |",
-            "| 3 | a | 0.500 (4.00×) | - |",
-            "| 4 | e | - | 0.050 (0.40×) |"])
+        # the floor and every ×floor of the 64 KiB text; rows by their mean
+        # ×best over the needles they have
+        self.assertEqual(section(self.md, "### found, 64 KiB, exact: c/B (×floor)")[2:], [
+            "| | **floor_strlen** | | 0.125 | 0.125 |",
+            "| 1 | b | 1.00× (1 of 2) | 0.250 (2.00×) | - |",
+            "| 2 | e | 1.00× (1 of 2) | - | 0.0500 (0.40×⚠) |",
+            "| 3 | a | 2.00× (1 of 2) | 0.500 (4.00×) | - |"])
 
 
 class NeedleOrderTest(unittest.TestCase):
@@ -139,9 +141,9 @@ class RankingTiesTest(unittest.TestCase):
         results = Results({"benchmarks": [
             median("zed/found/n5/256", 1.0), median("amy/found/n5/256", 1.0), median("bob/found/n5/256", 2.0),
             median("zed/found/n5/4096", 0.5), median("bob/found/n5/4096", 1.0), median("amy/found/n5/4096", 0.5)]})
-        standings, cases = rank(results, SCOPES[0][1])
-        self.assertEqual(cases, 2)
-        self.assertEqual([(s.contender, s.won, round(s.score, 6)) for s in standings],
+        ranking = rank(results, SCOPES[0][1], False)
+        self.assertEqual(len(ranking.cases), 2)
+        self.assertEqual([(s.contender, s.won, round(s.score, 6)) for s in ranking.standings],
                          [("amy", 2, 1.0), ("zed", 2, 1.0), ("bob", 0, 2.0)])
 
 
