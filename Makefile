@@ -8,10 +8,12 @@
 #   make sweep-real      the sweep on the real texts, first and every occurrence
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
+#   make layout-sweep   the same for searchsweep's contenders (tools/layout_sweep.py)
+#   make worstcase   every routine on its worst inputs by needle length (worstcase/)
 #   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout
+.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout layout-sweep worstcase
 
 all: build
 
@@ -112,13 +114,33 @@ sweep-real-compare:
 	python3 sweep/report.py compare build/release/sweep-real.prev.json build/release/sweep-real.json
 
 # The layout spread of the release build: every variant several times, each run
-# pinned to one of LAYOUT_CPUS (default: the last processor), interleaved.
-# Exits 1 when a test's figure depends on the layout (a marked spread), 2 when a
-# routine's machine code differs between variants.
+# pinned to one of LAYOUT_CPUS (default: the last processor), interleaved; a
+# run disturbed by another program is taken again and left out. Exits 1 when
+# a test's figure depends on the layout (a marked spread), 2 when a routine's
+# machine code differs between variants, 3 when a variant kept too few steady
+# runs to be judged.
 LAYOUT_CPUS ?= $(shell echo $$(($(JOBS) - 1)))
 LAYOUT_RUNS ?= 3
 layout: build
 	python3 tools/layout.py --build build/release --cpus $(LAYOUT_CPUS) --runs $(LAYOUT_RUNS)
+
+# The same for searchsweep: every contender's cases on a few texts, as ratios
+# to the floor within each run, across the sweep's layout variants. Exits 1
+# when a case's figure depends on the layout, 2 when a timed function is off
+# its line.
+layout-sweep: build
+	python3 tools/layout_sweep.py --build build/release --cpus $(LAYOUT_CPUS) --runs $(LAYOUT_RUNS)
+
+# Every routine of search/ on its worst inputs at needle lengths 16, 256 and
+# 4096 (docs/worst-case.md), pinned to WORSTCASE_CPU (default: the last
+# processor): the JSON to WORSTCASE_OUT, then its table.
+WORSTCASE_CPU ?= $(shell echo $$(($$(nproc) - 1)))
+WORSTCASE_OUT ?= build/release/worstcase.json
+worstcase: build
+	taskset -c $(WORSTCASE_CPU) ./build/release/searchworst --benchmark_out=$(WORSTCASE_OUT) --benchmark_out_format=json \
+	  --benchmark_context=commit=$$(git rev-parse --short HEAD 2>/dev/null || echo unknown) \
+	  '--benchmark_context=command=make worstcase' $(WORSTCASE_FLAGS)
+	python3 worstcase/table.py $(WORSTCASE_OUT)
 
 clean:
 	rm -rf build

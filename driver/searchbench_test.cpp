@@ -21,6 +21,13 @@ std::string ProgramUnderTest() {
   return other != nullptr && *other != '\0' ? other : SEARCHBENCH_PATH;
 }
 const std::string Program = ProgramUnderTest();
+// SEARCHBENCH_EMULATOR names a program that runs it, such as qemu-x86_64
+// with its processor model in QEMU_CPU (qemu/run.sh); the whole path.
+std::vector<std::string> Command() {
+  const char* emulator = std::getenv("SEARCHBENCH_EMULATOR");
+  if (emulator != nullptr && *emulator != '\0') return {emulator, Program};
+  return {Program};
+}
 const std::string Nm = NM_PATH;
 
 const char* const PassLabels[16] = {
@@ -78,7 +85,7 @@ Symbol FindSymbol(const std::string& table, const std::string& name) {
 class Report : public testing::Test {
  protected:
   void SetUp() override {
-    run_ = RunChild({Program});
+    run_ = RunChild(Command());
     symbols_ = CaptureCommand({Nm, "-S", "-C", "--defined-only", Program});
   }
   ChildResult run_;
@@ -161,7 +168,7 @@ TEST_F(Report, WholeReportLineByLine) {
 }
 
 TEST(ConsoleFaults, FullDiskFailsWithOneLineOnStandardError) {
-  ChildResult r = RunChild({Program}, {ChildOptions::Input::DevNull, ChildOptions::Output::DevFull});
+  ChildResult r = RunChild(Command(), {ChildOptions::Input::DevNull, ChildOptions::Output::DevFull});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -169,7 +176,7 @@ TEST(ConsoleFaults, FullDiskFailsWithOneLineOnStandardError) {
 }
 
 TEST(ConsoleFaults, ReaderClosingThePipeEarlyStillEndsWithZero) {
-  ChildResult r = RunChild({Program}, {ChildOptions::Input::DevNull, ChildOptions::Output::PipeClosedAfterFirstLine});
+  ChildResult r = RunChild(Command(), {ChildOptions::Input::DevNull, ChildOptions::Output::PipeClosedAfterFirstLine});
   ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
@@ -177,7 +184,7 @@ TEST(ConsoleFaults, ReaderClosingThePipeEarlyStillEndsWithZero) {
 }
 
 TEST(ConsoleFaults, ClosedStandardOutputEndsWithZero) {
-  ChildResult r = RunChild({Program}, {ChildOptions::Input::DevNull, ChildOptions::Output::Closed});
+  ChildResult r = RunChild(Command(), {ChildOptions::Input::DevNull, ChildOptions::Output::Closed});
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
@@ -186,7 +193,7 @@ TEST(ConsoleFaults, ClosedStandardOutputEndsWithZero) {
 // No terminal on standard input: the key wait ends at once, the report is whole.
 TEST(ConsoleFaults, NoTerminalInputNeverWaits) {
   for (auto input : {ChildOptions::Input::Closed, ChildOptions::Input::Pipe}) {
-    ChildResult r = RunChild({Program}, {input, ChildOptions::Output::Pipe});
+    ChildResult r = RunChild(Command(), {input, ChildOptions::Output::Pipe});
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.ends_with("Press any key to continue ...\r\n"));

@@ -10,27 +10,42 @@ object file except in the fields the linker fills in (call and data
 displacements); only the address moves.
 
 Every variant then runs several times, interleaved, each run pinned to one
-processor. Per run, a test's figure is the median of its 8 pass means divided
-by crt_strstr's median in the same run: glibc's strstr does not move with our
-layout, and the division cancels changes of the clock. Per test it prints the
-min, median and max across the variants (each variant's median over its
-runs), the spread (max - min) / median, and the run-to-run noise of one
-variant (the median over the variants of (max - min) / median of its runs).
-A test whose spread exceeds max(5%, 3 x noise) is marked. The tool judges
-layout only: it states no goal of one routine's figure against another's.
+processor, and the tool judges each test from the report's pass means
+(docs/layout.md has the rule and why):
+
+- a test's figure in a run is its second-lowest pass mean of the 8: another
+  program on the core only lengthens a pass, and up to six disturbed passes
+  leave that figure alone;
+- a run is disturbed when its tests slowed unevenly: each test's figure over
+  its best in any run, the middle half of the tests more than 10% apart.
+  Such a run is retaken (at most as many retakes as runs) and left out;
+- in a steady run each test's figure over crt_strstr's is divided by the run's
+  level, the median over the routines' tests of their ratio over its usual
+  value: whatever moved every test of the run together (the clock, the
+  yardstick crt_strstr) cancels, and one routine that moved stands out. The
+  level is judged as a row of its own: every routine moved with the layout.
+
+Per test it prints the min, median and max across the variants (each
+variant's median over its steady runs), the spread (max - min) / median, and
+the run-to-run noise of one variant (the median over the variants of
+(max - min) / median of its steady runs). A test whose spread exceeds
+max(5%, 3 x noise) is marked. The tool judges layout only: it states no goal
+of one routine's figure against another's.
 
 Exit status: 0 when no test is marked; 1 when a test is marked; 2 when a
 routine's code differs between variants (or from its object file), a variant
-fails to link or run, or a runs.csv cannot be read.
+fails to link or run, or a runs.csv cannot be read; 3 when nothing is marked
+but a variant kept fewer than two steady runs, so that it could not be judged.
 
     tools/layout.py [--build build/release] [--runs 3] [--cpus 11-14]
     tools/layout.py --from-runs build/release/layout/runs.csv    the table and chart again
     tools/layout.py --smoke      one padded variant: moved, same code, report checked
 
-Output in BUILD/layout/: layout.csv (one row per test), runs.csv (every run's
-ratios), layout.png (per test: the range over the variants beside its noise).
-With --from-runs, layout.csv and layout.png are written beside the file read,
-and no runs.csv is written.
+Output in BUILD/layout/: layout.csv (one row per test and the level),
+runs.csv (every run's pass means, headed by the machine and the command),
+layout.png (per test: the range over the variants beside its noise). With
+--from-runs, layout.csv and layout.png are written beside the file read, and
+no runs.csv is written.
 """
 import argparse
 import concurrent.futures
@@ -44,6 +59,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 LABELS = [
     "crt_strstr", "finstr", "InstrQX", "InStringV", "InstrCi 1s", "InstrCi 2s", "InstrCi 1L",
@@ -59,6 +75,13 @@ ROUTINES = ["finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore"
 PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
 SHUFFLE_SEEDS = [1, 2]
 SPREAD_FLOOR = 0.05
+PASSES = 8
+# A run whose tests slowed unevenly by more than this (the middle half of them,
+# each against its best in any run) was disturbed: another program took part
+# of the core, which slows some tests far more than others.
+UNEVEN = 0.10
+# The row of the run's level: every routine's test over crt_strstr's together.
+LEVEL = "all routines (level)"
 
 def run(argv, **kwargs):
     return subprocess.run(argv, check=True, text=True, capture_output=True, **kwargs).stdout
@@ -210,33 +233,78 @@ def variants(members):
 
 
 def parse_report(text):
-    """Median of the 8 pass means per test."""
+    """passes[pass][test]: the report's 8 pass means of every test, in LABELS order."""
     means = [[] for _ in LABELS]
     for line in text.split("\r\n"):
         match = re.fullmatch(r"(-?\d+) timing (.*)", line)
         if match:
             means[LABELS.index(match.group(2))].append(int(match.group(1)))
-    if any(len(m) != 8 for m in means):
-        raise RuntimeError("the report does not hold 8 pass lines per test")
-    return [statistics.median(m) for m in means]
+    if any(len(m) != PASSES for m in means):
+        raise RuntimeError(f"the report does not hold {PASSES} pass lines per test")
+    return [[m[p] for m in means] for p in range(PASSES)]
 
 
-def measure(programs, runs, cpus):
-    """ratios[variant][run][test], every run pinned to one processor of `cpus`."""
-    names = list(programs)
-    jobs = []
-    for r in range(runs):
-        # Each round takes the variants in another order, so that no variant
-        # always runs first or next to the same neighbour.
-        order = names[r % len(names):] + names[:r % len(names)]
-        if r % 2:
-            order.reverse()
-        jobs += [(r, name) for name in order]
+def run_figures(passes):
+    """A test's figure in one run: its second-lowest pass mean (the lower
+    quartile of 8; the lowest of fewer than 4). Another program on the core
+    only lengthens a pass, so up to all but two disturbed passes leave it alone,
+    and one pass that is low by chance does not set it."""
+    low = (len(passes) - 1) // 4
+    figures = [sorted(p[t] for p in passes)[low] for t in range(len(LABELS))]
+    if not all(f > 0 for f in figures):
+        raise RuntimeError("a test's figure is not a positive count of ticks")
+    return figures
+
+
+def unevenness(figures, best):
+    """How unevenly the tests of a run slowed: each test's figure over its best
+    in any run, sorted, the 12th of the 16 over the 5th. The 4 highest and the
+    4 lowest are left out, so that one routine (at most 4 tests) that the layout
+    moved cannot make a run look disturbed."""
+    slowdown = sorted(f / b for f, b in zip(figures, best))
+    quarter = len(slowdown) // 4
+    return slowdown[-quarter - 1] / slowdown[quarter] - 1
+
+
+def steadiness(runs):
+    """{variant: [unevenness of each run]} against each test's best over every run."""
+    figures = {v: [run_figures(r) for r in rs] for v, rs in runs.items()}
+    best = [min(f[t] for fs in figures.values() for f in fs) for t in range(len(LABELS))]
+    return {v: [unevenness(f, best) for f in fs] for v, fs in figures.items()}
+
+
+def judge(runs):
+    """The figures of the steady runs: {variant: [[level, test 1, ..., test 15]]}
+    and the runs left out: {variant: [(run number, unevenness)]}.
+
+    A test's figure over crt_strstr's is divided by its run's level: the median
+    over the routines' tests of their ratio over its median in every steady run.
+    The level itself takes the place of crt_strstr (index 0)."""
+    uneven = steadiness(runs)
+    steady, left_out = {}, {}
+    for variant, rs in runs.items():
+        steady[variant] = [run_figures(r) for r, u in zip(rs, uneven[variant]) if u <= UNEVEN]
+        left_out[variant] = [(i + 1, u) for i, u in enumerate(uneven[variant]) if u > UNEVEN]
+    ratios = {v: [[f[t] / f[0] for t in range(len(LABELS))] for f in fs] for v, fs in steady.items()}
+    every = [r for rs in ratios.values() for r in rs]
+    if not every:
+        return {v: [] for v in runs}, left_out
+    usual = [statistics.median(r[t] for r in every) for t in range(len(LABELS))]
+    judged = {}
+    for variant, rs in ratios.items():
+        judged[variant] = []
+        for r in rs:
+            level = statistics.median(r[t] / usual[t] for t in range(1, len(LABELS)))
+            judged[variant].append([level] + [r[t] / level for t in range(1, len(LABELS))])
+    return judged, left_out
+
+
+def take(programs, jobs, cpus, first=1, total=None):
+    """Runs every (round, variant) of `jobs`, each pinned to one of `cpus`; yields
+    (round, variant, cpu, passes) in the order of `jobs`."""
     free = queue.Queue()
     for cpu in cpus:
         free.put(cpu)
-    ratios = {name: [] for name in names}
-    done = 0
 
     def one(job):
         cpu = free.get()
@@ -248,70 +316,140 @@ def measure(programs, runs, cpus):
         return job, cpu, parse_report(out)
 
     with concurrent.futures.ThreadPoolExecutor(len(cpus)) as pool:
-        for (r, name), cpu, medians in pool.map(one, jobs):
+        for (r, name), cpu, passes in pool.map(one, jobs):
+            yield r, name, cpu, passes
+
+
+def rounds(names, count, start=0):
+    """`count` rounds over `names`, each in another order, so that no variant
+    always runs first or next to the same neighbour."""
+    jobs = []
+    for r in range(start, start + count):
+        order = names[r % len(names):] + names[:r % len(names)]
+        if r % 2:
+            order.reverse()
+        jobs += [(r, name) for name in order]
+    return jobs
+
+
+def measure(programs, runs, cpus):
+    """passes[variant][run][pass][test] of `runs` steady runs of every variant
+    where it can: a disturbed run (unevenness above UNEVEN) is retaken in a
+    later round, at most as many retakes in all as there are runs."""
+    names = list(programs)
+    taken = {name: [] for name in names}
+    jobs = rounds(names, runs)
+    budget = runs * len(names)
+    round_count = runs
+    done = 0
+    while jobs:
+        for r, name, cpu, passes in take(programs, jobs, cpus):
             done += 1
-            ratios[name].append([m / medians[0] for m in medians])
-            print(f"[{done}/{len(jobs)}] round {r + 1} {name:<15} cpu {cpu}: InstrQX {ratios[name][-1][2]:.3f}"
-                  f" BM short {ratios[name][-1][8]:.3f} of crt_strstr", flush=True)
-    return ratios
+            taken[name].append(passes)
+            figures = run_figures(passes)
+            print(f"[{done}] round {r + 1} {name:<15} cpu {cpu}: InstrQX {figures[2] / figures[0]:.3f}"
+                  f" BM short {figures[8] / figures[0]:.3f} of crt_strstr", flush=True)
+        uneven = steadiness(taken)
+        short = {n: runs - sum(u <= UNEVEN for u in uneven[n]) for n in names}
+        wanted = [n for n in names if short[n] > 0]
+        if not wanted or budget <= 0:
+            break
+        for n in wanted:
+            print(f"{n}: {short[n]} run(s) disturbed (tests slowed unevenly): taken again", flush=True)
+        jobs = []
+        for r in range(max(short[n] for n in wanted)):
+            jobs += [(round_count, n) for _, n in rounds(wanted, 1, round_count) if short[n] > r]
+            round_count += 1
+        jobs = jobs[:budget]
+        budget -= len(jobs)
+    return taken
 
 
-def summarise(ratios):
-    rows = []
+def spread_row(label, per_run):
+    """One row of the table from {variant: [figure of each steady run]}."""
+    per_variant = {v: statistics.median(xs) for v, xs in per_run.items()}
+    noise = statistics.median((max(xs) - min(xs)) / statistics.median(xs) for xs in per_run.values())
+    values = list(per_variant.values())
+    median = statistics.median(values)
+    spread = (max(values) - min(values)) / median
+    best = min(per_variant, key=per_variant.get)
+    worst = max(per_variant, key=per_variant.get)
+    return {"test": label, "min": min(values), "median": median, "max": max(values),
+            "spread": spread, "noise": noise, "marked": spread > max(SPREAD_FLOOR, 3 * noise),
+            "best": best, "worst": worst, "variants": per_variant}
+
+
+def summarise(judged):
+    """The table's rows, the level first, from the variants with at least two
+    steady runs; and the variants that had fewer."""
+    usable = {v: rs for v, rs in judged.items() if len(rs) >= 2}
+    unjudged = [v for v in judged if v not in usable]
+    if not usable:
+        return [], unjudged
+    rows = [spread_row(LEVEL, {v: [r[0] for r in rs] for v, rs in usable.items()})]
     for test, label in enumerate(LABELS[1:], start=1):
-        per_variant = {v: statistics.median(run[test] for run in runs) for v, runs in ratios.items()}
-        noise = statistics.median(
-            (max(r[test] for r in runs) - min(r[test] for r in runs)) / statistics.median(r[test] for r in runs)
-            for runs in ratios.values())
-        values = list(per_variant.values())
-        median = statistics.median(values)
-        spread = (max(values) - min(values)) / median
-        best = min(per_variant, key=per_variant.get)
-        worst = max(per_variant, key=per_variant.get)
-        rows.append({"test": label, "min": min(values), "median": median, "max": max(values),
-                     "spread": spread, "noise": noise, "marked": spread > max(SPREAD_FLOOR, 3 * noise),
-                     "best": best, "worst": worst, "variants": per_variant})
-    return rows
+        rows.append(spread_row(label, {v: [r[test] for r in rs] for v, rs in usable.items()}))
+    return rows, unjudged
 
 
 def read_runs(path):
-    """ratios[variant][run][test] from a runs.csv (crt_strstr's own ratio, 1, put back in front)."""
-    ratios = {}
+    """passes[variant][run][pass][test] from a runs.csv; lines opening with # are
+    the context and are skipped."""
+    runs = {}
     with open(path, newline="") as f:
-        reader = csv.DictReader(f)
-        missing = [c for c in ["variant"] + LABELS[1:] if c not in (reader.fieldnames or [])]
+        reader = csv.DictReader(line for line in f if not line.startswith("#"))
+        missing = [c for c in ["variant", "run", "pass"] + LABELS if c not in (reader.fieldnames or [])]
         if missing:
             raise RuntimeError(f"{path}: no column {', '.join(missing)}")
         for line, row in enumerate(reader, start=2):
             try:
-                values = [float(row[label]) for label in LABELS[1:]]
+                values = [float(row[label]) for label in LABELS]
             except (TypeError, ValueError):
-                raise RuntimeError(f"{path}:{line}: a figure that is not a number") from None
-            # A figure is a ratio of two cycle counts: anything else would
-            # divide by zero or turn the spread around.
+                raise RuntimeError(f"{path}: row {line}: a figure that is not a number") from None
+            # A figure is a mean count of ticks: anything else would divide
+            # by zero or turn the spread around.
             if not all(0 < v < float("inf") for v in values):
-                raise RuntimeError(f"{path}:{line}: a figure that is not a positive ratio")
-            ratios.setdefault(row["variant"], []).append([1.0] + values)
-    if not ratios:
+                raise RuntimeError(f"{path}: row {line}: a figure that is not a positive count of ticks")
+            runs.setdefault(row["variant"], {}).setdefault(row["run"], []).append(values)
+    if not runs:
         raise RuntimeError(f"{path}: no runs")
-    return ratios
+    return {v: list(rs.values()) for v, rs in runs.items()}
 
 
-def write_outputs(rows, ratios, out, with_runs=True):
-    """layout.csv, layout.png and, with_runs, runs.csv into `out`."""
+def context_lines(argv, cpus):
+    """The runs' context: when, where, on what, from which command and commit."""
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            model = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), model)
+    except OSError:
+        pass
+    commit = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(__file__)), "rev-parse", "HEAD"],
+                            capture_output=True, text=True).stdout.strip() or "unknown"
+    return [f"date: {time.strftime('%Y-%m-%d %H:%M:%S UTC', time.gmtime())}",
+            f"machine: {model}, {os.cpu_count()} processors; runs pinned to {','.join(map(str, cpus))}",
+            f"glibc: {os.confstr('CS_GNU_LIBC_VERSION')}",
+            f"commit: {commit}",
+            f"command: {shlex.join(argv)}"]
+
+
+def write_outputs(rows, runs, out, context=None):
+    """layout.csv, layout.png and, with a context, runs.csv into `out`."""
     with open(os.path.join(out, "layout.csv"), "w", newline="") as f:
         w = csv.writer(f)
         w.writerow(["test", "min", "median", "max", "spread", "noise", "marked", "best", "worst"])
         for r in rows:
             w.writerow([r["test"], f"{r['min']:.4f}", f"{r['median']:.4f}", f"{r['max']:.4f}",
                         f"{r['spread']:.4f}", f"{r['noise']:.4f}", int(r["marked"]), r["best"], r["worst"]])
-    if with_runs:
+    if context is not None:
         with open(os.path.join(out, "runs.csv"), "w", newline="") as f:
+            f.writelines(f"# {line}\n" for line in context)
             w = csv.writer(f)
-            w.writerow(["variant", "run"] + LABELS[1:])
-            for variant, runs in ratios.items():
-                for i, run_ratios in enumerate(runs):
-                    w.writerow([variant, i + 1] + [f"{x:.4f}" for x in run_ratios[1:]])
+            w.writerow(["variant", "run", "pass"] + LABELS)
+            for variant, rs in runs.items():
+                for i, passes in enumerate(rs):
+                    for p, means in enumerate(passes):
+                        w.writerow([variant, i + 1, p + 1] + [f"{m:g}" for m in means])
     # Chart data: per test, the variants' range and the noise band, both in %
     # of the test's median over the variants.
     data = os.path.join(out, "layout.dat")
@@ -319,11 +457,11 @@ def write_outputs(rows, ratios, out, with_runs=True):
         for i, r in enumerate(rows):
             lo, hi = 100 * (r["min"] / r["median"] - 1), 100 * (r["max"] / r["median"] - 1)
             f.write(f'{i} "{r["test"]}" {lo:.2f} {hi:.2f} {50 * r["noise"]:.2f} {r["spread"] * 100:.1f}\n')
-    if shutil.which("gnuplot"):
+    if rows and shutil.which("gnuplot"):
         script = f"""
 set terminal pngcairo noenhanced size 1100,560 font ",10"
 set output "{os.path.join(out, 'layout.png')}"
-set title "Layout spread: each test's figure over crt_strstr's, across the layout variants"
+set title "Layout spread: each test's figure at its run's level, and the level, across the layout variants"
 set ylabel "% of the test's median over the variants"
 set xtics rotate by -35 left nomirror
 set grid ytics
@@ -336,21 +474,31 @@ plot "{data}" using ($1-0.12):(0):3:4:xtic(2) with yerrorbars lw 2 pt 7 ps 0.5 l
         subprocess.run(["gnuplot"], input=script, text=True, check=True)
 
 
-def print_table(rows, runs, variant_count):
-    print(f"\nlayout spread: {variant_count} variants x {runs} runs; figures are the test's median pass mean"
-          " over crt_strstr's in the same run")
+def print_table(rows, judged, left_out, unjudged):
+    steady = sum(len(rs) for rs in judged.values())
+    dropped = sum(len(rs) for rs in left_out.values())
+    print(f"\nlayout spread: {len(judged)} variants, {steady} steady runs ({dropped} disturbed, left out);"
+          " figures are the test's second-lowest pass mean over crt_strstr's, at its run's level")
     print(f"{'test':<22}{'min':>8}{'median':>8}{'max':>8}{'spread':>8}{'noise':>8}  fastest / slowest variant")
     for r in rows:
         mark = "  MARKED" if r["marked"] else ""
         print(f"{r['test']:<22}{r['min']:8.3f}{r['median']:8.3f}{r['max']:8.3f}{100 * r['spread']:7.1f}%"
               f"{100 * r['noise']:7.1f}%  {r['best']} / {r['worst']}{mark}")
+    if dropped:
+        print(f"\ndisturbed runs left out (their tests slowed unevenly, the middle half more than"
+              f" {100 * UNEVEN:.0f}% apart): "
+              + "; ".join(f"{v} run {', '.join(f'{i} ({100 * u:.0f}%)' for i, u in rs)}"
+                          for v, rs in left_out.items() if rs))
     # Where 3 x noise is above the floor, a layout effect smaller than that
     # goes unmarked: say so, so that a clean exit is not read as proof.
     blurred = [r for r in rows if 3 * r["noise"] > SPREAD_FLOOR]
     if blurred:
-        print(f"\ntoo noisy to mark a spread below 3 x noise ({len(blurred)} of {len(rows)} tests): "
+        print(f"\ntoo noisy to mark a spread below 3 x noise ({len(blurred)} of {len(rows)} rows): "
               + ", ".join(f"{r['test']} {300 * r['noise']:.0f}%" for r in blurred)
               + "; run again on a quieter processor (LAYOUT_CPUS) to judge them")
+    if unjudged:
+        print(f"\ncannot judge {', '.join(unjudged)}: fewer than 2 steady runs; run again with more runs"
+              " (LAYOUT_RUNS) or on a quieter processor (LAYOUT_CPUS)")
 
 
 def parse_cpus(text):
@@ -378,16 +526,19 @@ def smoke(build, out):
     print(f"padded variant {program}: every routine moved, same machine code, report checks pass")
 
 
-def report(ratios, out, with_runs=True):
-    """The table and the files of one set of runs; 1 when a test is marked."""
-    rows = summarise(ratios)
-    print_table(rows, max(len(runs) for runs in ratios.values()), len(ratios))
-    write_outputs(rows, ratios, out, with_runs)
+def report(runs, out, context=None):
+    """The table and the files of one set of runs: 1 when a row is marked, 3 when
+    nothing is but a variant could not be judged, else 0."""
+    judged, left_out = judge(runs)
+    rows, unjudged = summarise(judged)
+    print_table(rows, judged, left_out, unjudged)
+    write_outputs(rows, runs, out, context)
     marked = [r["test"] for r in rows if r["marked"]]
-    print(f"\nwritten: {out}/layout.csv{', runs.csv' if with_runs else ''}, layout.png")
+    print(f"\nwritten: {out}/layout.csv{', runs.csv' if context is not None else ''}, layout.png")
     if marked:
         print(f"marked (spread above max({100 * SPREAD_FLOOR:.0f}%, 3 x noise)): {', '.join(marked)}")
-    return 1 if marked else 0
+        return 1
+    return 3 if unjudged else 0
 
 
 def main():
@@ -403,10 +554,10 @@ def main():
         # The table and chart go beside the file read; the file itself (or
         # another run's runs.csv there) is left as it is.
         try:
-            ratios = read_runs(args.from_runs)
+            runs = read_runs(args.from_runs)
         except OSError as error:
             raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
-        return report(ratios, os.path.dirname(os.path.abspath(args.from_runs)), with_runs=False)
+        return report(runs, os.path.dirname(os.path.abspath(args.from_runs)))
 
     out = os.path.join(os.path.abspath(args.build), "layout-smoke" if args.smoke else "layout")
     build = Build(args.build, out)
@@ -417,7 +568,8 @@ def main():
     programs = {name: build.link(name, pad, order, driver) for name, pad, order, driver in layouts}
     check_code(build_code(build), programs.values())
     print(f"{len(programs)} variants linked; every routine's machine code is the same in all of them")
-    return report(measure(programs, args.runs, parse_cpus(args.cpus)), out)
+    cpus = parse_cpus(args.cpus)
+    return report(measure(programs, args.runs, cpus), out, context_lines(sys.argv, cpus))
 
 
 if __name__ == "__main__":
@@ -426,4 +578,9 @@ if __name__ == "__main__":
     except (RuntimeError, subprocess.CalledProcessError) as error:
         detail = getattr(error, "stderr", None)
         print(f"layout: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
+        sys.exit(2)
+    except OSError as error:
+        # A build folder without the files its link needs, most often.
+        print(f"layout: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
+              file=sys.stderr)
         sys.exit(2)

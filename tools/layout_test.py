@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Tests of tools/layout.py: the spread table and its marks, read back from a
-hand-made runs.csv with --from-runs; the report's pass lines read into each
-test's figure, and the runs' ratios to crt_strstr, from stand-in programs
-that print a fixed report; and the check that a routine's machine code is the
-same in every variant, shown a variant with one changed byte.
+hand-made runs.csv with --from-runs; disturbed runs and a disturbed yardstick
+told from a layout effect, on hand-made runs of both; the report's pass lines
+read into each test's figure, and disturbed runs retaken, from stand-in
+programs that print a fixed report; and the check that a routine's machine
+code is the same in every variant, shown a variant with one changed byte.
 
     python3 tools/layout_test.py        (CTest runs it in every preset)
 """
@@ -11,7 +12,9 @@ import csv
 import importlib.util
 import io
 import os
+import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -23,6 +26,10 @@ TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout.py")
 _loader = importlib.util.spec_from_file_location("layout", TOOL)
 layout = importlib.util.module_from_spec(_loader)
 _loader.loader.exec_module(layout)
+sys.modules["layout"] = layout
+_loader = importlib.util.spec_from_file_location("layout_sweep", os.path.join(os.path.dirname(TOOL), "layout_sweep.py"))
+layout_sweep = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(layout_sweep)
 
 VARIANTS = ["pad0", "pad64", "shuffle1"]
 
@@ -48,15 +55,28 @@ ROWS = {
 }
 
 
-def write_runs(path, rows, header=None):
-    """A runs.csv as the tool writes it: one line per variant and run."""
-    tests = layout.LABELS[1:]
+def passes_of(figures, strstr=100.0):
+    """8 passes of a run whose tests read `figures` (test -> ratio to crt_strstr;
+    1.0 for the others) in every pass, crt_strstr at `strstr` ticks."""
+    return [[strstr] + [strstr * figures.get(t, 1.0) for t in layout.LABELS[1:]] for _ in range(layout.PASSES)]
+
+
+def write_passes(path, runs, header=None):
+    """A runs.csv as the tool writes it, from {variant: [passes of each run]}."""
     with open(path, "w", newline="") as f:
+        f.write("# command: hand-made\n")
         w = csv.writer(f)
-        w.writerow(header or ["variant", "run"] + tests)
-        for v, variant in enumerate(VARIANTS):
-            for run in range(3):
-                w.writerow([variant, run + 1] + [rows[t][0][v][run] if t in rows else 1.0 for t in tests])
+        w.writerow(header or ["variant", "run", "pass"] + layout.LABELS)
+        for variant, rs in runs.items():
+            for run, passes in enumerate(rs):
+                for p, means in enumerate(passes):
+                    w.writerow([variant, run + 1, p + 1] + means)
+
+
+def write_runs(path, rows, header=None):
+    """Three runs of every variant whose figures `rows` gives (ROWS' form)."""
+    write_passes(path, {variant: [passes_of({t: rows[t][0][v][run] for t in rows}) for run in range(3)]
+                        for v, variant in enumerate(VARIANTS)}, header)
 
 
 def run_tool(*args):
@@ -79,7 +99,8 @@ class FromRuns(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         table = self.table()
         printed = {line[:22].rstrip(): line for line in result.stdout.splitlines() if line[:22].rstrip() in table}
-        self.assertEqual(set(table), set(layout.LABELS[1:]))
+        self.assertEqual(set(table), {layout.LEVEL} | set(layout.LABELS[1:]))
+        self.assertEqual(table[layout.LEVEL]["spread"], "0.0000")
         for test, (_, marked, spread, noise, fastest, slowest) in ROWS.items():
             with self.subTest(test=test):
                 row = table[test]
@@ -129,9 +150,9 @@ class FromRuns(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(self.dir, "layout.csv")))
 
     def test_unreadable_runs_are_refused(self):
-        tests = layout.LABELS[1:]
         cases = [
-            ("a test's column missing", ["variant", "run"] + tests[:-1], None),
+            ("a test's column missing", ["variant", "run", "pass"] + layout.LABELS[:-1], None),
+            ("the pass column missing", ["variant", "run"] + layout.LABELS, None),
             ("a figure that is not a number", None, "x"),
             ("a zero figure", None, "0"),
             ("a negative figure", None, "-1.0"),
@@ -139,22 +160,130 @@ class FromRuns(unittest.TestCase):
         ]
         for name, header, bad in cases:
             with self.subTest(name):
-                rows = dict(ROWS)
+                runs = {v: [passes_of({}) for _ in range(3)] for v in VARIANTS}
                 if bad is not None:
-                    rows["finstr"] = ([[1.0, bad, 1.0], [1.0] * 3, [1.0] * 3],) + ROWS["finstr"][1:]
-                write_runs(self.runs, rows, header)
+                    runs["pad64"][1][4][1] = bad
+                write_passes(self.runs, runs, header)
                 result = run_tool("--from-runs", self.runs)
                 self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
                 self.assertIn("layout:", result.stderr)
                 self.assertNotIn("Traceback", result.stderr)
         with self.subTest("no runs"):
-            with open(self.runs, "w") as f:
-                f.write(",".join(["variant", "run"] + tests) + "\n")
+            write_passes(self.runs, {})
             self.assertEqual(run_tool("--from-runs", self.runs).returncode, 2)
         with self.subTest("no file"):
             result = run_tool("--from-runs", os.path.join(self.dir, "absent.csv"))
             self.assertEqual(result.returncode, 2)
             self.assertNotIn("Traceback", result.stderr)
+
+
+# A noisy host, as this one was while the tool was written, in hand-made runs
+# of three variants: each test's passes a little apart, and
+#   - in two runs of pad64 the yardstick crt_strstr slowed in 5 of its 8
+#     passes by four fifths (the old median of passes made every test of those
+#     runs 45% lower at once, and pad64's median with them);
+#   - in a run of shuffle1 every routine's passes slowed by a third against
+#     crt_strstr's, in all 8 passes (every test of the run moved together);
+#   - in a run of pad0 another program shared the core: half of the tests
+#     slowed to twice their time, the others by a tenth.
+# None of it is the layout's.
+NOISY_HOST_SEED = 7
+
+
+def noisy_host(effect=None, disturbed=True):
+    """{variant: [passes]} of three runs of every variant; `effect` is
+    (variant, {test: factor}) applied to every pass of every run of it;
+    without `disturbed`, the passes are only a little apart."""
+    rng = random.Random(NOISY_HOST_SEED)
+    base = {t: 2 + i / 3 for i, t in enumerate(layout.LABELS[1:])}
+    runs = {}
+    for variant in VARIANTS:
+        runs[variant] = []
+        for run in range(3):
+            passes = []
+            for p in range(layout.PASSES):
+                strstr = 100 * rng.uniform(0.99, 1.02)
+                means = [strstr] + [100 * base[t] * rng.uniform(0.99, 1.02) for t in layout.LABELS[1:]]
+                if disturbed and variant == "pad64" and run > 0 and 1 <= p <= 5:
+                    means[0] *= 1.8
+                if disturbed and variant == "shuffle1" and run == 2:
+                    means[1:] = [m * 4 / 3 for m in means[1:]]
+                if disturbed and variant == "pad0" and run == 1:
+                    means = [m * (2.0 if i % 2 else 1.1) for i, m in enumerate(means)]
+                if effect and variant == effect[0]:
+                    means = [m * effect[1].get(t, 1.0) for t, m in zip(layout.LABELS, means)]
+                passes.append([round(m) for m in means])
+            runs[variant].append(passes)
+    return runs
+
+
+class Disturbance(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.runs = os.path.join(self.dir, "runs.csv")
+
+    def verdict(self, runs):
+        write_passes(self.runs, runs)
+        result = run_tool("--from-runs", self.runs)
+        with open(os.path.join(self.dir, "layout.csv"), newline="") as f:
+            table = {row["test"]: row for row in csv.DictReader(f)}
+        return result, {t for t, row in table.items() if row["marked"] == "1"}
+
+    def test_a_disturbed_host_marks_nothing(self):
+        result, marked = self.verdict(noisy_host())
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(marked, set())
+        # The shared core's run is named and left out; the runs whose tests
+        # moved together are kept.
+        self.assertIn("disturbed runs left out", result.stdout)
+        self.assertIn("pad0 run 2 (", result.stdout)
+        self.assertNotIn("pad64 run", result.stdout)
+        self.assertNotIn("shuffle1 run", result.stdout)
+
+    def test_the_old_rule_would_have_marked_it(self):
+        # The same runs judged as before: median pass over crt_strstr's median,
+        # the median over the runs: the disturbed yardstick moves pad64 whole.
+        runs = noisy_host()
+        old = {v: statistics.median(statistics.median(p[2] for p in r) / statistics.median(p[0] for p in r)
+                                    for r in rs) for v, rs in runs.items()}
+        self.assertGreater((max(old.values()) - min(old.values())) / statistics.median(old.values()), 0.3)
+
+    def test_one_routine_moved_in_every_run_of_a_variant_is_marked(self):
+        result, marked = self.verdict(noisy_host(("shuffle1", {"InstrQX": 1.1})))
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(marked, {"InstrQX"})
+
+    def test_every_routine_moved_in_every_run_of_a_variant_marks_the_level(self):
+        result, marked = self.verdict(noisy_host(("pad0", {t: 1.1 for t in layout.LABELS[1:]})))
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(marked, {layout.LEVEL})
+
+    def test_a_yardstick_slowed_in_most_runs_of_a_variant_marks_only_the_level(self):
+        # crt_strstr slowed in every pass of two runs of pad0: every test's
+        # ratio to it falls by a third in those runs, yet no routine moved
+        # against the others, and the table says which figure moved.
+        runs = noisy_host(disturbed=False)
+        for run in runs["pad0"][1:]:
+            for p in run:
+                p[0] = round(p[0] * 1.5)
+        result, marked = self.verdict(runs)
+        self.assertEqual(marked, {layout.LEVEL}, result.stdout)
+
+    def test_a_variant_without_two_steady_runs_is_not_judged(self):
+        runs = noisy_host()
+        runs["pad64"][2] = [[m * (2.0 if i % 2 else 1.1) for i, m in enumerate(p)] for p in runs["pad64"][2]]
+        runs["pad64"][1] = [[m * (1.0 if i % 2 else 1.5) for i, m in enumerate(p)] for p in runs["pad64"][1]]
+        result, marked = self.verdict(runs)
+        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
+        self.assertEqual(marked, set())
+        self.assertIn("cannot judge pad64", result.stdout)
+
+    def test_a_tests_figure_is_its_second_lowest_pass(self):
+        passes = passes_of({})
+        for p, factor in enumerate([3, 1.2, 2, 2, 0.9, 2, 2, 2]):
+            passes[p][2] *= factor
+        self.assertEqual(layout.run_figures(passes)[2], 120)
 
 
 def report_text(means):
@@ -168,14 +297,19 @@ def report_text(means):
 
 
 class Report(unittest.TestCase):
-    def test_a_tests_figure_is_the_median_of_its_passes(self):
-        medians = layout.parse_report(report_text({
-            "crt_strstr": [200, 210, 190, 205, 195, 200, 200, 5000],  # one pass disturbed
-            "finstr": [-3, -1, -2, -2, -2, -1, -3, -2],                # faster than the reference loop
+    def test_the_pass_lines_are_read_pass_by_pass(self):
+        passes = layout.parse_report(report_text({
+            "crt_strstr": [200, 210, 190, 205, 195, 200, 200, 5000],
+            "finstr": [-3, -1, -2, -2, -2, -1, -3, -2],  # faster than the reference loop
             "InstrQX": [10, 20, 30, 40, 50, 60, 70, 80],
         }))
-        self.assertEqual(medians[:3], [200, -2, 45])
-        self.assertEqual(medians[3:], [100] * (len(layout.LABELS) - 3))
+        self.assertEqual(len(passes), 8)
+        self.assertEqual([p[0] for p in passes], [200, 210, 190, 205, 195, 200, 200, 5000])
+        self.assertEqual([p[2] for p in passes], [10, 20, 30, 40, 50, 60, 70, 80])
+        self.assertTrue(all(p[3:] == [100] * (len(layout.LABELS) - 3) for p in passes))
+        # A figure that is no count of ticks cannot be judged.
+        with self.assertRaisesRegex(RuntimeError, "not a positive count"):
+            layout.run_figures(passes)
 
     def test_a_report_without_every_pass_is_refused(self):
         for name, means in [("a pass missing", {"finstr": [100] * 7}), ("a pass too many", {"finstr": [100] * 9})]:
@@ -183,29 +317,155 @@ class Report(unittest.TestCase):
                 with self.assertRaisesRegex(RuntimeError, "8 pass lines"):
                     layout.parse_report(report_text(means))
 
-    def test_runs_are_ratios_to_crt_strstr_in_the_same_run(self):
-        # Each stand-in program prints a report of its own: a test's ratio is
-        # its median over crt_strstr's in that report.
+    def test_a_disturbed_run_is_taken_again(self):
+        # Stand-in programs print a fixed report; pad64's first run is one
+        # on a shared core (half of the tests at twice their time).
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
+        steady = {label: [100 + 10 * i] * 8 for i, label in enumerate(layout.LABELS)}
+        shared = {label: [m * (2 if i % 2 else 1) for m in steady[label]] for i, label in enumerate(layout.LABELS)}
         programs = {}
-        for name, strstr, finstr in [("pad0", 200, 100), ("pad64", 400, 100)]:
+        for name, first in [("pad0", steady), ("pad64", shared)]:
             path = os.path.join(folder, name)
-            with open(os.path.join(folder, name + ".txt"), "w", newline="") as f:
-                f.write(report_text({"crt_strstr": [strstr] * 8, "finstr": [finstr] * 8}))
+            for kind, means in [("first", first), ("then", steady)]:
+                with open(f"{path}.{kind}", "w", newline="") as f:
+                    f.write(report_text(means))
             with open(path, "w") as f:
-                f.write(f"#!/bin/sh\ncat '{path}.txt'\n")
+                f.write(f"#!/bin/sh\nif [ -e '{path}.count' ]; then cat '{path}.then'; "
+                        f"else touch '{path}.count'; cat '{path}.first'; fi\n")
             os.chmod(path, 0o755)
             programs[name] = path
         cpu = min(os.sched_getaffinity(0))
-        with unittest.mock.patch("sys.stdout", new=io.StringIO()):
-            ratios = layout.measure(programs, 2, [cpu])
-        self.assertEqual(set(ratios), {"pad0", "pad64"})
-        for name, finstr in [("pad0", 0.5), ("pad64", 0.25)]:
+        with unittest.mock.patch("sys.stdout", new=io.StringIO()) as out:
+            runs = layout.measure(programs, 2, [cpu])
+        self.assertEqual([len(runs["pad0"]), len(runs["pad64"])], [2, 3])
+        self.assertIn("pad64: 1 run(s) disturbed", out.getvalue())
+        self.assertEqual(runs["pad64"][0][0][1], 220)
+        judged, left_out = layout.judge(runs)
+        self.assertEqual(left_out, {"pad0": [], "pad64": [(1, 1.0)]})
+        self.assertEqual([len(judged["pad0"]), len(judged["pad64"])], [2, 2])
+
+
+def sweep_document(cases):
+    """A searchsweep JSON: {case: [cycles/call of each repetition]} or, for a
+    case with a per_floor counter, {case: [(cycles/call, per_floor), ...]}."""
+    benchmarks = []
+    for name, reps in cases.items():
+        for rep in reps:
+            entry = {"name": name, "run_type": "iteration"}
+            if isinstance(rep, tuple):
+                entry["cycles/call"], entry["per_floor"] = rep
+            else:
+                entry["cycles/call"] = rep
+            benchmarks.append(entry)
+        benchmarks.append({"name": name + "_median", "run_type": "aggregate", "cycles/call": 1e9})
+    return {"benchmarks": benchmarks}
+
+
+class Sweep(unittest.TestCase):
+    def test_a_case_is_its_ratio_to_the_floor_on_the_same_text(self):
+        figures = layout_sweep.case_figures(sweep_document({
+            "floor_strlen/absent/any/4096": [100, 110, 90],
+            "floor_strlen/absent/any/256": [10, 10, 10],
+            "floor_strlen/english/any/65536/all": [1000, 1000, 1000],
+            "boost_bm/absent/n5/4096": [300, 900, 330],         # median over the median
+            "boost_bm/absent/n5/256": [40, 40, 40],
+            "strstr/english/common/65536/all": [5000, 5000, 5000],
+            "memmem/random/n5/4096": [100, 100, 100],            # no floor on that text
+            "re2/absent/n5/4096": [(300, 2.5), (330, 2.75), (900, 2.6)],  # per_floor, paired, wins
+        }))
+        self.assertEqual(figures["boost_bm/absent/n5/4096"], 330)
+        self.assertEqual(layout_sweep.case_ratios(figures),
+                         {"boost_bm/absent/n5/4096": 3.3, "boost_bm/absent/n5/256": 4.0,
+                          "strstr/english/common/65536/all": 5.0, "re2/absent/n5/4096": 2.6})
+
+    def noisy_runs(self, effect=1.0):
+        """Three runs of each variant on a noisy host: in pad0's second run the
+        library's vector searches and the floor slowed by a third, the rest
+        not (a shared core); `effect` on boost_bm's b case in every run of pad64."""
+        rng = random.Random(3)
+        taken = {}
+        for v in VARIANTS:
+            taken[v] = []
+            for run in range(3):
+                figures = {"floor_strlen/t/any/1": 10 * rng.uniform(0.99, 1.01)}
+                for i in range(8):
+                    figures[f"boost_bm/t/n{i}/1"] = 30 * rng.uniform(0.99, 1.01)
+                    figures[f"strstr/t/n{i}/1"] = 20 * rng.uniform(0.99, 1.01)
+                if v == "pad0" and run == 1:
+                    figures = {n: x * (4 / 3 if not n.startswith("boost") else 1) for n, x in figures.items()}
+                if v == "pad64":
+                    figures["boost_bm/t/n1/1"] *= effect
+                taken[v].append(figures)
+        return taken
+
+    def test_a_disturbed_run_is_left_out_and_a_moved_case_is_marked(self):
+        steady, left_out = layout_sweep.steady_ratios(self.noisy_runs())
+        self.assertEqual([i for i, _ in left_out["pad0"]], [2])
+        rows, contenders, unjudged = layout_sweep.summarise(steady)
+        self.assertEqual((unjudged, [r["marked"] for r in contenders]), ([], [False, False]))
+        # Without the rule the shared core's run would mark boost_bm.
+        every = {v: [layout_sweep.case_ratios(r) for r in rs] for v, rs in self.noisy_runs().items()}
+        every["pad0"] = every["pad0"][1:2] * 2 + every["pad0"][:1]
+        self.assertTrue(any(r["marked"] for r in layout_sweep.summarise(every)[1]))
+
+        steady, _ = layout_sweep.steady_ratios(self.noisy_runs(effect=1.18))
+        rows, contenders, _ = layout_sweep.summarise(steady)
+        self.assertEqual([(r["test"], r["marked"], r["worst"]) for r in contenders],
+                         [("boost_bm/t/n1/1", True, "pad64"), (contenders[1]["test"], False, contenders[1]["worst"])])
+        self.assertEqual(len(rows), 16)
+
+    def test_runs_that_are_not_the_sweeps_are_refused(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        report = os.path.join(folder, "report.csv")
+        write_passes(report, {v: [passes_of({})] for v in VARIANTS})
+        for name, args in [("the report's runs", ["--from-runs", report]),
+                           ("no such file", ["--from-runs", os.path.join(folder, "absent.csv")]),
+                           ("a folder that is no build", ["--build", folder])]:
             with self.subTest(name):
-                self.assertEqual(len(ratios[name]), 2)
-                for run in ratios[name]:
-                    self.assertEqual(run[:2], [1.0, finstr])
+                result = subprocess.run([sys.executable, layout_sweep.__file__, *args], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertIn("layout-sweep:", result.stderr)
+                self.assertNotIn("Traceback", result.stderr)
+
+    def test_a_timed_loop_off_its_line_is_found(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        # A timed function: stamp, a loop of calls counted up to the batch's,
+        # stamp; on a line or 16 bytes past one.
+        source = """
+.text
+.p2align 6
+.fill {skip}, 1, 0x90
+.globl _Z7RunCasev
+.type _Z7RunCasev,@function
+_Z7RunCasev:
+  rdtsc
+  xor %ecx, %ecx
+  .p2align 6
+.Lhead:
+  call work
+  add $0x1, %rcx
+  cmp %rcx, %rdi
+  jne .Lhead
+  rdtsc
+  ret
+.size _Z7RunCasev, .-_Z7RunCasev
+work:
+  ret
+"""
+        found = {}
+        for name, skip in [("aligned", 0), ("shifted", 16)]:
+            path = os.path.join(folder, name)
+            with open(path + ".s", "w") as f:
+                f.write(source.format(skip=skip))
+            subprocess.run(["as", "-o", path + ".o", path + ".s"], check=True)
+            subprocess.run(["ld", "-o", path, "-e", "_Z7RunCasev", path + ".o"], check=True)
+            found[name] = path
+        self.assertEqual(layout_sweep.check_alignment([found["aligned"]]), (1, 1, []))
+        with self.assertRaisesRegex(RuntimeError, "1 of 1 timed functions .* start off a 64-byte line"):
+            layout_sweep.check_alignment([found["shifted"]])
 
 
 # A routine that calls another object's function and reads that object's

@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""How much searchsweep's figures depend on where the linker puts the code.
+
+The sweep's counterpart of layout.py: it relinks the build's own objects of
+searchsweep into layout variants (padding of several sizes before all of the
+sweep's code, before the search routines only, and the sweep's objects in
+other orders), checks that every timed function of the sweep starts on a
+64-byte line in every variant when the build says it should, and runs a set
+of cases (every contender on a few texts and needles, and the floor on the
+same texts) several times per variant, interleaved, each run pinned to one
+processor.
+
+A case's figure in one run is its ratio to the floor on the same text: its
+counter per_floor where the sweep reports it (the ratio measured in pairs),
+else the median of its repetitions' cycles/call over the median of
+floor_strlen's on the same family and size in the same run. Per case, the
+spread across the variants (each variant's median over its runs) is judged
+against the run-to-run noise like layout.py's tests: marked when it exceeds
+max(5%, 3 x noise). Each contender's row is its case with the largest spread
+over that bound.
+
+Exit status: 0 when no case is marked; 1 when one is; 2 when a variant fails
+to link or run, a timed function is off its line, or a JSON cannot be read.
+
+    tools/layout_sweep.py [--build build/release] [--runs 3] [--cpus 13,14]
+    tools/layout_sweep.py --from-runs build/release/layout-sweep/runs.csv
+    tools/layout_sweep.py --smoke   one padded, reordered variant: moved, on its lines, and it runs
+
+Output in BUILD/layout-sweep/: layout.csv (one row per contender), cases.csv
+(every case) and runs.csv (every run's ratios, headed by the machine and the
+command).
+"""
+import argparse
+import concurrent.futures
+import csv
+import json
+import os
+import queue
+import random
+import re
+import shlex
+import statistics
+import subprocess
+import sys
+
+import layout
+
+# The cases: every contender on the absent family at 256 B and 4 KiB with the
+# 5- and 42-byte needles (upper case for the folding ones), and every
+# contender's every-occurrence loop on the English prose at 64 KiB with its
+# most common word; the floor on the same texts.
+DEFAULT_FILTER = r"^[^/]+/absent/(n5|n5uc|n42|n42uc|any)/(256|4096)$"
+REAL_FILTER = r"^[^/]+/english/(common|commonuc|any)/65536/all$"
+PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
+SHUFFLE_SEEDS = [1, 2]
+LINE = 64
+FLOOR = "floor_strlen"
+PER_FLOOR = " per_floor"
+# The functions that hold a timed loop and the contender it calls inlined:
+# one instantiation of RunCase per contender (CaseRun.h).
+TIMED = re.compile(r"RunCase")
+
+
+class SweepBuild:
+    """The release build's link of searchsweep, taken apart."""
+
+    def __init__(self, build_dir, work):
+        self.dir = os.path.abspath(build_dir)
+        self.work = work
+        self.sweep = os.path.join(self.dir, "sweep")
+        link = open(os.path.join(self.sweep, "CMakeFiles/searchsweep.dir/link.txt")).read()
+        self.argv = shlex.split(link)
+        self.objects = [a for a in self.argv if a.endswith(".o")]
+        self.library = next(a for a in self.argv if a.endswith("libsearch.a"))
+        self.objects_dir = os.path.join(work, "objects")
+        os.makedirs(self.objects_dir, exist_ok=True)
+        library = os.path.join(self.sweep, self.library)
+        self.members = layout.run(["ar", "t", library]).split()
+        layout.run(["ar", "x", "--output", self.objects_dir, library])
+        # Whether the build placed the sweep's code on lines (sweep/CMakeLists.txt).
+        flags = open(os.path.join(self.sweep, "CMakeFiles/searchsweep.dir/flags.make")).read()
+        self.aligned = f"-falign-functions={LINE}" in flags
+
+    def link(self, name, pad, order, before_search=False):
+        """Variant `name`: `pad` bytes, then the sweep's objects in `order`; with
+        before_search the padding goes before the search routines instead."""
+        folder = os.path.join(self.work, name)
+        os.makedirs(folder, exist_ok=True)
+        pad_source = os.path.join(folder, "pad.s")
+        with open(pad_source, "w") as out:
+            out.write(".text\n.p2align 4\n")
+            if pad:
+                out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
+                out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
+        pad_object = os.path.join(folder, "pad.o")
+        layout.run(["as", "-o", pad_object, pad_source])
+        program = os.path.join(folder, "searchsweep")
+        argv, skip_output, placed = [], False, False
+        for arg in self.argv:
+            if skip_output:
+                argv.append(program)
+                skip_output = False
+            elif arg == "-o":
+                argv.append(arg)
+                skip_output = True
+            elif arg in self.objects:
+                if not placed:
+                    argv += ([] if before_search else [pad_object]) + order
+                    placed = True
+            elif arg == self.library:
+                argv += ([pad_object] if before_search else []) + [os.path.join(self.objects_dir, m)
+                                                                   for m in self.members]
+            else:
+                argv.append(arg)
+        layout.run(argv, cwd=self.sweep)
+        return program
+
+
+def variants(objects):
+    """(name, pad, order, before_search) of every layout of the sweep."""
+    result = [(f"pad{pad}", pad, objects, False) for pad in PADS]
+    result.append(("reversed", 0, list(reversed(objects)), False))
+    for seed in SHUFFLE_SEEDS:
+        order = list(objects)
+        random.Random(seed).shuffle(order)
+        result.append((f"shuffle{seed}", 0, order, False))
+    result.append(("reversed-pad32", 32, list(reversed(objects)), False))
+    # The search routines moved instead, the sweep's code where it was.
+    result.append(("search-pad1040", 1040, objects, True))
+    return result
+
+
+def timed_functions(program):
+    """(address, mangled name) of every function of `program` that holds a timed loop."""
+    found = []
+    for line in layout.run(["nm", "--defined-only", program]).splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[1] in "TtWw" and TIMED.search(fields[2]):
+            found.append((int(fields[0], 16), fields[2]))
+    return found
+
+
+def timed_loop_heads(program, functions):
+    """Where every timed loop in `functions` starts: a stretch between two rdtsc
+    whose last branch closes the loop of calls (TimeBatch in CaseRun.h: the
+    count of calls raised by one, compared with the batch's, jne back into the
+    stretch; the checked call and the calibration calls between stamps are no
+    such loop). The loop starts at the lowest address that a branch of the
+    stretch jumps back to: a rotated loop's first block lies before the head
+    that its closing branch targets."""
+    listing = layout.run(["objdump", "-d", "--no-show-raw-insn", program])
+    starts = {address for address, _ in functions}
+    heads, current, stamp, recent, closing, lowest = [], False, None, [], None, None
+    for line in listing.splitlines():
+        symbol = re.match(r"([0-9a-f]+) <", line)
+        if symbol:
+            current = int(symbol.group(1), 16) in starts
+            stamp, recent, closing, lowest = None, [], None, None
+            continue
+        match = re.match(r"\s*([0-9a-f]+):\s+(\S+)\s*(\S*)", line)
+        if not current or not match:
+            continue
+        at, mnemonic, operands = int(match.group(1), 16), match.group(2), match.group(3)
+        if mnemonic == "rdtsc":
+            if stamp is not None and closing and stamp < closing < at:
+                heads.append(lowest)
+            stamp, recent, closing, lowest = at, [], None, None
+            continue
+        if mnemonic.startswith("j"):
+            closing = None
+            target = int(operands, 16) if re.fullmatch(r"[0-9a-f]+", operands) else None
+            if stamp is not None and target is not None and stamp < target <= at:
+                lowest = target if lowest is None else min(lowest, target)
+            if (mnemonic == "jne" and len(recent) >= 2 and recent[-1][0] == "cmp"
+                    and recent[-2] == ("add", recent[-2][1]) and recent[-2][1].startswith("$0x1,")):
+                closing = int(operands, 16)
+        if not mnemonic.endswith("nop") and not mnemonic.startswith(("nop", "xchg", "data16", "cs")):
+            recent = (recent + [(mnemonic, operands)])[-3:]
+    return heads
+
+
+def check_alignment(programs):
+    """Every timed function starts on a line in every variant (else an error);
+    returns, for the last, the count of timed functions, of timed loops, and
+    the names of the functions whose timed loop starts off a line, at the same
+    place within a line in every variant since its function starts on one."""
+    for program in programs:
+        functions = timed_functions(program)
+        if not functions:
+            raise RuntimeError(f"no timed function found in {program}")
+        off = [name for address, name in functions if address % LINE]
+        if off:
+            raise RuntimeError(f"{len(off)} of {len(functions)} timed functions of {program} start off a"
+                               f" {LINE}-byte line, among them {off[0]}")
+        heads = timed_loop_heads(program, functions)
+        if not heads:
+            raise RuntimeError(f"no timed loop found in {program}")
+        starts = sorted(functions)
+        unaligned = sorted({layout.run(["c++filt", max(f for f in starts if f[0] <= h)[1]]).split("(")[0].strip()
+                            for h in heads if h % LINE})
+    return len(functions), len(heads), unaligned
+
+
+def case_figures(document):
+    """One searchsweep JSON's cases: {case: median of its repetitions' cycles/call,
+    and NAME + PER_FLOOR: median of its per_floor where it has one}."""
+    cycles, per_floor = {}, {}
+    for b in document.get("benchmarks", []):
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        cycles.setdefault(b["name"], []).append(b["cycles/call"])
+        if "per_floor" in b:
+            per_floor.setdefault(b["name"], []).append(b["per_floor"])
+    figures = {name: statistics.median(xs) for name, xs in cycles.items()}
+    figures.update({name + PER_FLOOR: statistics.median(xs) for name, xs in per_floor.items()})
+    return figures
+
+
+def case_ratios(figures):
+    """{case: its ratio to the floor on the same text} from one run's figures:
+    its per_floor (measured in pairs) where it has one, else its cycles/call over
+    floor_strlen's on the same family and size."""
+    ratios = {}
+    for name, cycles in figures.items():
+        parts = name.split("/")
+        if parts[0] == FLOOR or name.endswith(PER_FLOOR):
+            continue
+        if name + PER_FLOOR in figures:
+            ratios[name] = figures[name + PER_FLOOR]
+            continue
+        floor = "/".join([FLOOR, parts[1], "any"] + parts[3:])
+        if figures.get(floor, 0) > 0:
+            ratios[name] = cycles / figures[floor]
+    return ratios
+
+
+def steadiness(taken):
+    """{variant: [unevenness of each run]}: each case's cycles/call over its best
+    in any run, the middle half of the cases against each other (layout.py's
+    rule): a run that another program slowed unevenly is disturbed."""
+    names = sorted(set.intersection(*(set(r) for rs in taken.values() for r in rs)) if any(taken.values())
+                   else set())
+    names = [n for n in names if not n.endswith(PER_FLOOR)]
+    best = {n: min(r[n] for rs in taken.values() for r in rs) for n in names}
+    result = {}
+    for variant, rs in taken.items():
+        result[variant] = []
+        for r in rs:
+            slowdown = sorted(r[n] / best[n] for n in names)
+            quarter = len(slowdown) // 4
+            result[variant].append(slowdown[-quarter - 1] / slowdown[quarter] - 1 if slowdown else 0.0)
+    return result
+
+
+def steady_ratios(taken):
+    """({variant: [ratios of each steady run]}, {variant: [(run number, unevenness)]})."""
+    uneven = steadiness(taken)
+    steady, left_out = {}, {}
+    for variant, rs in taken.items():
+        steady[variant] = [case_ratios(r) for r, u in zip(rs, uneven[variant]) if u <= layout.UNEVEN]
+        left_out[variant] = [(i + 1, u) for i, u in enumerate(uneven[variant]) if u > layout.UNEVEN]
+    return steady, left_out
+
+
+def run_sweep(program, cpu, work, keep):
+    """One run of every case of the set: case_figures of its JSONs. The sweep runs
+    without address randomisation, so its stack lies where the lengths of its
+    path and arguments put it, and that moves some cases by a third: every
+    variant is run as the same path with the same arguments (a link in a folder
+    of the processor's), and its JSONs are kept under `keep`."""
+    folder = os.path.join(work, "exec", f"cpu{cpu:04d}")
+    os.makedirs(folder, exist_ok=True)
+    alias = os.path.join(folder, "searchsweep")
+    if os.path.lexists(alias):
+        os.unlink(alias)
+    os.link(program, alias)
+    figures = {}
+    for kind, flags in [("default", [f"--benchmark_filter={DEFAULT_FILTER}"]),
+                        ("real", ["--sweep_set=real", f"--benchmark_filter={REAL_FILTER}"])]:
+        path = os.path.join(folder, f"{kind}.json")
+        subprocess.run(["taskset", "-c", str(cpu), alias, f"--sweep_cpu={cpu}", *flags,
+                        f"--benchmark_out={path}", "--benchmark_out_format=json"],
+                       stdin=subprocess.DEVNULL, capture_output=True, check=True, cwd=folder)
+        try:
+            with open(path) as f:
+                figures.update(case_figures(json.load(f)))
+        except (OSError, ValueError) as error:
+            raise RuntimeError(f"cannot read {path}: {error}") from None
+        os.replace(path, f"{keep}.{kind}.json")
+    return figures
+
+
+def measure(programs, runs, cpus, work):
+    """figures[variant][run][case] of `runs` steady runs of every variant where it
+    can: the variants interleaved in rounds, and a disturbed run retaken in a
+    later round, at most as many retakes in all as there are runs."""
+    names = list(programs)
+    taken = {name: [] for name in names}
+    jobs = layout.rounds(names, runs)
+    budget, round_count, done = runs * len(names), runs, 0
+    free = queue.Queue()
+    for cpu in cpus:
+        free.put(cpu)
+
+    def one(job):
+        cpu = free.get()
+        try:
+            return job, cpu, run_sweep(programs[job[1]], cpu, work, os.path.join(work, job[1], f"run{job[0] + 1}"))
+        finally:
+            free.put(cpu)
+
+    while jobs:
+        with concurrent.futures.ThreadPoolExecutor(len(cpus)) as pool:
+            for (r, name), cpu, figures in pool.map(one, jobs):
+                done += 1
+                taken[name].append(figures)
+                print(f"[{done}] round {r + 1} {name:<15} cpu {cpu}: {len(case_ratios(figures))} cases", flush=True)
+        uneven = steadiness(taken)
+        short = {n: runs - sum(u <= layout.UNEVEN for u in uneven[n]) for n in names}
+        wanted = [n for n in names if short[n] > 0]
+        if not wanted or budget <= 0:
+            break
+        for n in wanted:
+            print(f"{n}: {short[n]} run(s) disturbed (cases slowed unevenly): taken again", flush=True)
+        jobs = []
+        for r in range(max(short[n] for n in wanted)):
+            jobs += [(round_count, n) for _, n in layout.rounds(wanted, 1, round_count) if short[n] > r]
+            round_count += 1
+        jobs = jobs[:budget]
+        budget -= len(jobs)
+    return taken
+
+
+def summarise(steady):
+    """(rows per case, rows per contender, variants not judged) from the steady
+    runs' ratios: each case's spread and noise over the variants with two steady
+    runs or more; a contender's row is its case that is furthest over its bound."""
+    unjudged = [v for v, rs in steady.items() if len(rs) < 2]
+    taken = {v: rs for v, rs in steady.items() if len(rs) >= 2}
+    if not taken:
+        return [], [], unjudged
+    cases = sorted(set.intersection(*(set(r) for rs in taken.values() for r in rs)))
+    rows = []
+    for case in cases:
+        row = layout.spread_row(case, {v: [r[case] for r in rs] for v, rs in taken.items()})
+        row["bound"] = max(layout.SPREAD_FLOOR, 3 * row["noise"])
+        rows.append(row)
+    contenders = {}
+    for row in rows:
+        name = row["test"].split("/")[0]
+        if name not in contenders or row["spread"] / row["bound"] > contenders[name]["spread"] / contenders[name]["bound"]:
+            contenders[name] = row
+    return rows, [contenders[n] for n in sorted(contenders, key=str.lower)], unjudged
+
+
+def read_runs(path):
+    runs = {}
+    with open(path, newline="") as f:
+        reader = csv.DictReader(line for line in f if not line.startswith("#"))
+        if not reader.fieldnames or reader.fieldnames[:2] != ["variant", "run"]:
+            raise RuntimeError(f"{path}: no columns variant, run")
+        # Every other column is a case: contender/family/needle/size[/all].
+        odd = [c for c in reader.fieldnames[2:] if len(c.split("/")) < 4]
+        if odd or len(reader.fieldnames) < 3:
+            raise RuntimeError(f"{path}: not a sweep's runs (column {odd[0] if odd else 'of cases missing'})")
+        for line, row in enumerate(reader, start=2):
+            try:
+                figures = {c: float(row[c]) for c in reader.fieldnames[2:] if row[c] != ""}
+            except (TypeError, ValueError):
+                raise RuntimeError(f"{path}: row {line}: a figure that is not a number") from None
+            if not all(0 < v < float("inf") for v in figures.values()):
+                raise RuntimeError(f"{path}: row {line}: a figure that is not positive")
+            runs.setdefault(row["variant"], []).append(figures)
+    if not runs:
+        raise RuntimeError(f"{path}: no runs")
+    return runs
+
+
+def report(taken, out, context=None):
+    """The table and files of one set of runs: 1 when a case is marked, 3 when
+    nothing is but a variant could not be judged, else 0."""
+    steady, left_out = steady_ratios(taken)
+    rows, contenders, unjudged = summarise(steady)
+    kept = sum(len(rs) for rs in steady.values())
+    dropped = sum(len(rs) for rs in left_out.values())
+    print(f"\nsweep layout spread: {len(taken)} variants, {kept} steady runs ({dropped} disturbed, left out),"
+          f" {len(rows)} cases; a case's figure is its ratio to the floor on the same text in the same run")
+    print(f"{'contender':<24}{'spread':>8}{'noise':>8}{'bound':>8}  case with the largest spread over its bound"
+          "  (fastest / slowest variant)")
+    for r in contenders:
+        mark = "  MARKED" if r["marked"] else ""
+        print(f"{r['test'].split('/')[0]:<24}{100 * r['spread']:7.1f}%{100 * r['noise']:7.1f}%"
+              f"{100 * r['bound']:7.1f}%  {r['test']} ({r['best']} / {r['worst']}){mark}")
+    if dropped:
+        print(f"\ndisturbed runs left out (their cases slowed unevenly, the middle half more than"
+              f" {100 * layout.UNEVEN:.0f}% apart): "
+              + "; ".join(f"{v} run {', '.join(f'{i} ({100 * u:.0f}%)' for i, u in rs)}"
+                          for v, rs in left_out.items() if rs))
+    if unjudged:
+        print(f"\ncannot judge {', '.join(unjudged)}: fewer than 2 steady runs")
+    with open(os.path.join(out, "layout.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["contender", "case", "spread", "noise", "bound", "marked", "best", "worst"])
+        for r in contenders:
+            w.writerow([r["test"].split("/")[0], r["test"], f"{r['spread']:.4f}", f"{r['noise']:.4f}",
+                        f"{r['bound']:.4f}", int(r["marked"]), r["best"], r["worst"]])
+    with open(os.path.join(out, "cases.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["case", "median", "spread", "noise", "marked", "best", "worst"])
+        for r in rows:
+            w.writerow([r["test"], f"{r['median']:.4f}", f"{r['spread']:.4f}", f"{r['noise']:.4f}",
+                        int(r["marked"]), r["best"], r["worst"]])
+    if context is not None:
+        names = sorted({n for rs in taken.values() for r in rs for n in r})
+        with open(os.path.join(out, "runs.csv"), "w", newline="") as f:
+            f.writelines(f"# {line}\n" for line in context)
+            w = csv.writer(f)
+            w.writerow(["variant", "run"] + names)
+            for variant, rs in taken.items():
+                for i, figures in enumerate(rs):
+                    w.writerow([variant, i + 1] + [f"{figures[n]:.6g}" if n in figures else "" for n in names])
+    marked = [r["test"] for r in rows if r["marked"]]
+    within = sum(not r["marked"] for r in contenders)
+    print(f"\n{within} of {len(contenders)} contenders within max(5%, 3 x noise) on every case;"
+          f" written: {out}/layout.csv, cases.csv{', runs.csv' if context is not None else ''}")
+    if marked:
+        print(f"marked ({len(marked)} cases): {', '.join(marked)}")
+        return 1
+    return 3 if unjudged else 0
+
+
+def smoke(build, out):
+    """One padded, reordered variant: every timed function moved and (when the
+    build aligns them) starts on a line, and two of its cases run and give ratios."""
+    objects = list(reversed(build.objects))
+    program = build.link("smoke", 1040, objects)
+    plain = dict((name, address) for address, name in timed_functions(os.path.join(build.dir, "searchsweep")))
+    moved = dict((name, address) for address, name in timed_functions(program))
+    if set(plain) != set(moved) or any(plain[n] == moved[n] for n in plain):
+        raise RuntimeError("the timed functions did not all move in the padded variant")
+    if build.aligned:
+        check_alignment([program])
+    cpu = min(os.sched_getaffinity(0))
+    path = os.path.join(out, "smoke", "smoke.json")
+    subprocess.run([program, f"--sweep_cpu={cpu}", "--benchmark_filter=^(floor_strlen|boost_bm|strstr)/absent/(n5|any)/256$",
+                    "--benchmark_repetitions=1", f"--benchmark_out={path}", "--benchmark_out_format=json"],
+                   stdin=subprocess.DEVNULL, capture_output=True, check=True)
+    with open(path) as f:
+        ratios = case_ratios(case_figures(json.load(f)))
+    if set(ratios) != {"boost_bm/absent/n5/256", "strstr/absent/n5/256"}:
+        raise RuntimeError(f"the padded variant's cases gave {sorted(ratios)}")
+    print(f"padded variant {program}: every timed function moved"
+          f"{', each on its line' if build.aligned else ''}; its cases run and give ratios to the floor")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default="build/release", help="the configured and built CMake folder")
+    parser.add_argument("--runs", type=int, default=3, help="runs of every variant (default 3)")
+    parser.add_argument("--cpus", default="1", help="processors to pin runs to, one run per processor at a time")
+    parser.add_argument("--from-runs", metavar="CSV", help="summarise an earlier run's runs.csv instead of running")
+    parser.add_argument("--smoke", action="store_true", help="link one padded variant and check it")
+    args = parser.parse_args()
+    if args.from_runs:
+        try:
+            taken = read_runs(args.from_runs)
+        except OSError as error:
+            raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
+        return report(taken, os.path.dirname(os.path.abspath(args.from_runs)))
+
+    out = os.path.join(os.path.abspath(args.build), "layout-sweep-smoke" if args.smoke else "layout-sweep")
+    build = SweepBuild(args.build, out)
+    if args.smoke:
+        smoke(build, out)
+        return 0
+    programs = {name: build.link(name, pad, order, search) for name, pad, order, search in variants(build.objects)}
+    if build.aligned:
+        functions, loops, unaligned = check_alignment(programs.values())
+        print(f"{len(programs)} variants linked; in each, all {functions} timed functions start on a {LINE}-byte"
+              f" line, and {loops - len(unaligned)} of their {loops} timed loops")
+        for name in unaligned:
+            print(f"  timed loop at the same place within a line in every variant (its function starts on one,"
+                  f" GCC does not align the loop): {name}")
+    else:
+        print(f"{len(programs)} variants linked; the build does not align the sweep's code, so it is not checked")
+    cpus = layout.parse_cpus(args.cpus)
+    return report(measure(programs, args.runs, cpus, out), out, layout.context_lines(sys.argv, cpus))
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except (RuntimeError, subprocess.CalledProcessError) as error:
+        detail = getattr(error, "stderr", None)
+        print(f"layout-sweep: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
+        sys.exit(2)
+    except OSError as error:
+        # A build folder without the files its link needs, most often.
+        print(f"layout-sweep: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
+              file=sys.stderr)
+        sys.exit(2)
