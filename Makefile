@@ -9,11 +9,12 @@
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make layout-sweep   the same for searchsweep's contenders (tools/layout_sweep.py)
+#   make adversary   PairBlock's forms against memmem on inputs built against its probes
 #   make worstcase   every routine on its worst inputs by needle length (worstcase/)
 #   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout layout-sweep worstcase
+.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout layout-sweep adversary worstcase
 
 all: build
 
@@ -144,3 +145,10 @@ worstcase: build
 
 clean:
 	rm -rf build
+
+# PairBlock's forms and glibc's memmem on 1 MiB texts built against the
+# probes (adversary/PairBlockAdversary.cpp), interleaved and repeated: read
+# each figure as a ratio to memmem's within the run.
+adversary: build
+	./build/release/adversary/pairblock_adversary --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+	  --benchmark_report_aggregates_only=true $(ADVERSARY_FLAGS)

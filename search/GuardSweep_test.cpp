@@ -22,8 +22,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "search/pair/PairBlock.h"
 #include "search/scan/InStringV.h"
 #include "search/scan/InstrCi.h"
 #include "search/scan/InstrQX.h"
@@ -33,12 +35,14 @@
 #include "search/skip/BMiKestrum.h"
 #include "search/skip/BoyerMoore.h"
 #include "testsupport/GuardedBuffer.h"
+#include "testsupport/PairBlockForms.h"
 #include "testsupport/TestStrings.h"
 #include "testsupport/reference/BoyerMooreReference.h"
 #include "testsupport/reference/InStringVReference.h"
 #include "testsupport/reference/InstrCiReference.h"
 #include "testsupport/reference/InstrQXReference.h"
 #include "testsupport/reference/KestrumReference.h"
+#include "testsupport/reference/PairBlockReference.h"
 #include "testsupport/reference/finstrReference.h"
 
 namespace {
@@ -250,6 +254,57 @@ TEST_F(GuardSweep, BMiKestrum) {
     const char* expected = reference::FirstOccurrenceFolded(c.text, c.needle);
     if (got != expected) Fail(c, Mismatch("BMiKestrum", "", OffsetOf(got, c.text), OffsetOf(expected, c.text)));
   });
+}
+
+// Every PairBlock form the processor runs, exact and folded, on plain ranges
+// (zero bytes ordinary), capitals folding onto the letters beside them.
+TEST_F(GuardSweep, PairBlock) {
+  Run(std::string_view("aAb\0\xff", 5), false, [this](const Call& c) {
+    for (const PairBlockForm& form : PairBlockForms) {
+      if (!PairBlockRuns(form.width)) continue;
+      const char* got = form.search(c.text, c.textLength, c.needle, c.needleLength);
+      const char* expected = PairBlockReference(c.text, c.textLength, c.needle, c.needleLength, form.fold);
+      if (got != expected) Fail(c, Mismatch(form.name, "", OffsetOf(got, c.text), OffsetOf(expected, c.text)));
+    }
+  });
+}
+
+// PairBlock's needles of KiB against a guard page, on the texts that make it
+// hand over to Two-Way: runs of `a` against a needle of `a` with one `b` in
+// its middle (every position a candidate), and runs of (ab) cut by a `c`
+// against (ab)^k (period 2, every even position a candidate); each absent,
+// and present as the text's last bytes, where Two-Way reads up to the guard.
+TEST(GuardSweepLong, PairBlock) {
+  GuardedBuffer textMemory(1 << 15), needleMemory(1 << 14);
+  std::vector<std::pair<std::string, std::string>> inputs;  // text before the occurrence, needle
+  for (std::size_t half : {600, 2047, 4000}) {
+    std::string spike = std::string(half, 'a') + "b" + std::string(half, 'a');
+    inputs.emplace_back(std::string(3 * half + 77, 'a'), spike);
+  }
+  std::string run;
+  for (int k = 0; k < 12; ++k) {
+    for (int j = 0; j < 500; ++j) run += "ab";
+    run += 'c';
+  }
+  std::string periodic;
+  for (int j = 0; j < 1300; ++j) periodic += "ab";
+  inputs.emplace_back(run, periodic);
+  for (const auto& [before, needle] : inputs)
+    for (bool present : {false, true}) {
+      const std::string text = present ? before + needle : before;
+      for (int placement = 0; placement < 4; ++placement) {
+        const bool textAtStart = (placement & 1) != 0, needleAtStart = (placement & 2) != 0;
+        const char* t = textAtStart ? textMemory.PlaceAtStart(text) : textMemory.PlaceAtEnd(text);
+        const char* n = needleAtStart ? needleMemory.PlaceAtStart(needle) : needleMemory.PlaceAtEnd(needle);
+        for (const PairBlockForm& form : PairBlockForms) {
+          if (!PairBlockRuns(form.width)) continue;
+          const char* got = form.search(t, text.size(), n, needle.size());
+          EXPECT_EQ(OffsetOf(got, t), present ? static_cast<long long>(before.size()) : -1)
+              << form.name << ", text " << text.size() << " bytes, needle " << needle.size() << " bytes, placement "
+              << placement;
+        }
+      }
+    }
 }
 
 }  // namespace

@@ -34,6 +34,16 @@
 // a one- or two-byte needle, its bytes alone); a candidate is then checked
 // over the bytes in between. A named form must only be called where the
 // processor runs it: PairBlockRuns says so.
+//
+// Bound, whatever the input: O(textLength + needleLength) byte compares.
+// The blocks make three probe compares per position; the candidates' checks
+// compare at most 4 * textLength + 4096 + needleLength middle bytes, for
+// past that budget (PairCheck.h) the rest of the text, from the candidate
+// at hand on, is searched with Two-Way (TwoWay.h), which makes fewer than
+// 2 * textLength + 5 * needleLength compares. So at most 9 * textLength +
+// 6 * needleLength + 4096 compares in all, with no growth in the needle's
+// length per text byte. The switch keeps the result exact: every position
+// before it has been examined.
 #include <cstddef>
 
 const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);

@@ -45,7 +45,6 @@
 namespace {
 
 using pairblock::Byte;
-using pairblock::Confirm;
 constexpr std::size_t kWidth = 64;
 // How far ahead of the blocks the loop asks for the text's lines.
 constexpr std::size_t kAhead = 2048;
@@ -104,30 +103,34 @@ template <bool kFold, int kProbes>
 // The first confirmed candidate of the 256 positions from `at`, or null.
 template <bool kFold, int kProbes>
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* FourBlocks(const Byte* at, const Probes& p,
-                                                                      const Byte* needle, std::size_t needleLength) {
+                                                                      pairblock::Verifier<kFold>& verifier) {
   const __m512i d0 = Differences<kFold, kProbes>(at, p);
   const __m512i d1 = Differences<kFold, kProbes>(at + kWidth, p);
   const __m512i d2 = Differences<kFold, kProbes>(at + 2 * kWidth, p);
   const __m512i d3 = Differences<kFold, kProbes>(at + 3 * kWidth, p);
   const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d0, d1), _mm512_min_epu8(d2, d3));
   if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) return nullptr;
-  if (const char* found = Confirm<kFold>(at, _mm512_testn_epi8_mask(d0, d0), needle, needleLength)) return found;
-  if (const char* found = Confirm<kFold>(at + kWidth, _mm512_testn_epi8_mask(d1, d1), needle, needleLength))
+  if (const char* found = verifier.template Confirm<kProbes>(at, _mm512_testn_epi8_mask(d0, d0))) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, _mm512_testn_epi8_mask(d1, d1)))
     return found;
-  if (const char* found = Confirm<kFold>(at + 2 * kWidth, _mm512_testn_epi8_mask(d2, d2), needle, needleLength))
+  if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, _mm512_testn_epi8_mask(d2, d2)))
     return found;
-  return Confirm<kFold>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3), needle, needleLength);
+  return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
 // The four-block turns of a text with AVX-512 VBMI from position i (at a
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made; returns the first
-// confirmed candidate, or null.
+// one vpermt2b each. Advances i past the turns it made and `spent` by what
+// their candidates cost (the verifier's count, taken over and handed back,
+// so that the caller's verifier need not be kept in memory for the call);
+// returns the first confirmed candidate, or null.
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t& i, std::size_t positions, const Probes& p,
-                                           const Byte* needle, std::size_t needleLength) {
+PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLength, std::size_t& i,
+                                           std::size_t positions, const Probes& p, const Byte* needle,
+                                           std::size_t needleLength, std::size_t& spent) {
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, spent);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) {
@@ -158,9 +161,10 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t& i, std
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
     if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
     for (int j = 0; j < 4; ++j)
-      if (const char* found = Confirm<kFold>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j]), needle, needleLength))
+      if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j])))
         return found;
   }
+  spent = verifier.Spent();
   return nullptr;
 }
 
@@ -178,33 +182,38 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
   // Up to the text's first 64-byte boundary with masked loads, so that the
   // first probe's loads in the loop are aligned and never split a line.
   std::size_t i = (kWidth - reinterpret_cast<uintptr_t>(text) % kWidth) % kWidth;
   if (i > positions) i = positions;
   if (i != 0) {
     const __mmask64 head = (uint64_t{1} << i) - 1;
-    if (const char* found = Confirm<kFold>(text, PartBlock<kFold, kProbes>(text, head, p), needle, needleLength))
+    if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
       return found;
   }
-  if (kVbmi && kProbes >= 2)
-    if (const char* found = VbmiTurns<kFold, kProbes>(text, i, positions, p, needle, needleLength)) return found;
+  if (kVbmi && kProbes >= 2) {
+    std::size_t spent = verifier.Spent();
+    if (const char* found = VbmiTurns<kFold, kProbes>(text, textLength, i, positions, p, needle, needleLength, spent))
+      return found;
+    verifier = pairblock::Verifier<kFold>(text, textLength, needle, needleLength, spent);
+  }
   // While the text goes on for kAhead more bytes, each turn also asks for
   // the four lines kAhead bytes on (a hint: it reads nothing and cannot
   // fault, and never names a byte outside the text).
   for (; i + kAhead + 4 * kWidth <= positions; i += 4 * kWidth) {
     for (std::size_t line = 0; line < 4; ++line)
       _mm_prefetch(reinterpret_cast<const char*>(text + i + kAhead + line * kWidth), _MM_HINT_T0);
-    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, needle, needleLength)) return found;
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
   }
   for (; i + 4 * kWidth <= positions; i += 4 * kWidth)
-    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, needle, needleLength)) return found;
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
   for (; i + kWidth <= positions; i += kWidth)
-    if (const char* found = Confirm<kFold>(text + i, Block<kFold, kProbes>(text + i, p), needle, needleLength))
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Block<kFold, kProbes>(text + i, p)))
       return found;
   if (i == positions) return nullptr;
   const __mmask64 keep = (uint64_t{1} << (positions - i)) - 1;  // fewer than 64 positions are left
-  return Confirm<kFold>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p), needle, needleLength);
+  return verifier.template Confirm<kProbes>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p));
 }
 
 template <bool kFold, bool kVbmi>
@@ -214,14 +223,19 @@ PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, co
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
+  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
+      found = Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
+      break;
     case 2:
-      return Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
+      found = Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
+      break;
     default:
-      return Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
+      found = Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
   }
+  // The text's end stands for "none" once the search went on with Two-Way.
+  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace

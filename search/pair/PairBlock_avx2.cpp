@@ -28,7 +28,6 @@
 namespace {
 
 using pairblock::Byte;
-using pairblock::Confirm;
 constexpr std::size_t kWidth = 32;
 
 struct Probes {
@@ -58,12 +57,13 @@ template <bool kFold, int kProbes>
 }
 
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
+[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
                                 std::size_t needleLength) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 31 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, 0, positions, needle, needleLength);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(verifier, text, 0, positions, needle, needleLength);
   Probes p;
   const std::size_t offsets[3] = {0, 1, needleLength - 1};
   for (int k = 0; k < kProbes; ++k) {
@@ -78,11 +78,11 @@ PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const 
     const __m256i second = Block<kFold, kProbes>(text + i + kWidth, p);
     const __m256i any = _mm256_or_si256(first, second);
     if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
-    if (const char* found = Confirm<kFold>(text + i, Mask(first), needle, needleLength)) return found;
-    if (const char* found = Confirm<kFold>(text + i + kWidth, Mask(second), needle, needleLength)) return found;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(first))) return found;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, Mask(second))) return found;
   }
   if (i + kWidth <= positions) {
-    if (const char* found = Confirm<kFold>(text + i, Mask(Block<kFold, kProbes>(text + i, p)), needle, needleLength))
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
       return found;
     i += kWidth;
   }
@@ -91,7 +91,7 @@ PAIRBLOCK_AVX2 const char* Scan(const Byte* text, std::size_t textLength, const 
   // were examined already (0 < i - last < 32).
   const std::size_t last = positions - kWidth;
   const uint32_t fresh = ~uint32_t{0} << (i - last);
-  return Confirm<kFold>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh, needle, needleLength);
+  return verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh);
 }
 
 template <bool kFold>
@@ -101,14 +101,19 @@ PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, cons
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
+  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
+      found = Scan<kFold, 1>(t, textLength, n, needleLength);
+      break;
     case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
+      found = Scan<kFold, 2>(t, textLength, n, needleLength);
+      break;
     default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
+      found = Scan<kFold, 3>(t, textLength, n, needleLength);
   }
+  // The text's end stands for "none" once the search went on with Two-Way.
+  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace

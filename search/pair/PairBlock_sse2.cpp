@@ -25,7 +25,6 @@
 namespace {
 
 using pairblock::Byte;
-using pairblock::Confirm;
 constexpr std::size_t kWidth = 16;
 
 struct Probes {
@@ -60,7 +59,8 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, 0, positions, needle, needleLength);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(verifier, text, 0, positions, needle, needleLength);
   Probes p;
   const std::size_t offsets[3] = {0, 1, needleLength - 1};
   for (int k = 0; k < kProbes; ++k) {
@@ -70,15 +70,26 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
     p.offset[k] = offsets[k];
   }
   std::size_t i = 0;
-  for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
-    const __m128i first = Block<kFold, kProbes>(text + i, p);
-    const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
-    if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
-    if (const char* found = Confirm<kFold>(text + i, Mask(first), needle, needleLength)) return found;
-    if (const char* found = Confirm<kFold>(text + i + kWidth, Mask(second), needle, needleLength)) return found;
+  // The inner loop only finds the next pair of blocks with a candidate, so
+  // that the calls of the check stay outside it and the probes stay in
+  // registers across its turns.
+  while (i + 2 * kWidth <= positions) {
+    uint32_t firstMask = 0, secondMask = 0;
+    for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
+      const __m128i first = Block<kFold, kProbes>(text + i, p);
+      const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
+      if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
+      firstMask = Mask(first);
+      secondMask = Mask(second);
+      break;
+    }
+    if (i + 2 * kWidth > positions) break;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, firstMask)) return found;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, secondMask)) return found;
+    i += 2 * kWidth;
   }
   if (i + kWidth <= positions) {
-    if (const char* found = Confirm<kFold>(text + i, Mask(Block<kFold, kProbes>(text + i, p)), needle, needleLength))
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
       return found;
     i += kWidth;
   }
@@ -87,7 +98,7 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   // were examined already (0 < i - last < 16).
   const std::size_t last = positions - kWidth;
   const uint32_t fresh = ~uint32_t{0} << (i - last);
-  return Confirm<kFold>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh, needle, needleLength);
+  return verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh);
 }
 
 template <bool kFold>
@@ -97,14 +108,19 @@ const char* Search(const char* text, std::size_t textLength, const char* needle,
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
+  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
+      found = Scan<kFold, 1>(t, textLength, n, needleLength);
+      break;
     case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
+      found = Scan<kFold, 2>(t, textLength, n, needleLength);
+      break;
     default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
+      found = Scan<kFold, 3>(t, textLength, n, needleLength);
   }
+  // The text's end stands for "none" once the search went on with Two-Way.
+  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace

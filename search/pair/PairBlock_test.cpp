@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "search/pair/PairCheck.h"
+#include "search/pair/TwoWay.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -30,6 +33,15 @@ struct Case {
 };
 
 std::string X(std::size_t n) { return std::string(n, 'x'); }
+std::string A(std::size_t n) { return std::string(n, 'a'); }
+std::string Repeat(std::string_view s, std::size_t times) {
+  std::string out;
+  for (std::size_t k = 0; k < times; ++k) out += s;
+  return out;
+}
+// Every position of a run of `a` a candidate for the probes, each refused
+// only at the middle byte: the input that makes the probes stop paying.
+std::string Spike(std::size_t half) { return A(half) + "b" + A(half); }
 std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
 
 // clang-format off
@@ -56,6 +68,18 @@ const Case Cases[] = {
   {X(100) + "wi" + X(20) + "wings", "wings", 122, 122},               // pair, then its last byte misses
   {X(64) + std::string(70, 'q') + "r", std::string(70, 'q') + "r", 64, 64},  // needle longer than a block
   {std::string(70, 'q'), std::string(70, 'q') + "r", -1, -1},
+  // Needles of KiB, where every position is a candidate and the search goes
+  // on with Two-Way: absent, found at the end, and found under folding only.
+  {A(65536), Spike(2048), -1, -1}, {A(65536) + "b" + A(2048), Spike(2048), 63488, 63488},
+  {std::string(65536, 'A') + "B" + std::string(2048, 'A'), Spike(2048), -1, 63488},
+  {A(4096) + "b" + A(2048) + "b" + A(4096), A(2048) + "b" + A(2048) + "b", 2048, 2048},
+  // Periodic needles: (ab)^k c over (ab)^n, and (ab)^k, period 2, over runs
+  // of (ab) cut by a c every 1001 bytes, so that each even position is a
+  // candidate that fails far into the needle.
+  {Repeat("ab", 20000) + "c", Repeat("ab", 2000) + "c", 36000, 36000}, {Repeat("ab", 20000), Repeat("ab", 2000) + "c", -1, -1},
+  {Repeat(Repeat("ab", 500) + "c", 60), Repeat("ab", 600), -1, -1},
+  {Repeat(Repeat("ab", 500) + "c", 60) + Repeat("ab", 600), Repeat("ab", 600), 60060, 60060},
+  {Repeat(Repeat("ab", 500) + "c", 60) + Repeat("AB", 600), Repeat("ab", 600), -1, 60060},
 };
 // clang-format on
 
@@ -73,6 +97,41 @@ TEST(PairBlockReference, MatchesTable) {
                          c.text.data()),
                 fold ? c.folded : c.exact)
           << Describe(c.text, c.needle) << (fold ? " folded" : " exact");
+}
+
+// Two-Way alone, from every start, on short random texts over small
+// alphabets with needles cut from them, drawn at random, or repeating a word
+// (the periodic needles take the branch that remembers a period's match).
+TEST(PairBlockTwoWay, MatchesReferenceFromEveryStart) {
+  const uint32_t seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  const std::string alphabets[] = {"ab", "abc", "aAbB", Bytes("\0a\xff", 3)};
+  for (int round = 0; round < 6000; ++round) {
+    const std::string& alphabet = alphabets[round % std::size(alphabets)];
+    const bool fold = round % 2 != 0;
+    const std::string text = RandomString(rng, 1 + rng() % 80, alphabet);
+    const std::size_t length = 1 + rng() % (text.size() < 12 ? text.size() : 12);
+    std::string needle;
+    switch (rng() % 3) {
+      case 0:
+        needle = text.substr(rng() % (text.size() - length + 1), length);
+        break;
+      case 1:
+        needle = RandomString(rng, length, alphabet);
+        break;
+      default:
+        needle = Repeat(RandomString(rng, 1 + rng() % 3, alphabet), length).substr(0, length);
+    }
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* n = reinterpret_cast<const unsigned char*>(needle.data());
+    for (std::size_t from = 0; from + length <= text.size(); ++from) {
+      const char* got = pairblock::TwoWay(t, text.size(), from, n, length, fold);
+      const char* expected = PairBlockReference(text.data() + from, text.size() - from, needle.data(), length, fold);
+      ASSERT_EQ(OffsetOf(got, text.data()), OffsetOf(expected, text.data()))
+          << "seed " << seed << ", round " << round << ", from " << from << (fold ? ", folded, " : ", exact, ")
+          << Describe(text, needle);
+    }
+  }
 }
 
 TEST(PairBlockDispatch, PicksTheWidestFormThatRuns) {
@@ -188,6 +247,55 @@ TEST_P(PairBlockForm, GuardPages) {
               << (needleAtStart ? ", needle after" : ", needle against") << " a guard page";
         }
     }
+  }
+}
+
+// The switch to Two-Way at its edges. Over a run of `a`, every position is a
+// candidate for a Spike needle, each costing the same, so the switch comes at
+// one position, estimated here from the verifier's budget; the needle's one
+// occurrence is placed at every position up to well past it (before the
+// switch, at it, straddling it, after it), with 0 to 200 bytes after the
+// match, so that the switch falls in every part of a block and in the last
+// one, and the text ends the same ways with no occurrence at all.
+TEST_P(PairBlockForm, SwitchToTwoWayAtItsEdges) {
+  using Budget = pairblock::Verifier<false>;
+  for (std::size_t half : {4, 40, 700}) {
+    const std::string needle = form().fold ? "AaA" + Spike(half).substr(3) : Spike(half);
+    const std::size_t perCandidate = Budget::kCandidateCost + half - 1 - Budget::kCostPerByte;
+    const std::size_t switchAt = Budget::kCostSlack / perCandidate;
+    for (std::size_t at = 0; at <= 2 * switchAt + 130; ++at)
+      for (std::size_t after : {0, 1, 31, 64, 200}) {
+        const std::string text = A(at) + Spike(half) + A(after);
+        const char* got = form().search(text.data(), text.size(), needle.data(), needle.size());
+        ASSERT_EQ(OffsetOf(got, text.data()), OffsetOf(Expected(text, needle), text.data()))
+            << Describe(text, needle) << ", occurrence at " << at;
+        const std::string absent = A(at + needle.size() + after);
+        ASSERT_EQ(form().search(absent.data(), absent.size(), needle.data(), needle.size()), nullptr)
+            << Describe(absent, needle);
+      }
+  }
+}
+
+// Long needles, periodic ones among them, cut from texts that repeat a short
+// random word with a random byte changed about every 150 bytes: candidates are
+// dense, fail far into the needle and make the search switch, and the needle
+// occurs where it was cut (or, changed in one byte, nearly does).
+TEST_P(PairBlockForm, MatchesReferenceOnLongPeriodicNeedles) {
+  const uint32_t seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  const std::string_view alphabet = form().fold ? "aAbB" : "ab";
+  for (int round = 0; round < 30; ++round) {
+    const std::string word = RandomString(rng, 1 + rng() % 6, alphabet);
+    std::string text = Repeat(word, (2000 + rng() % 7000) / word.size() + 1);
+    for (char& c : text)
+      if (rng() % 150 == 0) c = alphabet[rng() % alphabet.size()];
+    const std::size_t length = 64 + rng() % 2500;
+    if (length > text.size()) continue;
+    std::string needle = text.substr(rng() % (text.size() - length + 1), length);
+    if (rng() % 3 == 0) needle[rng() % length] = alphabet[rng() % alphabet.size()];
+    const char* got = form().search(text.data(), text.size(), needle.data(), needle.size());
+    ASSERT_EQ(OffsetOf(got, text.data()), OffsetOf(Expected(text, needle), text.data()))
+        << "seed " << seed << ", round " << round << ", " << Describe(text, needle);
   }
 }
 

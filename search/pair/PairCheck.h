@@ -1,12 +1,15 @@
 #pragma once
 // The scalar part that every width of PairBlock shares: how a needle byte
 // becomes a block compare, the check of a candidate over the bytes the block
-// compares leave out, the walk over a block's candidates, and the
-// byte-by-byte search of a text too short for one block. Nothing here uses a vector instruction, so it is compiled for
+// compares leave out, the walk over a block's candidates with the budget
+// that hands the rest of the text to Two-Way once they cost too much, and
+// the byte-by-byte search of a text too short for one block. Nothing here uses a vector instruction, so it is compiled for
 // baseline x86-64 wherever it is included and may be inlined into any form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "search/pair/TwoWay.h"
 
 namespace pairblock {
 
@@ -37,39 +40,123 @@ inline Probe MakeProbe(Byte b) {
 // its last, or all of a shorter needle's bytes.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
-// The needle's bytes 2 to needleLength - 2, which no probe covers, against
-// those of the candidate at `at`. Reads at[2, needleLength - 1) only.
+// The first of the needle's bytes 2 to needleLength - 2 (the ones no probe
+// covers) that differs from the candidate's at `at`, or needleLength - 1 when
+// none does: eight bytes at a time, then byte by byte. Reads at[2,
+// needleLength - 1) only, and only up to the first difference's word.
 template <bool kFold>
-inline bool MiddleMatches(const Byte* at, const Byte* needle, std::size_t needleLength) {
-  if (needleLength <= 3) return true;
-  if (!kFold) return std::memcmp(at + 2, needle + 2, needleLength - 3) == 0;
-  for (std::size_t k = 2; k + 1 < needleLength; ++k)
-    if (FoldAscii(at[k]) != FoldAscii(needle[k])) return false;
-  return true;
+inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_t needleLength) {
+  const std::size_t end = needleLength - 1;
+  std::size_t k = 2;
+  if (!kFold) {
+    for (; k + 8 <= end; k += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, at + k, 8);
+      std::memcpy(&b, needle + k, 8);
+      if (a != b) return k + static_cast<std::size_t>(__builtin_ctzll(a ^ b)) / 8;
+    }
+  }
+  for (; k < end; ++k)
+    if (kFold ? FoldAscii(at[k]) != FoldAscii(needle[k]) : at[k] != needle[k]) return k;
+  return end;
 }
 
-// The first candidate of a block that the middle bytes confirm, or null: bit
-// k of `candidates` stands for the position at + k (a 16-, 32- or 64-bit
-// mask, widened).
+// The check of a form's candidates, with the bound on what they may cost.
+//
+// Each candidate costs kCandidateCost (about what leaving the block loop for
+// it costs) plus the middle bytes it compares. While the cost so far stays
+// within kCostPerByte for each position the search has passed, plus
+// kCostSlack, candidates are checked here; at the first candidate past that
+// allowance the search of the rest of the text, from that candidate on, goes
+// to Two-Way (TwoWay.h), whose time is linear whatever the input. Every
+// position before the candidate has been examined (it was no candidate, or a
+// candidate the middle refused), so the leftmost occurrence is still the
+// first one Two-Way finds, a match that straddles the switch point included.
+//
+// So the candidates' compares number at most kCostPerByte * textLength +
+// kCostSlack + needleLength, and Two-Way's fewer than 2 * textLength + 4 *
+// needleLength (PairBlock.h states the sum).
 template <bool kFold>
-inline const char* Confirm(const Byte* at, uint64_t candidates, const Byte* needle, std::size_t needleLength) {
-  while (candidates != 0) {
-    const Byte* c = at + __builtin_ctzll(candidates);
-    if (MiddleMatches<kFold>(c, needle, needleLength)) return reinterpret_cast<const char*>(c);
-    candidates &= candidates - 1;
+class Verifier {
+ public:
+  static constexpr std::size_t kCandidateCost = 16;
+  static constexpr std::size_t kCostPerByte = 4;
+  static constexpr std::size_t kCostSlack = 4096;
+
+  // `spent`: what the search's candidates have cost before (for a loop in a
+  // function of its own, which takes the count over and hands it back).
+  Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
+           std::size_t spent = 0)
+      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {}
+
+  std::size_t Spent() const { return spent_; }
+
+  // The first candidate of a block that the middle bytes confirm; null when
+  // none does; or, once the switch is made, Two-Way's answer for the rest of
+  // the text, its "none" given as End(). Bit k of `candidates` stands for
+  // the position at + k (a 16-, 32- or 64-bit mask, widened).
+  // kProbes is the block compare's: below three, every candidate is a match.
+  template <int kProbes>
+  [[gnu::always_inline]] inline const char* Confirm(const Byte* at, uint64_t candidates) {
+    if (kProbes < 3 || needleLength_ <= 3)
+      return candidates == 0 ? nullptr : reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
+    while (candidates != 0) {
+      const Byte* c = at + __builtin_ctzll(candidates);
+      if (const char* found = Check(c)) return found;
+      candidates &= candidates - 1;
+    }
+    return nullptr;
   }
-  return nullptr;
-}
+
+  // The end of the text: what Confirm returns once Two-Way has found no
+  // occurrence. It cannot be a match (a match starts at least a needle's
+  // length before it); the forms give it back as null.
+  const char* End() const { return reinterpret_cast<const char*>(text_ + textLength_); }
+
+ private:
+  // One candidate, a needle of four bytes or more.
+  const char* Check(const Byte* c) {
+    const std::size_t passed = static_cast<std::size_t>(c - text_);
+    if (spent_ > kCostPerByte * passed + kCostSlack) return Switch(text_, textLength_, passed, needle_, needleLength_);
+    const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
+    spent_ += kCandidateCost + k - 1;
+    return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+  }
+
+  // Two-Way from position `from` on: never null (the text's end for none),
+  // so that the compiler sees the block loop is left for good and keeps no
+  // vector register across the call; the verifier's fields go as values, so
+  // that it need not be kept in memory either.
+  [[gnu::noinline, gnu::cold, gnu::returns_nonnull]] static const char* Switch(const Byte* text, std::size_t textLength,
+                                                                            std::size_t from, const Byte* needle,
+                                                                            std::size_t needleLength) {
+    const char* found = TwoWay(text, textLength, from, needle, needleLength, kFold);
+    return found != nullptr ? found : reinterpret_cast<const char*>(text + textLength);
+  }
+
+  const Byte* text_;
+  std::size_t textLength_;
+  const Byte* needle_;
+  std::size_t needleLength_;
+  std::size_t spent_;
+};
 
 // Byte by byte: the first of the positions [from, positions) where the whole
-// needle matches, or null. Reads text[from, positions + needleLength - 1).
+// needle matches, or null (or End(), as Confirm gives it). Its candidates
+// (the probes' bytes match) go through the verifier, so they are bounded
+// alike. Reads text[from, positions + needleLength - 1).
 template <bool kFold>
-inline const char* ScalarFind(const Byte* text, std::size_t from, std::size_t positions, const Byte* needle,
-                              std::size_t needleLength) {
+inline const char* ScalarFind(Verifier<kFold>& verifier, const Byte* text, std::size_t from, std::size_t positions,
+                              const Byte* needle, std::size_t needleLength) {
+  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const int probes = ProbeCount(needleLength);
   for (std::size_t i = from; i < positions; ++i) {
-    std::size_t k = 0;
-    while (k < needleLength && (kFold ? FoldAscii(text[i + k]) == FoldAscii(needle[k]) : text[i + k] == needle[k])) ++k;
-    if (k == needleLength) return reinterpret_cast<const char*>(text + i);
+    int k = 0;
+    while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])
+                                : text[i + offsets[k]] == needle[offsets[k]]))
+      ++k;
+    if (k == probes)
+      if (const char* found = verifier.template Confirm<3>(text + i, 1)) return found;
   }
   return nullptr;
 }

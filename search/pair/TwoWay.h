@@ -1,0 +1,43 @@
+#pragma once
+// The linear-time search PairBlock finishes with once its probes stop paying
+// (PairCheck.h): Crochemore and Perrin's Two-Way algorithm, exact and under
+// ASCII folding, in scalar code shared by every width's form.
+//
+//   TwoWay(text, textLength, from, needle, needleLength, fold)
+//
+//   text          textLength bytes; the search covers the positions from
+//                 `from` on (from <= textLength - needleLength).
+//   needle        needleLength bytes, 1 <= needleLength <= textLength.
+//   fold          take A-Z as equal to a-z (and nothing else folded).
+//
+// Result: the address of the leftmost occurrence that starts at `from` or
+// later, or null. Reads text[from, textLength) and needle[0, needleLength)
+// only; writes and allocates nothing.
+//
+// Bound: fewer than 5 * needleLength byte compares to factor the needle and
+// test its period, and fewer than 2 * (textLength - from) to search, the
+// scans for the critical byte included (below).
+//
+// How it works. The needle is cut at a critical position into a left part u
+// and a right part v (the later of the two maximal suffixes of the needle,
+// under the byte order and its reverse), so that the local period at the cut
+// is the needle's period. At each window the right part is compared forwards
+// from the cut; a mismatch at v's k-th byte shifts the window by k + 1, which
+// no occurrence can lie under. When all of v matches, u is compared
+// backwards; a mismatch there shifts by the period (the needle's own, if u is
+// a suffix of its first period: then the bytes of one period that matched are
+// remembered and not compared again), or by more than half the needle
+// otherwise. No text byte is compared more than twice.
+//
+// Where the window's first compare (v's first byte, the critical byte) fails
+// with nothing remembered, the shift is one: the windows up to the next text
+// byte equal to the critical byte are skipped by a scan for that byte (memchr,
+// for the exact search), which reads each text byte once.
+#include <cstddef>
+
+namespace pairblock {
+
+const char* TwoWay(const unsigned char* text, std::size_t textLength, std::size_t from, const unsigned char* needle,
+                   std::size_t needleLength, bool fold);
+
+}  // namespace pairblock
