@@ -11,10 +11,20 @@
 // checked the same way against the reference's count of non-overlapping
 // occurrences: a wrong count is an error, not a figure.
 //
+// Each batch of the case is paired with a batch of the floor on the same
+// text (FloorStrlen: glibc's strlen, which reads every byte of it once),
+// timed right after it (Repetition.h): the floor is the reference that every
+// kind of case shares, first occurrence or every one, and the one that the
+// summary's ratios were always taken to. The floor's own cases, and a text
+// holding a byte 0 (where strlen stops short of the text's end), are not
+// paired.
+//
 // Counters: cycles/call and cycles/B (core cycles, at the clock that probes
 // between the batches measured; past the caches, at the core's full clock)
 // and ticks/call and ticks/B (time-stamp ticks), those of the repetition's
-// lower-decile batch; an every-occurrence case adds count, its occurrences.
+// lower-decile batch; per_floor, the median of the pairs' ratios to the
+// floor, on a paired case; an every-occurrence case adds count, its
+// occurrences.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
@@ -42,6 +52,12 @@ namespace sweep {
 // of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
 constexpr double BatchTicks = 600000;
 constexpr int64_t MaxBatch = int64_t{1} << 20;
+// The floor's batch of a pair is about a quarter of the case's, in ticks:
+// long enough that its probes' cost and an interrupt weigh little in it,
+// short enough that the pair stays close in time and that Google Benchmark,
+// whose timing holds both halves, keeps some four fifths of a repetition
+// for the case's own batches.
+constexpr double FloorShare = 0.25;
 // The settled batches a repetition's figure wants (a repetition of 9 ms has
 // some 36 batches): with a dozen, the lower decile is the second fastest of
 // them, and a core shared for two thirds of a repetition costs nothing.
@@ -80,6 +96,17 @@ int64_t ReferenceOffset(const Case& c, Match rule);
 // just past the previous match, computed once in the same way.
 int64_t ReferenceCount(const Case& c, Match rule);
 
+// A value the compiler must take as changed, held in a register, and a
+// barrier to memory. Not benchmark::DoNotOptimize on a variable: under g++
+// its constraint gives the compiler a choice of register or memory, and
+// with two timed loops inlined into one function g++ has let both share a
+// stack slot and then read the slot without storing the value into it, so
+// that the case's loop searched the floor's stale pointer.
+template <class T>
+inline void Opaque(T& value) {
+  asm volatile("" : "+r"(value) : : "memory");
+}
+
 // Times `calls` calls of `body` on `bytes`; returns the ticks and the last
 // call's result. Everything the loop reads is a local: the barriers tell the
 // compiler that memory may have changed, so whatever it read through a
@@ -93,9 +120,9 @@ inline std::pair<uint64_t, int64_t> TimeBatch(Body& body, const char* bytes, int
     // The text pointer passes through an opaque register on every call,
     // so that no call can be treated as loop-invariant and hoisted.
     const char* text = bytes;
-    benchmark::DoNotOptimize(text);
+    Opaque(text);
     result = search(text);
-    benchmark::DoNotOptimize(result);
+    Opaque(result);
   }
   return {__rdtsc() - begin, result};
 }
@@ -112,7 +139,33 @@ struct CaseState {
   std::optional<Call> call;
   std::string failure;  // why it could not be prepared
   int64_t batch = 0;    // calls per timed batch, set on the first run
+  int64_t floorBatch = -1;  // calls per batch of the floor: 0 unpaired, -1 not yet set
 };
+
+// Whether a case of contender C on `c` is paired with the floor: not the
+// floor's own, and on a text that strlen reads to its end.
+template <Timed C>
+bool PairedWithFloor(const Case& c) {
+  if constexpr (C::Kind == ContenderKind::Floor)
+    return false;
+  else
+    return CrtStrLen(c.text) == static_cast<std::size_t>(c.length);
+}
+
+// Calls per batch that make a batch of about `ticks` from the cheapest of
+// `first` and a few more calls of `call`.
+template <class Call>
+int64_t CallsFor(Call& call, const char* text, uint64_t first, double ticks) {
+  uint64_t cheapest = first;
+  for (int i = 0; i < 3 && cheapest < ticks; ++i) {
+    const uint64_t begin = __rdtsc();
+    const int64_t again = call(text);
+    benchmark::DoNotOptimize(again);
+    cheapest = std::min<uint64_t>(cheapest, __rdtsc() - begin);
+  }
+  return std::clamp(static_cast<int64_t>(ticks / std::max<double>(static_cast<double>(cheapest), 1.0)),
+                    int64_t{1}, MaxBatch);
+}
 
 // Prepares a case: its expected answer, and its contender with one call made,
 // so that what the contender builds on its first search (RE2's automaton
@@ -169,16 +222,17 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   // Every run of the case times batches of the same number of calls (Google
   // Benchmark wants the same count of calls in every repetition), about
   // BatchTicks each, from the cheapest of a few calls on the case's first run.
-  if (s.batch == 0) {
-    uint64_t cheapest = checkTicks;
-    for (int i = 0; i < 3 && cheapest < BatchTicks; ++i) {
+  if (s.batch == 0) s.batch = CallsFor(call, c.text, checkTicks, BatchTicks);
+  // The floor's batch, a share of the case's in ticks, from the same rule.
+  auto floorCall = contender::FloorStrlen::Prepare(c);
+  if (s.floorBatch < 0) {
+    s.floorBatch = 0;
+    if (PairedWithFloor<C>(c)) {
       const uint64_t begin = __rdtsc();
-      const int64_t again = call(c.text);
-      benchmark::DoNotOptimize(again);
-      cheapest = std::min<uint64_t>(cheapest, __rdtsc() - begin);
+      const int64_t length = floorCall(c.text);
+      benchmark::DoNotOptimize(length);
+      s.floorBatch = CallsFor(floorCall, c.text, __rdtsc() - begin, FloorShare * BatchTicks);
     }
-    s.batch = std::clamp(static_cast<int64_t>(BatchTicks / std::max<double>(static_cast<double>(cheapest), 1.0)),
-                         int64_t{1}, MaxBatch);
   }
 
   // The loop's own batches, then those past the caches ask for, then the
@@ -193,10 +247,23 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
       run.batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - run.batches.retakeTicks : 0;
   const repetition::Retakes retakes{wanted, std::min(RetakeBudget, left), MoveAfter};
   const char* const text = c.text;
+  const int64_t floorBatch = s.floorBatch;
+  int64_t floorLast = c.length;
+  const repetition::Floor floor{[&] {
+                                  const auto [ticks, last] = TimeBatch(floorCall, text, floorBatch);
+                                  floorLast = last;
+                                  return ticks;
+                                },
+                                floorBatch};
   const repetition::Outcome outcome = repetition::Run(
       run.gate, [] { return __rdtsc(); }, [&] { return TimeBatch(call, text, batch); },
       [&] { return state.KeepRunningBatch(batch); }, extra, batch, retakes,
-      [&] { host::MoveToNextProcessor(run.cores); }, 4 * planned + wanted);
+      [&] { host::MoveToNextProcessor(run.cores); }, floor, 4 * planned + wanted);
+  if (floorLast != c.length) {
+    state.SkipWithError(("the floor read " + std::to_string(floorLast) + " bytes of a text of " +
+                         std::to_string(c.length) + " while timed").c_str());
+    return;
+  }
 
   const bool enough = repetition::EnoughSettled(outcome.batches, wanted);
   const auto disturbed = static_cast<int64_t>(std::count_if(outcome.batches.begin(), outcome.batches.end(),
@@ -216,6 +283,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   state.counters["ticks/B"] = figure->ticksPerCall / c.length;
   state.counters["cycles/call"] = figure->cyclesPerCall;
   state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
+  if (figure->perFloor > 0) state.counters["per_floor"] = figure->perFloor;
 
   // bytes_per_second counts the bytes a call had to read: up to the end of
   // its first match, or the whole text (none, every occurrence, the floor),

@@ -38,10 +38,33 @@ Figure FigureOf(const std::vector<Batch>& batches, std::size_t wanted, SizeClass
   return {ticks, cycles};
 }
 
+double PerFloor(const std::vector<Batch>& batches, const std::vector<Batch>& floors, std::size_t wanted,
+                SizeClass size) {
+  const std::size_t pairs = std::min(batches.size(), floors.size());
+  std::size_t settled = 0;
+  for (std::size_t i = 0; i < pairs; ++i) settled += PairSettled(batches, floors, i) ? 1 : 0;
+  const bool enough = settled >= wanted;
+  // Past the caches the figure is in ticks (FigureOf), and so is the ratio.
+  const double Batch::*unit = size == SizeClass::PastCaches ? &Batch::ticks : &Batch::cycles;
+  std::vector<double> ratios;
+  ratios.reserve(pairs);
+  for (std::size_t i = 0; i < pairs; ++i)
+    if ((PairSettled(batches, floors, i) || !enough) && floors[i].*unit > 0)
+      ratios.push_back(batches[i].*unit / floors[i].*unit);
+  if (ratios.empty()) return 0;
+  // The median; of an even count, the mean of the middle two.
+  const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), middle, ratios.end());
+  if (ratios.size() % 2 == 1) return *middle;
+  return (*middle + *std::max_element(ratios.begin(), middle)) / 2;
+}
+
 std::optional<Figure> Judge(const Outcome& outcome, int64_t expected, std::size_t wanted, SizeClass size,
                             double fullClock) {
   if (outcome.last != expected) return std::nullopt;
-  return FigureOf(outcome.batches, wanted, size, fullClock);
+  Figure figure = FigureOf(outcome.batches, wanted, size, fullClock);
+  figure.perFloor = PerFloor(outcome.batches, outcome.floors, wanted, size);
+  return figure;
 }
 
 }  // namespace repetition

@@ -1,6 +1,8 @@
 // The figure rule on batches of known ticks, and the repetition's loop on a
 // scripted gate and clock: which batches count, which decile is taken, when
-// the retakes stop, and that a wrong answer while timed gives no figure.
+// the retakes stop, and that a wrong answer while timed gives no figure; the
+// pairs with the floor: a slowdown that hits both halves of a pair cancels in
+// the ratio, one that hits the case alone does not.
 #include "sweep/Repetition.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +231,138 @@ TEST(RepetitionLoop, AnAnswerThatTurnsWrongWhileTimedGivesNoFigure) {
     const auto figure = repetition::Judge(out, 42, 12, SizeClass::CoreCache, 2.0);
     EXPECT_EQ(figure.has_value(), c.figure) << c.what;
   }
+}
+
+// Pairs of a case's batch and the floor's: `count` of each, the case at
+// `own` ticks per call and the floor at `floor`, at 1.5 cycles per tick.
+struct Pairs {
+  std::vector<Batch> own, floor;
+  Pairs& Add(std::size_t count, double ownTicks, double floorTicks, bool ownSettled = true,
+             bool floorSettled = true) {
+    for (std::size_t i = 0; i < count; ++i) {
+      own.push_back({ownTicks, ownTicks * 1.5, ownSettled});
+      floor.push_back({floorTicks, floorTicks * 1.5, floorSettled});
+    }
+    return *this;
+  }
+};
+
+TEST(FloorRatio, TheMedianOfThePairsRatios) {
+  struct {
+    Pairs pairs;
+    std::size_t wanted;
+    SizeClass size;
+    double perFloor;
+    const char* what;
+  } const cases[] = {
+      {Pairs().Add(12, 300, 100), 12, SizeClass::CoreCache, 3, "steady: the case costs three floors"},
+      {Pairs().Add(6, 300, 100).Add(6, 600, 200), 12, SizeClass::CoreCache, 3,
+       "half the pairs on a core twice as slow, both halves slowed: it cancels"},
+      {Pairs().Add(5, 300, 100).Add(7, 600, 100), 12, SizeClass::CoreCache, 6,
+       "most pairs with the case alone twice as slow: the ratio doubles"},
+      {Pairs().Add(8, 300, 100).Add(2, 900, 100).Add(2, 300, 300), 12, SizeClass::CoreCache, 3,
+       "a few pairs with one half interrupted, either half: the median holds"},
+      {Pairs().Add(12, 300, 100).Add(4, 900, 100, false).Add(4, 300, 50, true, false), 12, SizeClass::CoreCache, 3,
+       "enough settled pairs: a pair with either half disturbed is left out"},
+      {Pairs().Add(11, 300, 100).Add(4, 900, 100, false).Add(4, 900, 100, true, false), 12, SizeClass::CoreCache,
+       3, "one short of the settled pairs wanted: every pair counts (8 of 19 at 9)"},
+      {Pairs().Add(10, 300, 100).Add(10, 400, 100), 12, SizeClass::CoreCache, 3.5,
+       "an even count: the mean of the middle two"},
+      {Pairs(), 12, SizeClass::CoreCache, 0, "unpaired: no ratio"},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(repetition::PerFloor(c.pairs.own, c.pairs.floor, c.wanted, c.size), c.perFloor) << c.what;
+
+  // Past the caches the ratio is in ticks, as the figure is: the clock the
+  // probes measured around each half does not enter it.
+  std::vector<Batch> own(12, Batch{300, 300 * 1.2, true}), floor(12, Batch{100, 100 * 1.5, true});
+  EXPECT_DOUBLE_EQ(repetition::PerFloor(own, floor, 12, SizeClass::PastCaches), 3);
+  EXPECT_DOUBLE_EQ(repetition::PerFloor(own, floor, 12, SizeClass::CoreCache), 2.4);
+}
+
+// A host whose pace changes over time: every tick of work from `from` on
+// takes `factor` ticks, for the case's batches and (when `floorToo`) the
+// floor's alike.
+struct SlowHost {
+  uint64_t now = 0;
+  uint64_t from = 1 << 30;
+  double factor = 1;
+  bool floorToo = true;
+  int calls = 0;
+
+  uint64_t Work(uint64_t ticks, bool slowed) {
+    const auto spent = static_cast<uint64_t>(static_cast<double>(ticks) * (slowed && now >= from ? factor : 1));
+    now += spent;
+    return spent;
+  }
+
+  repetition::Outcome Run(ScriptedGate& gate, int loopBatches, const repetition::Retakes& retakes,
+                          int64_t floorCalls = 10) {
+    gate.clock = &now;
+    int left = loopBatches;
+    // The case's batch of 10 calls takes 3000 ticks; the floor's, 10 calls of 100.
+    return repetition::Run(
+        gate, [this] { return now; },
+        [this] {
+          ++calls;
+          return std::pair<uint64_t, int64_t>{Work(3000, true), 42};
+        },
+        [&left] { return left-- > 0; }, 0, 10, retakes, [] {},
+        repetition::Floor{[this] { return Work(1000, floorToo); }, floorCalls});
+  }
+};
+
+TEST(PairedLoop, ASlowdownOfBothHalvesCancelsOneOfTheCaseAloneDoesNot) {
+  struct {
+    uint64_t from;
+    double factor;
+    bool floorToo;
+    double perFloor, cycles;
+    const char* what;
+  } const cases[] = {
+      {1 << 30, 1, true, 3, 450, "a steady host: three floors, 300 ticks a call"},
+      {4000, 2, true, 3, 900, "the host twice as slow from the second pair on, for both: the ratio holds"},
+      {4000, 2, false, 6, 900, "the case alone twice as slow from the second pair on: the ratio doubles"},
+      {40000, 2, true, 3, 450, "slowed for the last few pairs: neither figure moves"},
+  };
+  for (const auto& c : cases) {
+    ScriptedGate gate;
+    SlowHost host;
+    host.from = c.from;
+    host.factor = c.factor;
+    host.floorToo = c.floorToo;
+    const repetition::Outcome out = host.Run(gate, 12, {12, 100000, 4000});
+    ASSERT_EQ(out.batches.size(), 12u) << c.what;
+    ASSERT_EQ(out.floors.size(), 12u) << c.what;
+    const auto figure = repetition::Judge(out, 42, 12, SizeClass::CoreCache, 2.0);
+    ASSERT_TRUE(figure.has_value()) << c.what;
+    EXPECT_DOUBLE_EQ(figure->perFloor, c.perFloor) << c.what;
+    EXPECT_DOUBLE_EQ(figure->cyclesPerCall, c.cycles) << c.what;
+  }
+}
+
+TEST(PairedLoop, EachHalfIsJudgedBetweenItsOwnProbesAndBothMustBeSettled) {
+  // Two loop pairs, the second's floor half disturbed, two settled pairs
+  // wanted: one pair is retaken after a wait (probe 6). Probes: 1 before
+  // the loop, 2 after the first case batch, 3 after its floor, and so on.
+  ScriptedGate gate;
+  gate.settled = {true, true, true, false};
+  SlowHost host;
+  const repetition::Outcome out = host.Run(gate, 2, {2, 100000, 4000});
+  EXPECT_EQ(out.retaken, 1);
+  EXPECT_EQ(out.batches.size(), 3u);
+  EXPECT_EQ(out.floors.size(), 3u);
+  EXPECT_EQ(gate.judged, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}, {4, 5}, {6, 7}, {7, 8}}));
+  EXPECT_TRUE(out.batches[1].settled);
+  EXPECT_FALSE(out.floors[1].settled);
+
+  // Unpaired (no calls in the floor's batch): the floor is never timed.
+  ScriptedGate alone;
+  SlowHost unpaired;
+  const repetition::Outcome single = unpaired.Run(alone, 12, {12, 100000, 4000}, 0);
+  EXPECT_TRUE(single.floors.empty());
+  EXPECT_EQ(unpaired.now, 12u * 3000u);
+  EXPECT_EQ(repetition::Judge(single, 42, 12, SizeClass::CoreCache, 2.0)->perFloor, 0);
 }
 
 }  // namespace

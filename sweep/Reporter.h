@@ -19,10 +19,12 @@ constexpr double NoisyVariation = 0.05;
 
 // Google Benchmark hands over a case's aggregates in one batch, the "cv"
 // aggregate among them: its counters hold the coefficients of variation as
-// fractions. A case is noisy when its cycles/call (each repetition's
-// lower-decile batch) varies by more than NoisyVariation; its aggregates'
-// label then gets "NOISY cv N%". The time column, every call of the
-// repetition with whatever disturbed it, is not judged.
+// fractions. A case paired with the floor is noisy when its per_floor (each
+// repetition's median ratio to the floor) varies by more than
+// NoisyVariation; a case without it (the floor's own, a text holding a
+// byte 0) when its cycles/call (each repetition's lower-decile batch) does.
+// Its aggregates' label then gets "NOISY cv N%". The time column, every call
+// of the repetition with whatever disturbed it, is not judged.
 template <class Base>
 class SweepReporter : public Base {
  public:
@@ -35,8 +37,9 @@ class SweepReporter : public Base {
     for (const Run& run : marked) {
       if (run.error_occurred) ++errors_;
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "cv") continue;
-      const auto cycles = run.counters.find("cycles/call");
-      if (cycles != run.counters.end()) variation = std::max(variation, cycles->second.value);
+      auto judged = run.counters.find("per_floor");
+      if (judged == run.counters.end()) judged = run.counters.find("cycles/call");
+      if (judged != run.counters.end()) variation = std::max(variation, judged->second.value);
     }
     if (variation > NoisyVariation) {
       char note[48];

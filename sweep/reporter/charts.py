@@ -2,7 +2,10 @@
 byte a case had to read: up to its first match's end, or the whole text), in
 two panels: the exact searches and the case-folding ones (with the needle
 raised to upper case, so that every letter must be folded); the floor
-(strlen over the same text) in black in both.
+(strlen over the same text) in black in both. A case timed in pairs with
+the floor is drawn from its per_floor (times the floor's cycles/B, over the
+bytes it had to read), so that its place against the floor line is the one
+measured in the same moment.
 
     size_chart    cycles/B against text size, one synthetic family, one needle
     needle_chart  cycles/B against needle length, one family at one size
@@ -95,6 +98,11 @@ def _gather(results, keep):
     """A Chart from the first-or-every cases for which keep(name) gives
     (panel or 'floor', x); None drops the case."""
     chart = Chart(results)
+    floors = {}  # (text, size) -> the floor's cycles/B, first occurrence's first
+    for case in results.figured():
+        name = case.parsed
+        if name.parsed and results.kind(name.contender) == rules.FLOOR:
+            floors.setdefault((name.text, name.size), case.per_byte)
     for case in results.figured():
         name = case.parsed
         if not name.parsed:
@@ -106,7 +114,13 @@ def _gather(results, keep):
         if panel == "floor":
             chart.floor[x] = case.per_byte
         else:
-            chart.add(panel, name.contender, x, per_byte_read(results, case))
+            floor = floors.get((name.text, name.size))
+            if floor and case.per_floor is not None:
+                # per byte it had to read, as per_byte_read gives it
+                y = floor * case.per_floor * name.size / (results.bytes_read(case) or name.size)
+            else:
+                y = per_byte_read(results, case)
+            chart.add(panel, name.contender, x, y)
     return chart
 
 

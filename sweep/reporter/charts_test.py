@@ -58,6 +58,18 @@ def blocks(script):
     return out
 
 
+class PairedChartTest(unittest.TestCase):
+    def test_a_paired_case_is_drawn_at_its_per_floor(self):
+        # Its own cycles/B (0.2) came from a slow moment of the host; its
+        # ratio to the floor, timed in the same moments, puts it at four
+        # times the floor's line. A case without per_floor keeps its figure.
+        paired = dict(median("lib/english/common/1024", 0.2), per_floor=4.0)
+        results = Results({"context": {"kind lib": "library", "kind floor_strlen": "floor"}, "benchmarks": [
+            median("floor_strlen/english/any/1024", 0.0625), paired, median("lib/english/rare/1024", 0.5)]})
+        script = text_chart(results, "english", False, "out.png")
+        self.assertEqual(blocks(script)["$exact1"], [(1, 0.25), (2, 0.5)])
+
+
 class TextChartTest(unittest.TestCase):
     def test_every_occurrence_by_needle(self):
         script = text_chart(TEXT, "english", True, "out.png")

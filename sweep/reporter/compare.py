@@ -1,9 +1,11 @@
 """Two sweeps compared case by case: for every case both hold with a figure,
-the median cycles per byte of the second against the first. Two figures
-agree when the larger is at most the tolerance above the smaller, whichever
-file it is in; the worst cases are those furthest apart by that measure, and
-each is printed as second / first - 1, so that a case that got slower in the
-second file shows a plus sign.
+the median per_floor (the ratio to the floor, timed in pairs with it) of the
+second against the first where both files have it, else the median cycles
+per byte. Two figures agree when the larger is at most the tolerance above
+the smaller, whichever file it is in; the worst cases are those furthest
+apart by that measure, and each is printed as second / first - 1, so that a
+case that got slower in the second file shows a plus sign. The agreement in
+cycles per byte alone follows, for what the host did to both runs.
 
 Two runs compare only when they searched the same bytes: a text both runs
 name whose SHA-256 differs between their contexts ("text NAME"), or a needle
@@ -33,18 +35,33 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
     if not shared:
         lines.append("no case with a figure in both files")
         return lines, 1
-    apart = {}
-    for n in shared:
-        ratio = b[n].per_byte / a[n].per_byte
-        apart[n] = (max(ratio, 1 / ratio) - 1, ratio)
-    within = sum(1 for d, _ in apart.values() if d <= tolerance)
+    def apart_by(figure):
+        out = {}
+        for n in shared:
+            ratio = figure(b[n]) / figure(a[n])
+            out[n] = (max(ratio, 1 / ratio) - 1, ratio)
+        return out
+
+    paired = {n for n in shared if a[n].per_floor is not None and b[n].per_floor is not None}
+    apart = apart_by(lambda c: c.per_floor if c.name in paired else c.per_byte)
+    cycles = apart_by(lambda c: c.per_byte)
+
+    def agreeing(figures, names):
+        return sum(1 for n in names if figures[n][0] <= tolerance)
+    within = agreeing(apart, shared)
     lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
-                 f"{100 * tolerance:g}% (median cycles/B)")
+                 f"{100 * tolerance:g}% (median per_floor; cycles/B on the {len(shared) - len(paired)} without)")
+    within = agreeing(cycles, shared)
+    lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
+                 f"{100 * tolerance:g}% in median cycles/B alone")
     if worst > 0:
-        lines.append(f"worst {worst} (second / first - 1; first, second cycles/B; cv first, second):")
+        lines.append(f"worst {worst} (second / first - 1; first, second per_floor or cycles/B; cv first, second):")
         for n in sorted(shared, key=lambda n: (-apart[n][0], n))[:worst]:
-            lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {a[n].per_byte:10.4g} {b[n].per_byte:10.4g}"
-                         f"   {_cv(a[n])} {_cv(b[n])}")
+            unit = "×floor" if n in paired else "c/B"
+            first_figure = a[n].per_floor if n in paired else a[n].per_byte
+            second_figure = b[n].per_floor if n in paired else b[n].per_byte
+            lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {first_figure:10.4g} {second_figure:10.4g} "
+                         f"{unit:<6}   {_cv(a[n])} {_cv(b[n])}")
     return lines, 0
 
 

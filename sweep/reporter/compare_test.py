@@ -1,6 +1,8 @@
 """The comparison of two different runs (testdata/old.json, new.json): the
 tolerance just either side of 5% from each file's side, the worst cases in
-order and with the sign of second against first, and cases one file lacks."""
+order and with the sign of second against first, and cases one file lacks;
+and of two paired runs (testdata/paired_*.json), judged by per_floor where
+both have it and by cycles/B where not."""
 import os
 import unittest
 
@@ -23,28 +25,55 @@ class CompareTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(lines[0], f"first:  {self.old.source}: 7 cases, 1 noisy (14.3%), 0 failed")
         self.assertEqual(lines[1], f"second: {self.new.source}: 6 cases, 0 noisy (0.0%), 1 failed")
-        self.assertEqual(lines[2], "5 shared cases, 1 (20.0%) agree within 5% (median cycles/B)")
-        self.assertEqual(lines[3], "worst 3 (second / first - 1; first, second cycles/B; cv first, second):")
-        self.assertEqual([line.split()[:2] for line in lines[4:]],
+        self.assertEqual(lines[2], "5 shared cases, 1 (20.0%) agree within 5% (median per_floor; "
+                                   "cycles/B on the 5 without)")
+        self.assertEqual(lines[3], "5 shared cases, 1 (20.0%) agree within 5% in median cycles/B alone")
+        self.assertEqual(lines[4], "worst 3 (second / first - 1; first, second per_floor or cycles/B; "
+                                   "cv first, second):")
+        self.assertEqual([line.split()[:2] for line in lines[5:]],
                          [["-40.0%", "e/found/n5/256"], ["+50.0%", "d/found/n5/256"], ["+5.1%", "b/found/n5/256"]])
-        self.assertEqual(lines[5].split()[2:], ["1", "1.5", "6.0%", "-"])
+        self.assertEqual(lines[6].split()[2:], ["1", "1.5", "c/B", "6.0%", "-"])
 
     def test_tolerance_and_direction(self):
         cases = [
             # (first, second, tolerance, line 2)
-            ("old", "new", 0.052, "5 shared cases, 3 (60.0%) agree within 5.2% (median cycles/B)"),
-            ("new", "old", 0.05, "5 shared cases, 1 (20.0%) agree within 5% (median cycles/B)"),
+            ("old", "new", 0.052, "5 shared cases, 3 (60.0%) agree within 5.2%"),
+            ("new", "old", 0.05, "5 shared cases, 1 (20.0%) agree within 5%"),
             # d is exactly 50% apart: "at most" the tolerance agrees
-            ("old", "new", 0.5, "5 shared cases, 4 (80.0%) agree within 50% (median cycles/B)"),
-            ("old", "old", 0.05, "7 shared cases, 7 (100.0%) agree within 5% (median cycles/B)"),
+            ("old", "new", 0.5, "5 shared cases, 4 (80.0%) agree within 50%"),
+            ("old", "old", 0.05, "7 shared cases, 7 (100.0%) agree within 5%"),
         ]
         files = {"old": self.old, "new": self.new}
         for first, second, tolerance, want in cases:
             with self.subTest(first=first, second=second, tolerance=tolerance):
                 lines, _ = compare(files[first], files[second], worst=1, tolerance=tolerance)
-                self.assertEqual(lines[2], want)
+                self.assertTrue(lines[2].startswith(want + " (median per_floor"), lines[2])
         lines, _ = compare(self.new, self.old, worst=1)
-        self.assertEqual(lines[4].split()[:2], ["+66.7%", "e/found/n5/256"])
+        self.assertEqual(lines[5].split()[:2], ["+66.7%", "e/found/n5/256"])
+
+    def test_paired_runs_judged_by_per_floor(self):
+        # The second run found the host twice as slow: every case's cycles
+        # doubled, the floor's with them. The paired ratios hold but for
+        # `fast`, which itself got 10% slower against its floor; the floor's
+        # own case has no per_floor and is judged by its cycles.
+        first = load(os.path.join(DATA, "paired_first.json"))
+        second = load(os.path.join(DATA, "paired_second.json"))
+        lines, status = compare(first, second, worst=4)
+        self.assertEqual(status, 0)
+        # NOISY judges per_floor's variation where a case has it: `lone` and
+        # `fast` varied 30% in cycles and not in per_floor; `slow` varied 8%
+        # in per_floor; the floor's own case, 20% in cycles.
+        self.assertEqual(lines[1], f"second: {second.source}: 4 cases, 2 noisy (50.0%), 0 failed")
+        self.assertEqual({c.name for c in second.cases.values() if c.noisy},
+                         {"floor_strlen/absent/any/4096", "slow/absent/n5/4096"})
+        self.assertEqual(lines[2], "4 shared cases, 2 (50.0%) agree within 5% (median per_floor; "
+                                   "cycles/B on the 1 without)")
+        self.assertEqual(lines[3], "4 shared cases, 0 (0.0%) agree within 5% in median cycles/B alone")
+        self.assertEqual([line.split()[:5] for line in lines[5:]], [
+            ["+100.0%", "floor_strlen/absent/any/4096", "0.04883", "0.09766", "c/B"],
+            ["+10.0%", "fast/absent/n5/4096", "2", "2.2", "×floor"],
+            ["+2.0%", "lone/absent/n5/4096", "5", "5.1", "×floor"],
+            ["+2.0%", "slow/absent/n5/4096", "10", "10.2", "×floor"]])
 
     def test_nothing_shared(self):
         from reporter.results import Results

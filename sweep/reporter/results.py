@@ -2,8 +2,9 @@
 
 A case is a run name. Its figures are the medians over the repetitions (the
 single run's figures when there was one repetition), its variation the
-coefficient of variation of cycles/call over the repetitions (of the time
-when the counter has none; -1 without repetitions). A case any of whose runs
+coefficient of variation over the repetitions of per_floor, its ratio to the
+floor timed in pairs, when it has one, else of cycles/call (of the time when
+neither counter is there; -1 without repetitions). A case any of whose runs
 failed validation is failed, and so is one whose figure is missing, zero,
 negative or not finite: such a case has no figure and is never ranked,
 compared or drawn.
@@ -74,9 +75,10 @@ def split_needle(needle):
 
 class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
-    (ticks/call), count (occurrences, every-occurrence cases only), per_floor
-    (the case's cycles/call over the floor's on the same text, where the run
-    measured it in pairs), cv (a fraction, -1 without repetitions),
+    (ticks/call), per_floor (the ratio to the floor, None when unpaired),
+    count (occurrences, every-occurrence cases only), cv (the variation that
+    NOISY judges: of per_floor when the case has it, else of cycles/call; a
+    fraction, -1 without repetitions), cycles_cv (of cycles/call),
     repetitions (None when the runs do not say), label (without the NOISY
     note); error is the failure's message, or None."""
 
@@ -84,7 +86,7 @@ class Case:
         self.name = name
         self.parsed = Name(name)
         self.per_byte = self.per_call = self.ticks = self.count = self.per_floor = None
-        self.cv = -1.0
+        self.cv = self.cycles_cv = -1.0
         self.repetitions = None  # as the runs say, when they say
         self.label = ""
         self.error = None
@@ -211,9 +213,13 @@ class Results:
                 if aggregate == "median" and _number(run, rules.BYTE_COUNTER) is not None:
                     medians[name] = run
                 elif aggregate == "cv":
-                    cv = _number(run, rules.RANK_COUNTER)
-                    if cv is None:
-                        cv = _number(run, "real_time")
+                    cycles = _number(run, rules.RANK_COUNTER)
+                    if cycles is None:
+                        cycles = _number(run, "real_time")
+                    if cycles is not None:
+                        case.cycles_cv = cycles
+                    cv = _number(run, rules.FLOOR_COUNTER)
+                    cv = cycles if cv is None else cv
                     if cv is not None:
                         case.cv = cv
             elif _number(run, rules.BYTE_COUNTER) is not None:
@@ -228,7 +234,8 @@ class Results:
             case.per_call = _number(run, rules.RANK_COUNTER)
             case.ticks = _number(run, rules.TICKS_COUNTER)
             case.count = _number(run, rules.COUNT_COUNTER)
-            case.per_floor = _number(run, rules.FLOOR_COUNTER)
+            per_floor = _number(run, rules.FLOOR_COUNTER)
+            case.per_floor = per_floor if _positive(per_floor) else None
             label = run.get("label", "")
             label = label if isinstance(label, str) else ""
             case.label = "" if label.startswith("NOISY") else label.split(" NOISY")[0]

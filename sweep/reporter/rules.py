@@ -5,8 +5,9 @@ NOISY_VARIATION here; the reporter decides from the coefficient of variation
 itself, so the label's wording does not matter.
 """
 
-# A case is noisy when the coefficient of variation of its cycles/call over
-# the repetitions is above this fraction (equal to it is not noisy).
+# A case is noisy when the coefficient of variation of its per_floor over the
+# repetitions (of its cycles/call when it has none) is above this fraction
+# (equal to it is not noisy).
 NOISY_VARIATION = 0.05
 
 # compare: two figures agree when the larger is at most this fraction above
@@ -20,10 +21,11 @@ COMPARE_WORST = 15
 RANK_COUNTER = "cycles/call"
 BYTE_COUNTER = "cycles/B"
 TICKS_COUNTER = "ticks/call"
-COUNT_COUNTER = "count"
-# A case's cycles/call over the floor's on the same text, where the run timed
-# the case and the floor in pairs; preferred to the ratio of the medians.
+# A case's ratio to the floor, timed in pairs with the floor's batches on the
+# same text: what NOISY, compare and the ratios to the floor read where a
+# case has it (the floor's own cases and texts holding a byte 0 have none).
 FLOOR_COUNTER = "per_floor"
+COUNT_COUNTER = "count"
 
 # Byte rules as the JSON context names them ("match <contender>"), and how
 # the summary words them. Without the key a contender is exact, or of an

@@ -81,7 +81,8 @@ def summary(results, source):
             "Figures are medians over the repetitions, in core cycles per byte of text (c/B) unless said otherwise;",
             "`×best` is the ratio to the fastest contender of its kind (exact or case-folding) on the same text and needle,",
             "`×floor` the case's cost per byte it had to read (up to its first match's end, or the whole text) over "
-            "`floor_strlen`'s per byte, glibc's strlen over the same text (reading it once, searching nothing)."]
+            "`floor_strlen`'s per byte, glibc's strlen over the same text (reading it once, searching nothing), "
+            "from `per_floor`, timed in pairs with it, where the case has that."]
     if words:
         out.append("Case-folding contenders are marked with their needle's suffix: " + "; ".join(words) + ".")
     out.append("Searchers and patterns of the prebuilt and production contenders are built once per case, "
@@ -260,8 +261,9 @@ def plan_section(results):
             out.append(f"| | **{c.parsed.contender}** | {c.per_call:.0f} | {ticks} | | 1× |")
             continue
         place += 1
+        to_floor = c.per_floor if c.per_floor is not None else c.per_call / floor if floor else None
         out.append(f"| {place} | {c.parsed.contender} | {c.per_call:.0f} | {ticks} | {times(c.per_call / best)} | "
-                   f"{times(c.per_call / floor) if floor else '-'} |")
+                   f"{times(to_floor) if to_floor else '-'} |")
     return out
 
 

@@ -224,5 +224,18 @@ class FallbackTest(unittest.TestCase):
                 self.assertEqual(lookup(name), want)
 
 
+class PairedTest(unittest.TestCase):
+    def test_floor_ratio_is_the_measured_per_floor(self):
+        # The floor's own case ran in a slow moment (400 cycles); each case's
+        # ×floor is its per_floor, timed in pairs with the floor, not its
+        # cycles over the floor case's (fast: 2.00×, lone: 5.00×).
+        md = summary(fixture("paired_second.json"), "paired_second.json")
+        board = section(md, "### absent, 4 KiB, exact: c/B (×floor)")
+        for row in ("| 1 | fast | 1.00× | 0.195 (2.20×) |", "| 2 | lone | 2.50× | 0.488 (5.10×) |",
+                    "| 3 | slow | 5.00× | 0.977 (10×) |"):
+            self.assertIn(row, board)
+        self.assertIn("| lone | 0.488 2.50× 5.10× |", section(md, "### absent, n5: c/B ×best ×floor"))
+
+
 if __name__ == "__main__":
     unittest.main()
