@@ -37,6 +37,35 @@ TEST(InstalledVersion, ReadsInstalledPackagesOnly) {
   EXPECT_EQ(InstalledVersion(status, "gone"), "");
   EXPECT_EQ(InstalledVersion(status, "alp"), "");
   EXPECT_EQ(InstalledVersion(folder.Path() + "/none", "alpha"), "");
+  // Only "install ok installed" is installed; a package of two
+  // architectures is installed when one of its stanzas is.
+  const std::string states = folder.Write("states",
+                                          "Package: half\n"
+                                          "Status: install ok half-installed\n"
+                                          "Version: 1\n"
+                                          "\n"
+                                          "Package: purged\n"
+                                          "Status: purge ok not-installed\n"
+                                          "Version: 2\n"
+                                          "\n"
+                                          "Package: multi\n"
+                                          "Status: deinstall ok config-files\n"
+                                          "Architecture: i386\n"
+                                          "Version: 3\n"
+                                          "\n"
+                                          "Package: multi\n"
+                                          "Status: install ok installed\n"
+                                          "Architecture: amd64\n"
+                                          "Version: 3\n"
+                                          "\n"
+                                          "Package: last\n"
+                                          "Status: install ok unpacked\n"
+                                          "Version: 4\n");
+  const struct {
+    const char* package;
+    const char* version;
+  } cases[] = {{"half", ""}, {"purged", ""}, {"multi", "3"}, {"last", ""}};
+  for (const auto& c : cases) EXPECT_EQ(InstalledVersion(states, c.package), c.version) << c.package;
 }
 
 TEST(CutSizes, FixedSizesAndTheLargestPowerOfTwo) {

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "driver/BenchText.h"
+#include "sweep/Context.h"
 #include "sweep/EveryOccurrence.h"
 #include "sweep/Inputs.h"
 #include "sweep/Machine.h"
@@ -380,8 +381,8 @@ void RegisterAll(SweepSet set, const UserText* file) {
 
 void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
-    benchmark::AddCustomContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
-    benchmark::AddCustomContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
+    AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
+    AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
   });
 }
 

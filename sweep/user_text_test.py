@@ -2,8 +2,10 @@
 through the make rule.
 
 Every bad input must give a message on stderr that says what is wrong and
-exit 2 before any case runs, never crash. A good run on a small file (and on
-one holding zero bytes, and on a /proc file whose length reads 0) must
+exit 2 before any case runs, never crash (a context key given with
+--benchmark_context that the sweep writes too among them). A good run on a
+small file (and on one holding zero bytes, and on a /proc file whose length
+reads 0) must
 validate every case of both kinds, record the file and its needles in the
 context, and list the refused cases. A wrong result exits 1 (a memmem that
 gets one needle wrong is preloaded). Through make, needles with quotes, '$'
@@ -82,6 +84,8 @@ class BadInput(unittest.TestCase):
             (["--sweep_text=/dev/null"], "not a regular file"),
             ([f"--sweep_text={big}"], "more than the sweep takes: at most"),
             (["--sweep_text="], "--sweep_text needs a file"),
+            (["--sweep_text"], "--sweep_text needs a file"),
+            ([f"--sweep_text={self.small}", f"--sweep_text={self.small}"], "--sweep_text takes one file; it was given 2"),
             ([f"--sweep_text={self.small}", "--sweep_needle="], "the needle is empty"),
             ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--sweep_needle=" + "x" * 50],
              "--sweep_needle number 2"),
@@ -99,6 +103,15 @@ class BadInput(unittest.TestCase):
             (["--sweep_foo=1"], "unknown flag '--sweep_foo'"),
             (["--sweep_cpu=x"], "--sweep_cpu takes a processor number, any or none"),
             (["--benchmark_foo=1"], "unrecognized command-line flag: --benchmark_foo"),
+            # a context key the sweep writes itself, or Google Benchmark does,
+            # would leave the file with one writer's value under the other's name
+            (["--benchmark_context=libc=mine", "--benchmark_filter=^plan/floor_strlen$"],
+             "the context key 'libc' is written twice: 'mine' (from --benchmark_context) and 'glibc"),
+            (["--benchmark_context=date=today", "--benchmark_filter=^plan/floor_strlen$"],
+             "the context key 'date' is written twice"),
+            ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--benchmark_context=a=1,needle file/needle1=x"],
+             "the context key 'needle file/needle1' is written twice"),
+            (["--benchmark_context=oops"], "--benchmark_context takes KEY=VALUE pairs"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
