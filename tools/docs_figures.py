@@ -1,0 +1,605 @@
+#!/usr/bin/env python3
+"""The figures of README.md and docs/*.md, made from the records in results/.
+
+Every figure of a run that the prose quotes sits between two markers,
+
+    <!-- BEGIN results: NAME -->
+    ...
+    <!-- END -->
+
+and NAME says which generator below writes the text between them, from
+which record. Nothing between the markers is typed by hand.
+
+    docs_figures.py [--root DIR]            rewrite every block from its record
+    docs_figures.py --check [--root DIR]    exit 1, naming each block, when a
+                                            document differs from its records
+    docs_figures.py sweep-record OUT.json RUN.json[=WALL_SECONDS]...
+                                            a sweep's JSON as a compact record:
+                                            OUT.json (context, command, closing
+                                            lines) and OUT-RUN.csv (its medians)
+    docs_figures.py plan-record OUT.json SEARCHBENCH SEARCHSWEEP [--runs 3]
+                                            searchbench's report and the sweep's
+                                            plan/ cases, alternated
+
+Exit status: 0 done (or, with --check, every block matches), 1 a block
+differs, 2 a document or record that cannot be read, an unknown block name
+or a marker without its pair.
+"""
+import argparse
+import csv
+import datetime
+import glob
+import io
+import json
+import math
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+BEGIN = re.compile(r"^<!-- BEGIN results: ([A-Za-z0-9_.-]+) -->$")
+END = "<!-- END -->"
+
+# The records the generators read, relative to the root.
+REPORT_RECORD = "results/searchbench-plan-2026-12-25.json"
+SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
+TIME_RECORD = "results/sweep-time-inputs.json"
+
+
+class DocError(Exception):
+    """A document or record that cannot be used; exit status 2."""
+
+
+# --- reading records ------------------------------------------------------
+
+
+def read_json(root, path):
+    try:
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            return json.load(f)
+    except OSError as e:
+        raise DocError(f"cannot read {path}: {e.strerror}") from None
+    except json.JSONDecodeError as e:
+        raise DocError(f"{path}: not valid JSON (line {e.lineno})") from None
+
+
+def reporter_modules(root):
+    """The sweep's reporter package (results, ranking, summary), wherever
+    under sweep/ it lives."""
+    found = sorted(glob.glob(os.path.join(root, "sweep", "**", "reporter", "__init__.py"), recursive=True))
+    if not found:
+        raise DocError("no sweep reporter (sweep/**/reporter/) under " + root)
+    parent = os.path.dirname(os.path.dirname(found[0]))
+    if parent not in sys.path:
+        sys.path.insert(0, parent)
+    from reporter import ranking, results, summary  # noqa: E402  (found at run time)
+    return results, ranking, summary
+
+
+# The columns of a sweep record's CSV: one line per case, its median's
+# counters, its variation and its error when it failed.
+CSV_FIELDS = ["name", "repetitions", "cycles/B", "cycles/call", "per_floor", "ticks/call", "count", "label",
+              "cv", "cycles_cv", "error"]
+
+
+def _float(text):
+    return float(text) if text != "" else None
+
+
+def sweep_document(root, run):
+    """A record's run as Google Benchmark's JSON, as much of it as the
+    reporter reads: the context, each case's median and variation."""
+    benchmarks = []
+    path = os.path.join(root, os.path.dirname(SWEEP_RECORD), run["medians"])
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            rows = list(csv.DictReader(row for row in f if not row.startswith("#")))
+    except OSError as e:
+        raise DocError(f"cannot read {run['medians']}: {e.strerror}") from None
+    for row in rows:
+        name = row["name"]
+        reps = int(row["repetitions"]) if row["repetitions"] else 1
+        if row["error"]:
+            benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "error_occurred": True,
+                               "error_message": row["error"], "repetitions": reps})
+            continue
+        median = {"name": name + "_median", "run_name": name, "run_type": "aggregate",
+                  "aggregate_name": "median", "repetitions": reps, "label": row["label"]}
+        cv = {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
+              "repetitions": reps}
+        for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
+            if _float(row[key]) is not None:
+                median[key] = _float(row[key])
+        if _float(row["cycles_cv"]) is not None:
+            cv["cycles/call"] = _float(row["cycles_cv"])
+        if _float(row["cv"]) is not None and row["per_floor"] != "":
+            cv["per_floor"] = _float(row["cv"])
+        benchmarks += [median, cv]
+    return {"context": run["context"], "benchmarks": benchmarks}
+
+
+def sweep_runs(root):
+    record = read_json(root, SWEEP_RECORD)
+    results, _, _ = reporter_modules(root)
+    return record, [(run, results.Results(sweep_document(root, run), run["medians"])) for run in record["runs"]]
+
+
+# --- formatting -----------------------------------------------------------
+
+
+def percent(part, whole):
+    return f"{100 * part / whole:.1f}%"
+
+
+def seconds(value):
+    return f"{value:.0f} s"
+
+
+def record_link(path, doc):
+    """A Markdown link from the document `doc` (relative to the root) to a record."""
+    rel = os.path.relpath(path, os.path.dirname(doc) or ".")
+    return f"[{path}]({rel})"
+
+
+def closing_numbers(lines):
+    """The counts of a sweep's closing lines."""
+    text = " ".join(lines)
+    out = {}
+    for key, pattern in (("cases", r"(\d+) cases run"), ("skipped", r"(\d+) skipped by contract"),
+                         ("wrong", r"(\d+) wrong-result reports"), ("noisy", r"(\d+) noisy cases"),
+                         ("waiting", r"([0-9.]+) s of [0-9.]+ s spent waiting"),
+                         ("spent", r"[0-9.]+ s of ([0-9.]+) s spent waiting")):
+        m = re.search(pattern, text)
+        if m is None:
+            raise DocError(f"the closing lines give no {key}: {text[:80]}")
+        out[key] = float(m.group(1)) if "." in m.group(1) else int(m.group(1))
+    return out
+
+
+def when(run):
+    return run["date"].replace("T", " ")[:16] + " UTC"
+
+
+# --- generators -----------------------------------------------------------
+# Each takes the root and the document's path and returns the block's lines.
+
+
+def report_run(root):
+    record = read_json(root, REPORT_RECORD)
+    runs = record["searchbench"]
+    if not runs:
+        raise DocError(f"{REPORT_RECORD}: no searchbench run")
+    return record, runs
+
+
+def report_averages(stdout):
+    """{label: (average, res)} of a report's average lines."""
+    out = {}
+    for line in stdout.split("\r\n"):
+        m = re.fullmatch(r"(-?\d+) (\* )?(average|avg) (.*?)\s*(?:\tres=(\d+))?", line)
+        if m:
+            out[m.group(4).strip()] = (int(m.group(1)), int(m.group(5)) if m.group(5) else None)
+    return out
+
+
+def gen_report_sample(root, doc):
+    """The README's sample report: one searchbench run's first pass and its
+    averages, byte for byte as the program printed them (CR LF shown as line
+    ends), with the record's context."""
+    record, runs = report_run(root)
+    stdout = runs[0]["stdout"]
+    lines = stdout.split("\r\n")
+    if "----------------------" not in lines:
+        raise DocError(f"{REPORT_RECORD}: the first run's report has no averages")
+    first_pass = lines[:lines.index("")]
+    averages = lines[lines.index("----------------------"):]
+    while averages and averages[-1] == "":
+        averages.pop()
+    out = [f"One run of the default build (`{record['command_searchbench']}`) on {when(runs[0])}, on "
+           f"{record['machine']} with glibc {record['glibc']}, commit {record['commit']} "
+           f"({record_link(REPORT_RECORD, doc)}), in ticks; every line ends in CR LF, and the gap before "
+           "`res=` is a tab:", ""]
+    out += ["    " + line if line else "" for line in first_pass]
+    out += ["", "    ... (passes 2 to 8)", ""]
+    out += ["    " + line if line else "" for line in averages]
+    res = report_averages(stdout).get("crt_strstr", (None, None))[1]
+    if res is not None:
+        base = res - 2619
+        out += ["", f"Here `SearchText` lies at {base} (0x{base:x}), so `res={res}` is the address of its byte "
+                "2619, where \"wings\" begins."]
+    return out
+
+
+def gen_report_runs(root, doc):
+    """How far the record's searchbench runs spread, test by test."""
+    record, runs = report_run(root)
+    tables = [report_averages(r["stdout"]) for r in runs]
+    spread = []
+    for label in ("crt_strstr", "finstr", "InstrQX"):
+        values = sorted(t[label][0] for t in tables if label in t)
+        spread.append(f"`{label}` {values[0]} to {values[-1]}")
+    return [f"In the {len(runs)} runs of that record the averages were " + ", ".join(spread) + " ticks."]
+
+
+# searchbench's average labels and the sweep's plan/ cases that make the same call.
+PLAN_PAIRS = [("crt_strstr", "crt_strstr"), ("finstr", "finstr"), ("InstrQX", "InstrQX"),
+              ("InStringV", "InStringV"), ("InstrCi 1s", "InstrCi_1s"), ("InstrCi 2s", "InstrCi_2s"),
+              ("InstrCi 1L", "InstrCi_1L"), ("InstrCi 2L", "InstrCi_2L"), ("Boyer-Moore s", "BoyerMoore_s"),
+              ("Boyer-Moore L", "BoyerMoore_L"), ("Hll istring", "istring"), ("BM Kestrum", "BMKestrum"),
+              ("BMiS Kestrum", "BMiKestrum_S"), ("BMiL Kestrum", "BMiKestrum_L"), ("StrStrI", "StrStrI")]
+
+
+def gen_plan_crosscheck(root, doc):
+    """docs/sweep.md's cross-check: searchbench's averages against the plan/
+    cases' median ticks per call, run by run."""
+    record, runs = report_run(root)
+    sweeps = record["plan"]
+    tables = [report_averages(r["stdout"]) for r in runs]
+    out = [f"{len(runs)} runs of each, alternated, on {runs[0]['date'][:10]} on {record['machine']} "
+           f"(glibc {record['glibc']}, commit {record['commit']}; {record_link(REPORT_RECORD, doc)}): "
+           f"`{record['command_searchbench']}` (its averages) and `{record['command_plan']}` (the median "
+           "`ticks/call` of its repetitions):", "",
+           "| test | searchbench averages | sweep case | sweep medians | difference of the medians |",
+           "|---|---|---|---|---|"]
+    differences = []
+    for label, case in PLAN_PAIRS:
+        bench = [t[label][0] for t in tables if label in t]
+        plan = [s["ticks/call"].get(case) for s in sweeps]
+        plan = [p for p in plan if p is not None]
+        if not bench or not plan:
+            raise DocError(f"{REPORT_RECORD}: no figure of {label} or plan/{case}")
+        difference = statistics.median(plan) / statistics.median(bench) - 1
+        differences.append((abs(difference), label, difference))
+        out.append(f"| {label} | {' / '.join(str(b) for b in bench)} | `plan/{case}` | "
+                   f"{' / '.join(f'{p:.0f}' for p in plan)} | {100 * difference:+.1f}% |")
+    within = sum(1 for d in differences if d[0] <= 0.05)
+    worst = max(differences)
+    out += ["", f"{within} of the {len(differences)} tests agree within 5%; the largest difference of the "
+            f"medians is `{worst[1]}`'s, {100 * worst[2]:+.1f}%."]
+    return out
+
+
+def gen_sweep_time(root, doc):
+    """The README's sentence on a full sweep's cases and time."""
+    record, runs = sweep_runs(root)
+    _, reporter_compare = None, None
+    first_run, first = runs[0]
+    numbers = [closing_numbers(run["closing lines"]) for run, _ in runs]
+    walls = [run["wall seconds"] for run, _ in runs]
+    noisy = [percent(n["noisy"], n["cases"]) for n in numbers]
+    agree = agreement(root, runs)
+    real = read_json(root, TIME_RECORD)["real_set"]["runs"][0]
+    return [f"On {first_run['date'][:10]} on {record['machine']} (load average {record_load(record)}), "
+            f"a full sweep of commit {record['commit']} ran {numbers[0]['cases']} cases (and listed "
+            f"{numbers[0]['skipped']} refused by contract) in {' and '.join(seconds(w) for w in walls)} "
+            f"({' and '.join(seconds(n['waiting']) for n in numbers)} of it waiting for an unshared core and "
+            f"timing batches again), with {' and '.join(noisy)} of the cases noisy; the two runs, back to back, "
+            f"agreed within 5% on {agree} of the cases ({record_link(SWEEP_RECORD, doc)}). The real set ran "
+            f"{real['cases']} cases in {seconds(real['wall_seconds'])} on the same machine at load "
+            f"{real['load_start']:g} to {real['load_end']:g} ({record_link(TIME_RECORD, doc)})."]
+
+
+def record_load(record):
+    loads = [run["context"].get("load_avg", [None])[0] for run in record["runs"]]
+    loads = [x for x in loads if isinstance(x, (int, float))]
+    return f"{min(loads):.1f} to {max(loads):.1f}" if loads else "unknown"
+
+
+def agreement(root, runs):
+    """The share of cases two runs agree on within 5%, as the comparison
+    prints it."""
+    modules = reporter_modules(root)
+    from reporter.compare import compare  # noqa: E402
+    lines, status = compare(runs[0][1], runs[1][1], worst=0)
+    for line in lines:
+        m = re.search(r"\(([0-9.]+%)\) agree within", line)
+        if m:
+            return m.group(1)
+    raise DocError("the comparison of the record's runs gave no agreement")
+
+
+def gen_sweep_time_table(root, doc):
+    """docs/sweep.md's table of the recorded sweeps' times."""
+    record, runs = sweep_runs(root)
+    agree = agreement(root, runs)
+    out = [f"Measured on {record['machine']} (glibc {record['glibc']}) with commit {record['commit']}, the "
+           f"build already done ({record_link(SWEEP_RECORD, doc)}: `{record['command']}`, wall time of the "
+           "command; noisy share and waiting from the run's closing lines; agreement from the comparison of "
+           "the two runs):", "",
+           "| Run (UTC) | Load average | Cases | Refused | Time | Waiting | Noisy | Agree within 5% |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for i, (run, _) in enumerate(runs):
+        n = closing_numbers(run["closing lines"])
+        load = run["context"].get("load_avg", ["-"])[0]
+        load = f"{load:.1f}" if isinstance(load, (int, float)) else load
+        out.append(f"| {when(run)}{', back to back' if i else ''} | {load} | {n['cases']} | {n['skipped']} | "
+                   f"{seconds(run['wall seconds'])} | {seconds(n['waiting'])} | {percent(n['noisy'], n['cases'])} "
+                   f"| {agree if i else ''} |")
+    real = read_json(root, TIME_RECORD)["real_set"]["runs"]
+    out += ["", f"The real set, from {record_link(TIME_RECORD, doc)} (a host shared with other builds): "
+            + "; ".join(f"commit {r['commit']}, {r['cases']} cases ({r['skipped_by_contract']} refused) in "
+                        f"{seconds(r['wall_seconds'])} at load {r['load_start']:g} to {r['load_end']:g}"
+                        for r in real) + "."]
+    return out
+
+
+def gen_sweep_closing(root, doc):
+    """A recorded sweep's closing lines, as the console printed them."""
+    record, runs = sweep_runs(root)
+    run = runs[0][0]
+    return [f"The closing lines of the first run of {record_link(SWEEP_RECORD, doc)} ({when(run)}, commit "
+            f"{record['commit']}):", ""] + ["    " + line for line in run["closing lines"]]
+
+
+def gen_ranking_sample(root, doc):
+    """The README's sample ranking: the top of the summary's ranking of all
+    cases, exact searches, from the record's first run."""
+    record, runs = sweep_runs(root)
+    _, ranking, summary = reporter_modules(root)
+    run, results = runs[0]
+    belongs = dict(ranking.SCOPES)["All cases"]
+    standings = ranking.rank(results, belongs, False)
+    table = summary._standings_table(results, standings, False, False)
+    table = [line for line in table if line][:2 + 10]
+    n = closing_numbers(run["closing lines"])
+    return [f"The sample below is the top of that ranking for every case, exact searches, from the first run "
+            f"of {record_link(SWEEP_RECORD, doc)} ({when(run)}, {record['machine']}, glibc {record['glibc']} "
+            f"with its {run['context'].get('strstr variant', '?').split(' (')[0]} `strstr`, commit "
+            f"{record['commit']}, {n['cases']} cases, {len(standings.cases)} of them ranked here). Per case, "
+            "each contender's median `cycles/call` is divided by the fastest's in that case; `×fastest` is "
+            "the geometric mean of those ratios over the cases, `won` the cases it was fastest in, `worst` "
+            "its worst case:", ""] + table + [
+            "", f"({len(standings.full)} exact contenders ran every case and {len(standings.partial)} some of "
+            "them; the case-folding ones are ranked apart.)"]
+
+
+def gen_contenders(root, doc):
+    """The contenders of the record's run, by kind and byte rule, from its
+    context (kind NAME, match NAME): the roster as that build ran it."""
+    record, runs = sweep_runs(root)
+    context = runs[0][0]["context"]
+    kinds = {k[len("kind "):]: v for k, v in context.items() if k.startswith("kind ")}
+    matches = {k[len("match "):]: v for k, v in context.items() if k.startswith("match ")}
+    order = {"routine": 0, "library": 1, "production": 2, "floor": 3}
+    out = [f"The contenders of the run of {record_link(SWEEP_RECORD, doc)} (commit {record['commit']}, every "
+           "contender library installed), by kind and by the bytes they take as equal (`match`, from the "
+           "run's context):", "", "| kind | match | contenders |", "|---|---|---|"]
+    groups = {}
+    for name, kind in kinds.items():
+        groups.setdefault((order.get(kind, 9), kind, matches.get(name, "exact")), []).append(name)
+    for (_, kind, match), names in sorted(groups.items(), key=lambda g: (g[0][0], g[0][2] != "exact", g[0][2])):
+        out.append(f"| {kind} | {match} | " + ", ".join(f"`{n}`" for n in sorted(names, key=str.lower)) + " |")
+    return out
+
+
+GENERATORS = {
+    "report-sample": gen_report_sample,
+    "report-runs": gen_report_runs,
+    "plan-crosscheck": gen_plan_crosscheck,
+    "sweep-time": gen_sweep_time,
+    "sweep-time-table": gen_sweep_time_table,
+    "sweep-closing": gen_sweep_closing,
+    "ranking-sample": gen_ranking_sample,
+    "contenders": gen_contenders,
+}
+
+
+# --- the documents --------------------------------------------------------
+
+
+def documents(root):
+    paths = [os.path.join(root, "README.md"), os.path.join(root, "CONTRIBUTING.md")]
+    paths += sorted(glob.glob(os.path.join(root, "docs", "*.md")))
+    return [p for p in paths if os.path.exists(p)]
+
+
+def rewrite(text, doc, root, generators=GENERATORS):
+    """(new text, [names of the blocks that changed]) of one document."""
+    lines = text.split("\n")
+    out, changed, i = [], [], 0
+    while i < len(lines):
+        line = lines[i]
+        m = BEGIN.match(line)
+        if line == END:
+            raise DocError(f"{doc}:{i + 1}: {END} without a BEGIN before it")
+        if not m:
+            if line.startswith("<!-- BEGIN results"):
+                raise DocError(f"{doc}:{i + 1}: a malformed marker: {line}")
+            out.append(line)
+            i += 1
+            continue
+        name = m.group(1)
+        if name not in generators:
+            raise DocError(f"{doc}:{i + 1}: no generator for the block {name!r} (known: "
+                           + ", ".join(sorted(generators)) + ")")
+        try:
+            end = lines.index(END, i + 1)
+        except ValueError:
+            raise DocError(f"{doc}:{i + 1}: the block {name!r} has no {END}") from None
+        inner = lines[i + 1:end]
+        if any(BEGIN.match(x) for x in inner):
+            raise DocError(f"{doc}:{i + 1}: the block {name!r} holds another BEGIN before its {END}")
+        made = generators[name](root, doc)
+        if made != inner:
+            changed.append(name)
+        out += [line] + made + [END]
+        i = end + 1
+    return "\n".join(out), changed
+
+
+def run_docs(root, check):
+    status = 0
+    for path in documents(root):
+        doc = os.path.relpath(path, root)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        new, changed = rewrite(text, doc, root)
+        if not changed:
+            continue
+        if check:
+            for name in changed:
+                print(f"{doc}: the block '{name}' differs from its record; run tools/docs_figures.py")
+            status = 1
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(new)
+            print(f"{doc}: rewrote " + ", ".join(changed))
+    return status
+
+
+# --- making records -------------------------------------------------------
+
+
+def machine_words():
+    model = "x86-64"
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return f"a {os.cpu_count()}-processor {model} machine"
+
+
+def glibc_version():
+    return platform.libc_ver()[1] or "unknown"
+
+
+def git_commit(root):
+    try:
+        return subprocess.run(["git", "-C", root, "rev-parse", "--short", "HEAD"], capture_output=True,
+                              text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+
+
+def closing_lines(text):
+    return [line for line in text.splitlines()
+            if re.match(r"searchsweep: (\d+ cases run|\d+ timed batches|the floor is noisy)", line)]
+
+
+def sweep_record(args):
+    """OUT.json and one OUT-RUN.csv per run from sweeps' JSON files."""
+    record = {"what": "full default sweeps of one build, back to back: each case's median and variation",
+              "command": args.command, "machine": args.machine or machine_words(), "glibc": glibc_version(),
+              "commit": args.commit or git_commit(ROOT), "runs": []}
+    base = os.path.splitext(args.out)[0]
+    for i, spec in enumerate(args.runs):
+        path, _, wall = spec.partition("=")
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        log = os.path.splitext(path)[0] + ".log"
+        closing = []
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                closing = closing_lines(f.read())
+        rows = {}
+        for run in document["benchmarks"]:
+            name = run.get("run_name") or run.get("name")
+            row = rows.setdefault(name, {k: "" for k in CSV_FIELDS} | {"name": name})
+            if run.get("error_occurred"):
+                row["error"] = row["error"] or run.get("error_message", "failed")
+            if run.get("repetitions"):
+                row["repetitions"] = run["repetitions"]
+            if run.get("aggregate_name") == "median":
+                for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
+                    if key in run:
+                        row[key] = f"{run[key]:.6g}"
+                row["label"] = run.get("label", "")
+            elif run.get("aggregate_name") == "cv":
+                if "per_floor" in run:
+                    row["cv"] = f"{run['per_floor']:.4g}"
+                elif "cycles/call" in run:
+                    row["cv"] = f"{run['cycles/call']:.4g}"
+                if "cycles/call" in run:
+                    row["cycles_cv"] = f"{run['cycles/call']:.4g}"
+        letter = chr(ord("A") + i)
+        csv_path = f"{base}-{letter}.csv"
+        with open(csv_path, "w", encoding="utf-8", newline="") as f:
+            f.write(f"# the medians of {record['command']} (run {letter} of {os.path.basename(args.out)}, "
+                    "which holds its context)\n")
+            writer = csv.DictWriter(f, CSV_FIELDS, lineterminator="\n")
+            writer.writeheader()
+            for row in rows.values():
+                writer.writerow(row)
+        record["runs"].append({"run": letter, "date": document["context"].get("date", ""),
+                               "wall seconds": float(wall) if wall else None, "closing lines": closing,
+                               "medians": os.path.basename(csv_path), "context": document["context"]})
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return 0
+
+
+def plan_medians(document):
+    out = {}
+    for run in document["benchmarks"]:
+        if run.get("aggregate_name") == "median" and run.get("run_name", "").startswith("plan/"):
+            out[run["run_name"][len("plan/"):]] = run.get("ticks/call")
+    return out
+
+
+def plan_record(args):
+    """searchbench's report and the sweep's plan/ cases, alternated."""
+    record = {"what": "searchbench's report and searchsweep's plan/ cases (the report's calls), alternated",
+              "command_searchbench": f"{args.searchbench} </dev/null",
+              "command_plan": f"{args.searchsweep} --benchmark_filter='^plan/'",
+              "machine": args.machine or machine_words(), "glibc": glibc_version(),
+              "commit": args.commit or git_commit(ROOT), "searchbench": [], "plan": []}
+    for _ in range(args.runs):
+        date = datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds")
+        done = subprocess.run([args.searchbench], stdin=subprocess.DEVNULL, capture_output=True, check=True)
+        record["searchbench"].append({"date": date, "load_avg": os.getloadavg()[0],
+                                      "stdout": done.stdout.decode("latin-1")})
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "plan.json")
+            subprocess.run([args.searchsweep, "--benchmark_filter=^plan/", f"--benchmark_out={out}"],
+                           capture_output=True, check=True)
+            with open(out, encoding="utf-8") as f:
+                document = json.load(f)
+        record["plan"].append({"date": document["context"].get("date", ""),
+                               "ticks/call": plan_medians(document)})
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return 0
+
+
+def main(argv):
+    if argv and argv[0] in ("sweep-record", "plan-record"):
+        parser = argparse.ArgumentParser(prog="docs_figures.py " + argv[0])
+        parser.add_argument("out")
+        parser.add_argument("--machine", help="the machine's description (default: from /proc/cpuinfo)")
+        parser.add_argument("--commit", help="the build's commit (default: this clone's HEAD)")
+        if argv[0] == "sweep-record":
+            parser.add_argument("runs", nargs="+", help="RUN.json[=WALL_SECONDS]; RUN.log beside it gives "
+                                "the closing lines")
+            parser.add_argument("--command", default="searchsweep --benchmark_out=RUN.json")
+            return sweep_record(parser.parse_args(argv[1:]))
+        parser.add_argument("searchbench")
+        parser.add_argument("searchsweep")
+        parser.add_argument("--runs", type=int, default=3)
+        return plan_record(parser.parse_args(argv[1:]))
+    parser = argparse.ArgumentParser(description="the docs' figures from results/")
+    parser.add_argument("--check", action="store_true", help="change nothing; exit 1 when a block differs")
+    parser.add_argument("--root", default=ROOT)
+    args = parser.parse_args(argv)
+    try:
+        return run_docs(args.root, args.check)
+    except DocError as e:
+        print(f"docs_figures.py: {e}", file=sys.stderr)
+        return 2
+    except (KeyError, IndexError, TypeError, ValueError) as e:
+        print(f"docs_figures.py: a record lacks what a block needs: {e!r}", file=sys.stderr)
+        return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
