@@ -49,7 +49,7 @@
 namespace sweep {
 
 // About a quarter of a millisecond of calls per timed batch (at a tick rate
-// of 2 to 3 GHz): a repetition of 10 ms has some 40 batches.
+// of 2 to 3 GHz): a repetition of the default minimum time holds dozens.
 constexpr double BatchTicks = 600000;
 constexpr int64_t MaxBatch = int64_t{1} << 20;
 // The floor's batch of a pair is about a quarter of the case's, in ticks:
@@ -58,14 +58,16 @@ constexpr int64_t MaxBatch = int64_t{1} << 20;
 // whose timing holds both halves, keeps some four fifths of a repetition
 // for the case's own batches.
 constexpr double FloorShare = 0.25;
-// The settled batches a repetition's figure wants (a repetition of 9 ms has
-// some 36 batches): with a dozen, the lower decile is the second fastest of
-// them, and a core shared for two thirds of a repetition costs nothing.
+// The settled batches a repetition's figure wants, a part of the batches a
+// repetition of the default minimum time holds: with a dozen, the lower
+// decile is the second fastest of them, and a core shared for two thirds of
+// a repetition costs nothing.
 constexpr std::size_t SettledWanted = 12;
 // The most a repetition spends waiting for an unshared core and retaking
 // batches (about 2 s: the core can be shared for seconds, and the repetition
 // had better wait it out), and the most the whole run spends so (about 45 s,
-// so that the sweep ends within four minutes when it is shared for good).
+// so that a run whose core stays shared for good is delayed by a bounded
+// time, not by every case's).
 constexpr uint64_t RetakeBudget = 8000 * static_cast<uint64_t>(BatchTicks);
 constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 // Waiting this long on a shared core, the run moves on to the next usable
@@ -173,8 +175,8 @@ int64_t CallsFor(Call& call, const char* text, uint64_t first, double ticks) {
 // selects before the first is timed, in the order they were registered, so
 // that every searcher, compiled pattern and JIT-compiled routine lies at the
 // same address in every run, whatever order the repetitions are taken in:
-// where such code and data lie changes their speed (PCRE2's JIT code by up to
-// a fifth).
+// where such code and data lie changes their speed (PCRE2's JIT code, for
+// one, as make layout-sweep shows).
 template <Timed C>
 void PrepareCase(const Case& c, CaseState<C>& s) {
   if (s.ready) return;

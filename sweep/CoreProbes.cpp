@@ -25,8 +25,8 @@ uint64_t LatencyTicks() {
 }
 
 // 4000 additions in eight independent chains: 250 rounds of 16. An unshared
-// core retires four per cycle; another program on the same physical core
-// takes integer units from it.
+// core runs the chains side by side on all its integer units; another
+// program on the same physical core takes some of those units from it.
 uint64_t IntegerTicks() {
   uint64_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8;
   const uint64_t step = 3;
