@@ -178,12 +178,14 @@ def report_run(root):
 
 
 def report_averages(stdout):
-    """{label: (average, res)} of a report's average lines."""
+    """{label: (average, res)} of a report's average lines, the label
+    without its padding."""
     out = {}
     for line in stdout.split("\r\n"):
         m = re.fullmatch(r"(-?\d+) (\* )?(average|avg) (.*?)\s*(?:\tres=(\d+))?", line)
         if m:
-            out[m.group(4).strip()] = (int(m.group(1)), int(m.group(5)) if m.group(5) else None)
+            # InstrQX's label carries a mark (#####) after the name
+            out[m.group(4).rstrip("# ")] = (int(m.group(1)), int(m.group(5)) if m.group(5) else None)
     return out
 
 
@@ -336,6 +338,35 @@ def gen_sweep_closing(root, doc):
             f"{record['commit']}):", ""] + ["    " + line for line in run["closing lines"]]
 
 
+def gen_sweep_progress(root, doc):
+    """A recorded sweep's progress line, as its log shows it."""
+    record, runs = sweep_runs(root)
+    line = runs[0][0].get("progress line")
+    if not line:
+        raise DocError(f"{SWEEP_RECORD}: the first run has no progress line")
+    return ["    " + line]
+
+
+def gen_sweep_console(root, doc):
+    """Lines of a console's table (the plan/ run of the report record, with
+    --sweep_table), then a full sweep's closing lines."""
+    record, _ = report_run(root)
+    table = record["plan"][0].get("table", "").splitlines()
+    rule = next((i for i, line in enumerate(table) if line.startswith("Benchmark ")), None)
+    if rule is None:
+        raise DocError(f"{REPORT_RECORD}: the plan run has no console table")
+    picked = [line for line in table
+              if re.match(r"plan/(pcre2_jit|floor_strlen|InstrQX)_(median|cv) ", line)]
+    sweep, runs = sweep_runs(root)
+    run = runs[0][0]
+    return ([f"Lines of two consoles: the table of `{record['command_plan']}` (the first plan run of "
+             f"{record_link(REPORT_RECORD, doc)}, {record['plan'][0]['date'][:16].replace('T', ' ')} UTC), and "
+             f"the closing lines of a full sweep (the first run of {record_link(SWEEP_RECORD, doc)}, "
+             f"{when(run)}); both on {record['machine']}, and the figures depend on the machine:", ""]
+            + ["    " + line for line in table[rule - 1:rule + 2]] + ["    " + line for line in picked]
+            + ["    ..."] + ["    " + line for line in run["closing lines"]])
+
+
 def gen_ranking_sample(root, doc):
     """The README's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
@@ -385,6 +416,8 @@ GENERATORS = {
     "sweep-time-table": gen_sweep_time_table,
     "sweep-closing": gen_sweep_closing,
     "ranking-sample": gen_ranking_sample,
+    "sweep-progress": gen_sweep_progress,
+    "sweep-console": gen_sweep_console,
     "contenders": gen_contenders,
 }
 
@@ -482,7 +515,17 @@ def git_commit(root):
 
 def closing_lines(text):
     return [line for line in text.splitlines()
-            if re.match(r"searchsweep: (\d+ cases run|\d+ timed batches|the floor is noisy)", line)]
+            if re.match(r"searchsweep: (\d+ of \d+ cases done in|\d+ cases run|\d+ timed batches|the floor is noisy)",
+                        line)]
+
+
+def progress_line(text):
+    """The log's first progress line past a tenth of the cases."""
+    for line in text.splitlines():
+        m = re.match(r"searchsweep: cases (\d+) of (\d+) done, ", line)
+        if m and 10 * int(m.group(1)) >= int(m.group(2)):
+            return line
+    return ""
 
 
 def sweep_record(args):
@@ -496,10 +539,11 @@ def sweep_record(args):
         with open(path, encoding="utf-8") as f:
             document = json.load(f)
         log = os.path.splitext(path)[0] + ".log"
-        closing = []
+        closing, progress = [], ""
         if os.path.exists(log):
             with open(log, encoding="utf-8", errors="replace") as f:
-                closing = closing_lines(f.read())
+                console = f.read()
+            closing, progress = closing_lines(console), progress_line(console)
         rows = {}
         for run in document["benchmarks"]:
             name = run.get("run_name") or run.get("name")
@@ -531,6 +575,7 @@ def sweep_record(args):
                 writer.writerow(row)
         record["runs"].append({"run": letter, "date": document["context"].get("date", ""),
                                "wall seconds": float(wall) if wall else None, "closing lines": closing,
+                               "progress line": progress,
                                "medians": os.path.basename(csv_path), "context": document["context"]})
     with open(args.out, "w", encoding="utf-8") as f:
         json.dump(record, f, indent=1, ensure_ascii=False)
@@ -550,22 +595,24 @@ def plan_record(args):
     """searchbench's report and the sweep's plan/ cases, alternated."""
     record = {"what": "searchbench's report and searchsweep's plan/ cases (the report's calls), alternated",
               "command_searchbench": f"{args.searchbench} </dev/null",
-              "command_plan": f"{args.searchsweep} --benchmark_filter='^plan/'",
+              "command_plan": f"{args.searchsweep} --benchmark_filter='^plan/' --sweep_table",
               "machine": args.machine or machine_words(), "glibc": glibc_version(),
               "commit": args.commit or git_commit(ROOT), "searchbench": [], "plan": []}
-    for _ in range(args.runs):
+    for i in range(args.runs):
         date = datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds")
         done = subprocess.run([args.searchbench], stdin=subprocess.DEVNULL, capture_output=True, check=True)
         record["searchbench"].append({"date": date, "load_avg": os.getloadavg()[0],
                                       "stdout": done.stdout.decode("latin-1")})
         with tempfile.TemporaryDirectory() as folder:
             out = os.path.join(folder, "plan.json")
-            subprocess.run([args.searchsweep, "--benchmark_filter=^plan/", f"--benchmark_out={out}"],
-                           capture_output=True, check=True)
+            done = subprocess.run([args.searchsweep, "--benchmark_filter=^plan/", f"--benchmark_out={out}",
+                                   "--sweep_table"], capture_output=True, check=True)
             with open(out, encoding="utf-8") as f:
                 document = json.load(f)
         record["plan"].append({"date": document["context"].get("date", ""),
                                "ticks/call": plan_medians(document)})
+        if i == 0:
+            record["plan"][0]["table"] = done.stdout.decode("utf-8", "replace")
     with open(args.out, "w", encoding="utf-8") as f:
         json.dump(record, f, indent=1, ensure_ascii=False)
         f.write("\n")

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Tests of tools/docs_figures.py: the markers' rules, that only the text
+between them changes, and the reading of searchbench's report."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import docs_figures as d  # noqa: E402
+
+GENERATORS = {"two": lambda root, doc: ["figure 2", "\tfrom " + doc]}
+
+
+class Markers(unittest.TestCase):
+    def test_rewrite(self):
+        # (document, the document after rewriting, the blocks that changed)
+        cases = [
+            ("a\n<!-- BEGIN results: two -->\nfigure 1\n<!-- END -->\nb\n",
+             "a\n<!-- BEGIN results: two -->\nfigure 2\n\tfrom X.md\n<!-- END -->\nb\n", ["two"]),
+            ("<!-- BEGIN results: two -->\nfigure 2\n\tfrom X.md\n<!-- END -->", None, []),
+            ("<!-- BEGIN results: two -->\n<!-- END -->\n  typed\t3 \n\n<!-- BEGIN results: two -->\n<!-- END -->\n",
+             "<!-- BEGIN results: two -->\nfigure 2\n\tfrom X.md\n<!-- END -->\n  typed\t3 \n\n"
+             "<!-- BEGIN results: two -->\nfigure 2\n\tfrom X.md\n<!-- END -->\n", ["two", "two"]),
+            ("no markers\r\nat all\n", None, []),
+        ]
+        for text, expected, changed in cases:
+            with self.subTest(text=text):
+                new, names = d.rewrite(text, "X.md", "/nowhere", GENERATORS)
+                self.assertEqual(new, text if expected is None else expected)
+                self.assertEqual(names, changed)
+
+    def test_refused(self):
+        # (document, words of the error)
+        cases = [
+            ("<!-- BEGIN results: nine -->\n<!-- END -->\n", "no generator for the block 'nine'"),
+            ("<!-- BEGIN results: two -->\ntext\n", "has no <!-- END -->"),
+            ("text\n<!-- END -->\n", "X.md:2: <!-- END --> without a BEGIN"),
+            ("<!-- BEGIN results: two -->\n<!-- BEGIN results: two -->\n<!-- END -->\n", "holds another BEGIN"),
+            ("<!-- BEGIN results:two-->\n<!-- END -->\n", "a malformed marker"),
+        ]
+        for text, words in cases:
+            with self.subTest(text=text), self.assertRaises(d.DocError) as caught:
+                d.rewrite(text, "X.md", "/nowhere", GENERATORS)
+            self.assertIn(words, str(caught.exception))
+
+    def test_check_and_write(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.mkdir(os.path.join(root, "docs"))
+            path = os.path.join(root, "docs", "a.md")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("x\n<!-- BEGIN results: two -->\nold\n<!-- END -->\n")
+            saved = dict(d.GENERATORS)
+            d.GENERATORS.clear()
+            d.GENERATORS.update(GENERATORS)
+            try:
+                self.assertEqual(d.run_docs(root, check=True), 1)
+                with open(path, encoding="utf-8") as f:
+                    self.assertIn("old", f.read(), "check mode must not write")
+                self.assertEqual(d.run_docs(root, check=False), 0)
+                self.assertEqual(d.run_docs(root, check=True), 0)
+                with open(path, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "x\n<!-- BEGIN results: two -->\nfigure 2\n\tfrom docs/a.md\n"
+                                               "<!-- END -->\n")
+            finally:
+                d.GENERATORS.clear()
+                d.GENERATORS.update(saved)
+
+
+class Report(unittest.TestCase):
+    def test_averages(self):
+        report = ("2029 timing crt_strstr\r\n\r\n----------------------\r\n2011 average crt_strstr\tres=4219035\r\n"
+                  "610 average InstrQX #####  \tres=2620\r\n2183 * average InstrCi\r\n"
+                  "-500 diff BM s - InstrCi (neg = BM is faster)\r\n1683 avg Boyer-Moore s\tres=2619\r\n")
+        self.assertEqual(d.report_averages(report), {
+            "crt_strstr": (2011, 4219035), "InstrQX": (610, 2620), "InstrCi": (2183, None),
+            "Boyer-Moore s": (1683, 2619)})
+
+    def test_closing_numbers(self):
+        lines = ["searchsweep: 3989 cases run, 280 skipped by contract, 0 wrong-result reports, 1098 noisy cases",
+                 "searchsweep: 732772 timed batches, ... 41.6 s of 312.1 s spent waiting and timing again"]
+        self.assertEqual(d.closing_numbers(lines), {"cases": 3989, "skipped": 280, "wrong": 0, "noisy": 1098,
+                                                    "waiting": 41.6, "spent": 312.1})
+        with self.assertRaises(d.DocError):
+            d.closing_numbers(lines[:1])
+
+
+if __name__ == "__main__":
+    unittest.main()
