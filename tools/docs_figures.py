@@ -378,7 +378,7 @@ def gen_ranking_sample(root, doc):
     table = summary._standings_table(results, standings, False, False)
     table = [line for line in table if line][:2 + 10]
     n = closing_numbers(run["closing lines"])
-    return [f"The sample below is the top of that ranking for every case, exact searches, from the first run "
+    return [f"The sample below is the top of the summary's ranking of every case, exact searches, from the first run "
             f"of {record_link(SWEEP_RECORD, doc)} ({when(run)}, {record['machine']}, glibc {record['glibc']} "
             f"with its {run['context'].get('strstr variant', '?').split(' (')[0]} `strstr`, commit "
             f"{record['commit']}, {n['cases']} cases, {len(standings.cases)} of them ranked here). Per case, "
@@ -408,7 +408,60 @@ def gen_contenders(root, doc):
     return out
 
 
+QUICK_RECORD = "results/quick-mode.json"
+
+
+def _span(values, unit="", digits=1):
+    values = sorted(values)
+    low, high = f"{values[0]:.{digits}f}", f"{values[-1]:.{digits}f}"
+    return f"{low}{unit}" if low == high else f"{low} to {high}{unit}"
+
+
+def quick_figures(root):
+    q = read_json(root, QUICK_RECORD)
+    runs = {mode: [r for r in q["runs"] if r["mode"] == mode] for mode in ("quick", "full")}
+    return q, runs
+
+
+def gen_quick_mode_short(root, doc):
+    """The README's sentence on the quick mode's time, from its record."""
+    q, runs = quick_figures(root)
+    size = q["runs"][0]["cases"]
+    return [f"On {q['date'][:10]} a file of 1 MiB ({size} cases) took "
+            f"{_span([r['make_wall_seconds'] for r in runs['quick']], ' s')} quick and "
+            f"{_span([r['make_wall_seconds'] for r in runs['full']], ' s', 0)} in full, on a machine shared with "
+            f"other work (load average {_span([r['load_average'] for r in q['runs']], '', 0)}); per case, a quick "
+            f"run's figures moved from a full run's by a median of "
+            f"{_span([p['median_abs_deviation_pct'] for p in q['pairs']], '%')}, two full runs' from each other by "
+            f"{_span([p['median_abs_deviation_pct'] for p in q['full_against_full']], '%')} "
+            f"({record_link(QUICK_RECORD, doc)}, [docs/sweep.md](docs/sweep.md#time))."]
+
+
+def gen_quick_mode(root, doc):
+    """docs/sweep.md's paragraph on the quick mode against full runs."""
+    q, runs = quick_figures(root)
+    pct = lambda values: _span([100 * v for v in values], "%", 0)  # noqa: E731
+    return [f"**The quick mode against full runs** ({record_link(QUICK_RECORD, doc)}: the command, the file, "
+            f"its needles, the machine and every figure below): `make sweep` on a 1 MiB file of licence prose "
+            f"with the rule's five needles ({q['runs'][0]['cases']} cases), quick and full runs alternated, "
+            f"{len(runs['quick'])} of each, on {q['date'][:10]} (commit {q['commit'][:7]}) while other builds and "
+            f"runs shared the machine (load average {_span([r['load_average'] for r in q['runs']], '', 0)}). The "
+            f"quick runs took {_span([r['make_wall_seconds'] for r in runs['quick']], ' s')} of wall time, summary "
+            f"and charts included (searchsweep {_span([r['searchsweep_seconds'] for r in runs['quick']], ' s')} of "
+            f"it, {_span([r['waiting_seconds'] for r in runs['quick']], ' s')} of that waiting for an unshared "
+            f"core); the full runs {_span([r['make_wall_seconds'] for r in runs['full']], ' s', 0)}. Per case, each "
+            f"contender's median over the floor's moved between a quick and a full run by a median of "
+            f"{_span([p['median_abs_deviation_pct'] for p in q['pairs']], '%')} (the pairs' medians), and the "
+            f"fastest contender of a text, needle and kind was the same in "
+            f"{pct([p['same_fastest_share'] for p in q['pairs']])} of them; two full runs differed from each other "
+            f"by {_span([p['median_abs_deviation_pct'] for p in q['full_against_full']], '%')} and agreed on the "
+            f"fastest in {pct([p['same_fastest_share'] for p in q['full_against_full']])}. The quick runs marked "
+            f"{pct(q['noisy_share']['quick'])} of the cases noisy, the full runs {pct(q['noisy_share']['full'])}."]
+
+
 GENERATORS = {
+    "quick-mode-short": gen_quick_mode_short,
+    "quick-mode": gen_quick_mode,
     "report-sample": gen_report_sample,
     "report-runs": gen_report_runs,
     "plan-crosscheck": gen_plan_crosscheck,
