@@ -408,6 +408,29 @@ def gen_contenders(root, doc):
     return out
 
 
+def gen_steadiness(root, doc):
+    """docs/timing.md's pair of back-to-back full sweeps: time, noisy share,
+    disturbed batches and agreement."""
+    record, runs = sweep_runs(root)
+    cells = {"time": [], "noisy": [], "disturbed": []}
+    for run, _ in runs:
+        n = closing_numbers(run["closing lines"])
+        text = " ".join(run["closing lines"])
+        m = re.search(r"(\d+) timed batches, (\d+) of them disturbed and left out.*?(\d+) kept disturbed", text)
+        if m is None:
+            raise DocError(f"{SWEEP_RECORD}: run {run['run']}'s closing lines give no batches")
+        cells["time"].append(seconds(run["wall seconds"]))
+        cells["noisy"].append(percent(n["noisy"], n["cases"]))
+        cells["disturbed"].append(f"{100 * (int(m.group(2)) + int(m.group(3))) / int(m.group(1)):.0f}%")
+    return [f"{len(runs)} full sweeps of commit {record['commit']}, run back to back with the default flags and "
+            f"processor choice on {runs[0][0]['date'][:10]} on {record['machine']}, load average "
+            f"{record_load(record)} at their starts ({record_link(SWEEP_RECORD, doc)}; \"disturbed\" is the share "
+            "of batches left out or kept disturbed, which says what the host did):", "",
+            "| time | noisy | disturbed | agree |", "|---|---|---|---|",
+            f"| {', '.join(cells['time'])} | {', '.join(cells['noisy'])} | {', '.join(cells['disturbed'])} | "
+            f"{agreement(root, runs)} |"]
+
+
 QUICK_RECORD = "results/quick-mode.json"
 
 
@@ -460,6 +483,7 @@ def gen_quick_mode(root, doc):
 
 
 GENERATORS = {
+    "steadiness": gen_steadiness,
     "quick-mode-short": gen_quick_mode_short,
     "quick-mode": gen_quick_mode,
     "report-sample": gen_report_sample,
