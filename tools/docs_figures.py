@@ -39,6 +39,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -203,8 +204,8 @@ def gen_report_sample(root, doc):
     while averages and averages[-1] == "":
         averages.pop()
     out = [f"One run of the default build (`{record['command_searchbench']}`) on {when(runs[0])}, on "
-           f"{record['machine']} with glibc {record['glibc']}, commit {record['commit']} "
-           f"({record_link(REPORT_RECORD, doc)}), in ticks; every line ends in CR LF, and the gap before "
+           f"{record['machine']} with glibc {record['glibc']}, commit {record['commit']}, load average "
+           f"{runs[0]['load_avg']:.1f} ({record_link(REPORT_RECORD, doc)}), in ticks; every line ends in CR LF, and the gap before "
            "`res=` is a tab:", ""]
     out += ["    " + line if line else "" for line in first_pass]
     out += ["", "    ... (passes 2 to 8)", ""]
@@ -242,8 +243,10 @@ def gen_plan_crosscheck(root, doc):
     record, runs = report_run(root)
     sweeps = record["plan"]
     tables = [report_averages(r["stdout"]) for r in runs]
+    loads = [r["load_avg"] for r in runs]
     out = [f"{len(runs)} runs of each, alternated, on {runs[0]['date'][:10]} on {record['machine']} "
-           f"(glibc {record['glibc']}, commit {record['commit']}; {record_link(REPORT_RECORD, doc)}): "
+           f"(glibc {record['glibc']}, commit {record['commit']}; load average {min(loads):.1f} to "
+           f"{max(loads):.1f}; {record_link(REPORT_RECORD, doc)}): "
            f"`{record['command_searchbench']}` (its averages) and `{record['command_plan']}` (the median "
            "`ticks/call` of its repetitions):", "",
            "| test | searchbench averages | sweep case | sweep medians | difference of the medians |",
@@ -508,6 +511,21 @@ def documents(root):
     return [p for p in paths if os.path.exists(p)]
 
 
+WIDTH = 105
+
+
+def wrapped(lines):
+    """Prose lines wrapped as the documents wrap theirs; table rows, code
+    (indented) and empty lines as they are."""
+    out = []
+    for line in lines:
+        if line == "" or line[0].isspace() or line.startswith("|"):
+            out.append(line)
+        else:
+            out += textwrap.wrap(line, WIDTH, break_long_words=False, break_on_hyphens=False)
+    return out
+
+
 def rewrite(text, doc, root, generators=GENERATORS):
     """(new text, [names of the blocks that changed]) of one document."""
     lines = text.split("\n")
@@ -534,7 +552,7 @@ def rewrite(text, doc, root, generators=GENERATORS):
         inner = lines[i + 1:end]
         if any(BEGIN.match(x) for x in inner):
             raise DocError(f"{doc}:{i + 1}: the block {name!r} holds another BEGIN before its {END}")
-        made = generators[name](root, doc)
+        made = wrapped(generators[name](root, doc))
         if made != inner:
             changed.append(name)
         out += [line] + made + [END]
