@@ -370,6 +370,19 @@ def gen_sweep_console(root, doc):
             + ["    ..."] + ["    " + line for line in run["closing lines"]])
 
 
+def gen_libc_variant(root, doc):
+    """The context's lines naming glibc's strstr and strcasestr, from the
+    sweep record's first run."""
+    record, runs = sweep_runs(root)
+    context = runs[0][0]["context"]
+    out = [f"(the first run of {record_link(SWEEP_RECORD, doc)}, on {record['machine']}):", ""]
+    for key in ("strstr variant", "strcasestr variant"):
+        if key not in context:
+            raise DocError(f"{SWEEP_RECORD}: the context has no '{key}'")
+        out.append(f"    {key}: {context[key]}")
+    return out
+
+
 def gen_ranking_sample(root, doc):
     """The README's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
@@ -499,6 +512,7 @@ GENERATORS = {
     "sweep-progress": gen_sweep_progress,
     "sweep-console": gen_sweep_console,
     "contenders": gen_contenders,
+    "libc-variant": gen_libc_variant,
 }
 
 
