@@ -29,9 +29,7 @@ import argparse
 import csv
 import datetime
 import glob
-import io
 import json
-import math
 import os
 import platform
 import re
@@ -272,7 +270,6 @@ def gen_plan_crosscheck(root, doc):
 def gen_sweep_time(root, doc):
     """The README's sentence on a full sweep's cases and time."""
     record, runs = sweep_runs(root)
-    _, reporter_compare = None, None
     first_run, first = runs[0]
     numbers = [closing_numbers(run["closing lines"]) for run, _ in runs]
     walls = [run["wall seconds"] for run, _ in runs]
@@ -298,7 +295,7 @@ def record_load(record):
 def agreement(root, runs):
     """The share of cases two runs agree on within 5%, as the comparison
     prints it."""
-    modules = reporter_modules(root)
+    reporter_modules(root)  # puts the reporter on the path
     from reporter.compare import compare  # noqa: E402
     lines, status = compare(runs[0][1], runs[1][1], worst=0)
     for line in lines:
