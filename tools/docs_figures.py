@@ -380,6 +380,28 @@ def gen_libc_variant(root, doc):
     return out
 
 
+def gen_refusals(root, doc):
+    """Each contender's reasons for the cases it refused in the sweep
+    record's first run (the context's skipped keys), with their count."""
+    record, runs = sweep_runs(root)
+    context = runs[0][0]["context"]
+    reasons = {}
+    for key, value in context.items():
+        if key.startswith("skipped "):
+            contender = key[len("skipped "):].split("/")[0]
+            reason = value.split(";")[0]
+            reasons.setdefault(contender, {}).setdefault(reason, 0)
+            reasons[contender][reason] += 1
+    out = [f"The refusals of the first run of {record_link(SWEEP_RECORD, doc)} (commit {record['commit']}), "
+           "contender by contender, with the cases each reason refused:", "",
+           "| contender | reason | cases |", "|---|---|---:|"]
+    for contender in sorted(reasons, key=str.lower):
+        for reason, count in sorted(reasons[contender].items()):
+            cell = reason.replace("|", "\\|")
+            out.append(f"| `{contender}` | {cell} | {count} |")
+    return out
+
+
 def gen_ranking_sample(root, doc):
     """The README's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
@@ -510,6 +532,7 @@ GENERATORS = {
     "sweep-console": gen_sweep_console,
     "contenders": gen_contenders,
     "libc-variant": gen_libc_variant,
+    "refusals": gen_refusals,
 }
 
 
