@@ -17,6 +17,9 @@ which record. Nothing between the markers is typed by hand.
                                             a sweep's JSON as a compact record:
                                             OUT.json (context, command, closing
                                             lines) and OUT-RUN.csv (its medians)
+    docs_figures.py needles-record OUT.json RUN.json
+                                            the real texts' needles and counts
+                                            from a run of NEEDLES_COMMAND
     docs_figures.py plan-record OUT.json SEARCHBENCH SEARCHSWEEP [--runs 3]
                                             searchbench's report and the sweep's
                                             plan/ cases, alternated
@@ -402,6 +405,59 @@ def gen_refusals(root, doc):
     return out
 
 
+NEEDLES_RECORD = "results/real-needles-2026-12-25.json"
+REAL_ORDER = ["english", "russian", "chinese", "csource", "elf"]
+NEEDLE_ORDER = ["common", "rare", "p16", "p42", "p1024", "none"]
+SHOWN = 100
+CUT = 60
+
+
+def needle_cell(display):
+    """A needle's display form in a table cell: past SHOWN characters, its
+    first CUT or so, cut between whole escapes (\\x0a) and characters."""
+    shown = display
+    if len(display) > SHOWN:
+        shown = ""
+        for token in re.findall(r"\\x[0-9a-f]{2}|\\\\|.", display, re.S):
+            if len(shown) + len(token) > CUT:
+                break
+            shown += token
+        shown += "…"
+    shown = shown.replace("|", "\\|")
+    return f"`` {shown} ``" if "`" in shown else f"`{shown}`"
+
+
+def gen_real_needles(root, doc):
+    """docs/sweep.md's table of the real texts' needles and their counts."""
+    record = read_json(root, NEEDLES_RECORD)
+    counts = record["counts"]
+    rows = []
+    for key, display in record["needles"].items():
+        parts = key.split("/")
+        if len(parts) != 3:
+            continue
+        text, size, needle = parts[0], int(parts[1]), parts[2]
+        rows.append((text, size, needle, display))
+    rows.sort(key=lambda r: (REAL_ORDER.index(r[0]) if r[0] in REAL_ORDER else 99, r[0], r[1],
+                             NEEDLE_ORDER.index(r[2]) if r[2] in NEEDLE_ORDER else 99, r[2]))
+    out = [f"The needles of the installed versions, with their counts of non-overlapping occurrences "
+           f"({record_link(NEEDLES_RECORD, doc)}: `{record['command']}`, {record['date'][:10]}, commit "
+           f"{record['commit']}; the counts depend only on the packages' versions, which the record's `texts` "
+           f"name). `Folded` is the count of the case-swapped needle under ASCII folding; where "
+           f"`InstrCi_m1`'s bit-5 folding counts otherwise, its count follows. Needles past {SHOWN} "
+           "characters are cut (`…`); the record holds them whole:", "",
+           "| Text | Size | Needle | Bytes | Count | Folded |", "|---|---|---|---|---:|---:|"]
+    for text, size, needle, display in rows:
+        exact = counts.get(f"memmem/{text}/{needle}/{size}/all")
+        folded = counts.get(f"pcre2_jit_ci/{text}/{needle}uc/{size}/all")
+        bit5 = counts.get(f"InstrCi_m1/{text}/{needle}uc/{size}/all")
+        if exact is None or folded is None:
+            raise DocError(f"{NEEDLES_RECORD}: no count of {text}/{needle}/{size}")
+        fold = str(folded) if bit5 is None or bit5 == folded else f"{folded}, {bit5}"
+        out.append(f"| `{text}` | {size // 1024} KiB | `{needle}` | {needle_cell(display)} | {exact} | {fold} |")
+    return out
+
+
 def gen_ranking_sample(root, doc):
     """The README's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
@@ -533,6 +589,7 @@ GENERATORS = {
     "contenders": gen_contenders,
     "libc-variant": gen_libc_variant,
     "refusals": gen_refusals,
+    "real-needles": gen_real_needles,
 }
 
 
@@ -748,12 +805,43 @@ def plan_record(args):
     return 0
 
 
+NEEDLES_COMMAND = ("build/release/searchsweep --sweep_set=real --sweep_quick "
+                   "--benchmark_filter='^(memmem|pcre2_jit_ci|InstrCi_m1)/.*/all$' --benchmark_out=RUN.json")
+
+
+def needles_record(args):
+    """The real texts' needles and counts from a run of NEEDLES_COMMAND."""
+    with open(args.run, encoding="utf-8") as f:
+        document = json.load(f)
+    context = document["context"]
+
+    def keys(prefix):
+        return {k[len(prefix):]: v for k, v in context.items() if k.startswith(prefix)}
+    record = {"what": "the real texts' needles and their counts of non-overlapping occurrences: exact (memmem), "
+                      "ASCII-folded (pcre2_jit_ci) and bit-5 folded (InstrCi_m1), from the every-occurrence cases",
+              "command": NEEDLES_COMMAND, "date": context.get("date", ""),
+              "machine": args.machine or machine_words(), "glibc": glibc_version(),
+              "commit": args.commit or git_commit(ROOT), "texts": keys("text "), "genres": keys("genre "),
+              "needles": keys("needle "),
+              "left out": {k: v for k, v in context.items() if k.startswith(("no needle", "left out"))},
+              "skipped": keys("skipped "),
+              "counts": {b["run_name"]: int(b["count"]) for b in document["benchmarks"]
+                         if b.get("aggregate_name") == "median" and "count" in b}}
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return 0
+
+
 def main(argv):
-    if argv and argv[0] in ("sweep-record", "plan-record"):
+    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record"):
         parser = argparse.ArgumentParser(prog="docs_figures.py " + argv[0])
         parser.add_argument("out")
         parser.add_argument("--machine", help="the machine's description (default: from /proc/cpuinfo)")
         parser.add_argument("--commit", help="the build's commit (default: this clone's HEAD)")
+        if argv[0] == "needles-record":
+            parser.add_argument("run", help="the JSON of " + NEEDLES_COMMAND)
+            return needles_record(parser.parse_args(argv[1:]))
         if argv[0] == "sweep-record":
             parser.add_argument("runs", nargs="+", help="RUN.json[=WALL_SECONDS]; RUN.log beside it gives "
                                 "the closing lines")

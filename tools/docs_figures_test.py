@@ -67,6 +67,22 @@ class Markers(unittest.TestCase):
                 d.GENERATORS.update(saved)
 
 
+class Cells(unittest.TestCase):
+    def test_needle_cell(self):
+        long = "a" * 58 + "\\x0a" + "b" * 60
+        # (display form, cell)
+        cases = [
+            ("that", "`that`"),
+            ("a|b", "`a\\|b`"),
+            ("it`s", "`` it`s ``"),
+            (long, "`" + "a" * 58 + "…`"),  # the escape is not cut in two
+            ("\\x0a" * 30, "`" + "\\x0a" * 15 + "…`"),
+        ]
+        for display, cell in cases:
+            with self.subTest(display=display):
+                self.assertEqual(d.needle_cell(display), cell)
+
+
 class Report(unittest.TestCase):
     def test_averages(self):
         report = ("2029 timing crt_strstr\r\n\r\n----------------------\r\n2011 average crt_strstr\tres=4219035\r\n"
