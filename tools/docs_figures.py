@@ -20,6 +20,9 @@ which record. Nothing between the markers is typed by hand.
     docs_figures.py needles-record OUT.json RUN.json
                                             the real texts' needles and counts
                                             from a run of NEEDLES_COMMAND
+    docs_figures.py contract-record OUT.json RUN.json
+                                            who ran and who was refused on a text
+                                            with bytes 0 and for every occurrence
     docs_figures.py plan-record OUT.json SEARCHBENCH SEARCHSWEEP [--runs 3]
                                             searchbench's report and the sweep's
                                             plan/ cases, alternated
@@ -458,6 +461,55 @@ def gen_real_needles(root, doc):
     return out
 
 
+CONTRACT_RECORD = "results/real-contract-2026-12-25.json"
+
+
+def contract_groups(root):
+    """(record, took the length, refused on bytes 0, refused for every
+    occurrence {contender: reason}) from the contract record."""
+    record = read_json(root, CONTRACT_RECORD)
+    contender = lambda case: case.split("/")[0]  # noqa: E731
+    lengths = sorted({contender(c) for c in record["ran"] if "/elf/" in c}, key=str.lower)
+    zero = sorted({contender(c) for c, why in record["skipped"].items() if "/elf/" in c and "zero byte" in why},
+                  key=str.lower)
+    counting = {contender(c): why for c, why in record["skipped"].items()
+                if "/english/" in c and c.endswith("/all")}
+    return record, lengths, zero, counting
+
+
+def names(items):
+    items = [f"`{x}`" for x in items]
+    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
+
+
+def gen_zero_bytes(root, doc):
+    """docs/sweep.md's lists of the contenders that take the text's length and
+    the zero-terminated ones, from the contract record."""
+    record, lengths, zero, _ = contract_groups(root)
+    return [f"In the run of {record_link(CONTRACT_RECORD, doc)} (commit {record['commit']}, every contender "
+            f"library installed), the contenders that take the text's length saw the bytes as they are: "
+            f"{names(lengths)}; the zero-terminated ones, {', '.join(f'`{z}`' for z in zero)} and the floor "
+            "`floor_strlen`, were refused:"]
+
+
+def gen_zero_bytes_short(root, doc):
+    """The README's list of the zero-terminated contenders."""
+    record, _, zero, _ = contract_groups(root)
+    return [f"Zero-terminated ones ({', '.join(f'`{z}`' for z in zero)} and the `strlen` floor) would stop at the first 0, so they "
+            f"are refused on such a text, with the reason listed ({record_link(CONTRACT_RECORD, doc)}). No byte "
+            "is changed."]
+
+
+def gen_counting(root, doc):
+    """The contenders refused for every occurrence, with their reasons."""
+    record, _, _, counting = contract_groups(root)
+    reasons = {}
+    for contender, why in sorted(counting.items(), key=lambda x: x[0].lower()):
+        reasons.setdefault(why, []).append(contender)
+    return ["Refused for every occurrence, with the reason listed (" + record_link(CONTRACT_RECORD, doc) + "): "
+            + "; ".join(f"{names(who)} ({why})" for why, who in reasons.items()) + "."]
+
+
 def gen_ranking_sample(root, doc):
     """The README's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
@@ -590,6 +642,9 @@ GENERATORS = {
     "libc-variant": gen_libc_variant,
     "refusals": gen_refusals,
     "real-needles": gen_real_needles,
+    "zero-bytes": gen_zero_bytes,
+    "zero-bytes-short": gen_zero_bytes_short,
+    "counting": gen_counting,
 }
 
 
@@ -809,6 +864,31 @@ NEEDLES_COMMAND = ("build/release/searchsweep --sweep_set=real --sweep_quick "
                    "--benchmark_filter='^(memmem|pcre2_jit_ci|InstrCi_m1)/.*/all$' --benchmark_out=RUN.json")
 
 
+CONTRACT_COMMAND = ("build/release/searchsweep --sweep_set=real --sweep_quick "
+                    "--benchmark_filter='/(elf|english)/common(uc)?/65536' --benchmark_out=RUN.json")
+
+
+def contract_record(args):
+    """Which contenders ran and which were refused, with the reason, on a
+    text holding a byte 0 (elf) and for every occurrence (english), from a
+    run of CONTRACT_COMMAND."""
+    with open(args.run, encoding="utf-8") as f:
+        document = json.load(f)
+    context = document["context"]
+    record = {"what": "the contenders that ran and those refused, with the reason, on the common word of elf "
+                      "(a text holding bytes 0) and of english, first and every occurrence, at 64 KiB",
+              "command": CONTRACT_COMMAND, "date": context.get("date", ""),
+              "machine": args.machine or machine_words(), "glibc": glibc_version(),
+              "commit": args.commit or git_commit(ROOT),
+              "kinds": {k[len("kind "):]: v for k, v in context.items() if k.startswith("kind ")},
+              "ran": sorted({b["run_name"] for b in document["benchmarks"] if b.get("aggregate_name") == "median"}),
+              "skipped": {k[len("skipped "):]: v for k, v in context.items() if k.startswith("skipped ")}}
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return 0
+
+
 def needles_record(args):
     """The real texts' needles and counts from a run of NEEDLES_COMMAND."""
     with open(args.run, encoding="utf-8") as f:
@@ -834,11 +914,14 @@ def needles_record(args):
 
 
 def main(argv):
-    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record"):
+    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record", "contract-record"):
         parser = argparse.ArgumentParser(prog="docs_figures.py " + argv[0])
         parser.add_argument("out")
         parser.add_argument("--machine", help="the machine's description (default: from /proc/cpuinfo)")
         parser.add_argument("--commit", help="the build's commit (default: this clone's HEAD)")
+        if argv[0] == "contract-record":
+            parser.add_argument("run", help="the JSON of " + CONTRACT_COMMAND)
+            return contract_record(parser.parse_args(argv[1:]))
         if argv[0] == "needles-record":
             parser.add_argument("run", help="the JSON of " + NEEDLES_COMMAND)
             return needles_record(parser.parse_args(argv[1:]))
