@@ -328,11 +328,10 @@ def gen_sweep_time_table(root, doc):
         out.append(f"| {when(run)}{', back to back' if i else ''} | {load} | {n['cases']} | {n['skipped']} | "
                    f"{seconds(run['wall seconds'])} | {seconds(n['waiting'])} | {percent(n['noisy'], n['cases'])} "
                    f"| {agree if i else ''} |")
-    real = read_json(root, TIME_RECORD)["real_set"]["runs"]
-    out += ["", f"The real set, from {record_link(TIME_RECORD, doc)} (a host shared with other builds): "
-            + "; ".join(f"commit {r['commit']}, {r['cases']} cases ({r['skipped_by_contract']} refused) in "
-                        f"{seconds(r['wall_seconds'])} at load {r['load_start']:g} to {r['load_end']:g}"
-                        for r in real) + "."]
+    r = read_json(root, TIME_RECORD)["real_set"]["runs"][0]
+    out += ["", f"The real set, from {record_link(TIME_RECORD, doc)} (`{r['label']}`, on a host shared with other "
+            f"builds): commit {r['commit']}, {r['cases']} cases ({r['skipped_by_contract']} refused) in "
+            f"{seconds(r['wall_seconds'])} at load {r['load_start']:g} to {r['load_end']:g}."]
     return out
 
 
