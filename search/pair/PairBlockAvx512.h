@@ -118,20 +118,34 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
-// The four-block turns of a text with AVX-512 VBMI from position i (at a
+// How far the VBMI turns read beyond a turn's first position: five lines,
+// and the lines the last probe's offset adds.
+[[gnu::always_inline]] inline std::size_t VbmiReach(std::size_t lastOffset) {
+  return 5 * kWidth + lastOffset / kWidth * kWidth;
+}
+
+// Where the VBMI turns start and end: the position of the first turn, and
+// what the candidates have cost so far. They hand back the position after
+// their last turn (or, at the switch, the switch's position) and the cost.
+struct Progress {
+  std::size_t i;
+  std::size_t spent;
+};
+
+// The four-block turns of a text with AVX-512 VBMI from position at.i (at a
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made and `spent` by what
-// their candidates cost (the verifier's count, taken over and handed back,
-// so that the caller's verifier need not be kept in memory for the call);
-// returns the first confirmed candidate, or null.
+// one vpermt2b each. Returns the first confirmed candidate, or null, or the
+// text's end at the switch to Two-Way, which the caller makes (from at.i):
+// this function calls nothing, so that its caller keeps its vector
+// registers across the call.
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLength, std::size_t& i,
-                                           std::size_t positions, const Probes& p, const Byte* needle,
-                                           std::size_t needleLength, std::size_t& spent) {
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, spent);
+PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t positions, const Probes& p,
+                                           const Byte* needle, std::size_t needleLength, Progress& at) {
+  pairblock::Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength, at.spent);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
+  const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) {
     nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
@@ -140,11 +154,12 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLen
   const __m512i next = _mm512_load_si512(nextIndex), last = _mm512_load_si512(lastIndex);
   constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
   constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
-  for (; i + 5 * kWidth + lines * kWidth <= positions; i += 4 * kWidth) {
-    const Byte* at = text + i;
+  std::size_t i = at.i;
+  for (; i + reach <= positions; i += 4 * kWidth) {
+    const Byte* from = text + i;
     __m512i x[5], y[5], d[4];
-    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(at + j * kWidth);
-    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(at + (j + lines) * kWidth);
+    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(from + j * kWidth);
+    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(from + (j + lines) * kWidth);
     for (int j = 0; j < 4; ++j) {
       const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
       const __m512i lastBytes = _mm512_permutex2var_epi8(y[j], last, y[j + 1]);
@@ -160,11 +175,14 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLen
     }
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
     if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
-    for (int j = 0; j < 4; ++j)
-      if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j])))
-        return found;
+    for (int j = 0; j < 4; ++j) {
+      const char* found = verifier.template Confirm<kProbes>(from + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j]));
+      if (found == nullptr) continue;
+      if (found == verifier.End()) at.i = verifier.From();
+      return found;
+    }
   }
-  spent = verifier.Spent();
+  at = {i, verifier.Spent()};
   return nullptr;
 }
 
@@ -190,13 +208,17 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (i != 0) {
     const __mmask64 head = (uint64_t{1} << i) - 1;
     if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
-      return found;
+      return verifier.template Finish<kProbes>(found);
   }
-  if (kVbmi && kProbes >= 2) {
-    std::size_t spent = verifier.Spent();
-    if (const char* found = VbmiTurns<kFold, kProbes>(text, textLength, i, positions, p, needle, needleLength, spent))
-      return found;
-    verifier = pairblock::Verifier<kFold>(text, textLength, needle, needleLength, spent);
+  // The VBMI turns only where the text holds one (a short text makes no
+  // call).
+  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
+    Progress at{i, verifier.Spent()};
+    if (const char* found = VbmiTurns<kFold, kProbes>(text, positions, p, needle, needleLength, at))
+      return kProbes < 3 || found != verifier.End() ? found
+                                                    : verifier.Switch(text, textLength, at.i, needle, needleLength);
+    i = at.i;
+    verifier = pairblock::Verifier<kFold>(text, textLength, needle, needleLength, at.spent);
   }
   // While the text goes on for kAhead more bytes, each turn also asks for
   // the four lines kAhead bytes on (a hint: it reads nothing and cannot
@@ -204,16 +226,20 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   for (; i + kAhead + 4 * kWidth <= positions; i += 4 * kWidth) {
     for (std::size_t line = 0; line < 4; ++line)
       _mm_prefetch(reinterpret_cast<const char*>(text + i + kAhead + line * kWidth), _MM_HINT_T0);
-    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier))
+      return verifier.template Finish<kProbes>(found);
   }
   for (; i + 4 * kWidth <= positions; i += 4 * kWidth)
-    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier))
+      return verifier.template Finish<kProbes>(found);
   for (; i + kWidth <= positions; i += kWidth)
     if (const char* found = verifier.template Confirm<kProbes>(text + i, Block<kFold, kProbes>(text + i, p)))
-      return found;
+      return verifier.template Finish<kProbes>(found);
   if (i == positions) return nullptr;
   const __mmask64 keep = (uint64_t{1} << (positions - i)) - 1;  // fewer than 64 positions are left
-  return verifier.template Confirm<kProbes>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p));
+  if (const char* found = verifier.template Confirm<kProbes>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p)))
+    return verifier.template Finish<kProbes>(found);
+  return nullptr;
 }
 
 template <bool kFold, bool kVbmi>
@@ -223,19 +249,14 @@ PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, co
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
-  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      found = Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
-      break;
+      return Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
     case 2:
-      found = Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
-      break;
+      return Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
     default:
-      found = Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
+      return Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
   }
-  // The text's end stands for "none" once the search went on with Two-Way.
-  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace
