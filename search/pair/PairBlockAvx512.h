@@ -55,6 +55,20 @@ struct Probes {
   std::size_t offset[3];
 };
 
+// The block compares of a needle's probes (PairCheck.h).
+template <bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t needleLength) {
+  Probes p;
+  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  for (int k = 0; k < kProbes; ++k) {
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
+    p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
+    p.offset[k] = offsets[k];
+  }
+  return p;
+}
+
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Text(const Byte* at) { return _mm512_loadu_si512(at); }
 
 template <bool kFold>
@@ -124,26 +138,32 @@ template <bool kFold, int kProbes>
   return 5 * kWidth + lastOffset / kWidth * kWidth;
 }
 
-// Where the VBMI turns start and end: the position of the first turn, and
-// what the candidates have cost so far. They hand back the position after
-// their last turn (or, at the switch, the switch's position) and the cost.
-struct Progress {
-  std::size_t i;
-  std::size_t spent;
-};
+// The candidates of the four blocks from `at` (their masks), confirmed in
+// turn: what FourBlocks does once its test finds any. Out of line and
+// calling nothing, so that the VBMI turns keep their vectors and their loop
+// state in registers across the call, and their verifier in memory.
+template <bool kFold, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmFour(pairblock::Verifier<kFold>& verifier, const Byte* at,
+                                                             uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
+  if (const char* found = verifier.template Confirm<kProbes>(at, m0)) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, m1)) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, m2)) return found;
+  return verifier.template Confirm<kProbes>(at + 3 * kWidth, m3);
+}
 
-// The four-block turns of a text with AVX-512 VBMI from position at.i (at a
+// The four-block turns of a text with AVX-512 VBMI from position i (at a
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Returns the first confirmed candidate, or null, or the
-// text's end at the switch to Two-Way, which the caller makes (from at.i):
-// this function calls nothing, so that its caller keeps its vector
-// registers across the call.
+// one vpermt2b each. Advances i past the turns it made; returns the first
+// confirmed candidate, or null, or the text's end at the switch to Two-Way,
+// which the caller makes (verifier.Finish). Its verifier is the caller's
+// copy, kept in memory and used only where a turn finds candidates; it makes
+// its probes from the needle again, so that the caller's stay in registers.
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t positions, const Probes& p,
-                                           const Byte* needle, std::size_t needleLength, Progress& at) {
-  pairblock::Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength, at.spent);
+PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
+                                           std::size_t positions, const Byte* needle, std::size_t needleLength) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
@@ -154,7 +174,7 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t positio
   const __m512i next = _mm512_load_si512(nextIndex), last = _mm512_load_si512(lastIndex);
   constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
   constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
-  std::size_t i = at.i;
+  std::size_t i = at;
   for (; i + reach <= positions; i += 4 * kWidth) {
     const Byte* from = text + i;
     __m512i x[5], y[5], d[4];
@@ -175,28 +195,21 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t positio
     }
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
     if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
-    for (int j = 0; j < 4; ++j) {
-      const char* found = verifier.template Confirm<kProbes>(from + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j]));
-      if (found == nullptr) continue;
-      if (found == verifier.End()) at.i = verifier.From();
+    if (const char* found = ConfirmFour<kFold, kProbes>(
+            verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
+            _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3]))) {
+      at = i;
       return found;
     }
   }
-  at = {i, verifier.Spent()};
+  at = i;
   return nullptr;
 }
 
 template <bool kFold, int kProbes, bool kVbmi>
 PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
                                   std::size_t needleLength) {
-  Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
-  for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
-    p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
-    p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
-    p.offset[k] = offsets[k];
-  }
+  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
@@ -211,14 +224,14 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
       return verifier.template Finish<kProbes>(found);
   }
   // The VBMI turns only where the text holds one (a short text makes no
-  // call).
+  // call), with a copy of the verifier, which they keep in memory.
   if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
-    Progress at{i, verifier.Spent()};
-    if (const char* found = VbmiTurns<kFold, kProbes>(text, positions, p, needle, needleLength, at))
-      return kProbes < 3 || found != verifier.End() ? found
-                                                    : verifier.Switch(text, textLength, at.i, needle, needleLength);
-    i = at.i;
-    verifier = pairblock::Verifier<kFold>(text, textLength, needle, needleLength, at.spent);
+    pairblock::Verifier<kFold> turns = verifier;
+    std::size_t turnsEnd = i;
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle, needleLength))
+      return turns.template Finish<kProbes>(found);
+    i = turnsEnd;
+    verifier = turns;
   }
   // While the text goes on for kAhead more bytes, each turn also asks for
   // the four lines kAhead bytes on (a hint: it reads nothing and cannot
