@@ -38,6 +38,7 @@ struct BoostBoyerMoore : BoostSearch<boost::algorithm::boyer_moore<const char*>>
 static_assert(Contender<BoostBoyerMoore>);
 struct BoostHorspool : BoostSearch<boost::algorithm::boyer_moore_horspool<const char*>> {
   static constexpr std::string_view Name = "boost_bmh";
+  static const char* Quadratic() { return HorspoolWorst; }
 };
 static_assert(Contender<BoostHorspool>);
 struct BoostKnuthMorrisPratt : BoostSearch<boost::algorithm::knuth_morris_pratt<const char*>> {

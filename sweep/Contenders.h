@@ -8,6 +8,11 @@
 //   Kind       what it is: one of the project's routines, a C or C++ library
 //              search, a production searcher, or the floor
 //   SizeLimit  (optional) the largest text size it is swept on
+//   Quadratic  (optional) why its worst case grows as the text's length times
+//              the needle's, or null where it does not (a library's variant
+//              chosen at load time); the sweep caps it on the adversarial
+//              families (Registration.cpp), where that worst case is what
+//              they build
 //   Rule       which bytes it takes as equal (the reference uses the same rule)
 //   Convention how its return value says "found at offset n" or "not found"
 //   Refusal    why its contract cannot take an input, or null when it can
@@ -36,11 +41,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/library_search.h"
 #include "search/search.h"
+#include "sweep/LibcVariant.h"
 #include "sweep/Reference.h"
 
 // One call's inputs. The text and the needle are zero-terminated; the lengths
@@ -150,6 +158,8 @@ concept Timed = requires(const Case& c, const char* text) {
 template <class C>
 concept Contender = Timed<C> && (!requires { C::SizeLimit; } || requires {
   { C::SizeLimit } -> std::convertible_to<int32_t>;
+}) && (!requires { C::Quadratic; } || requires {
+  { C::Quadratic() } -> std::convertible_to<const char*>;
 }) && (C::Kind == ContenderKind::Floor || requires(const Case& c, const char* text, int32_t from) {
   { C::PrepareFrom(c)(text, from) } -> std::same_as<int64_t>;
 } || requires {
@@ -163,16 +173,47 @@ inline int64_t OffsetOf(const char* text, const char* found, const char* end) {
   return found == end ? -1 : found - text;
 }
 
+// A refusal by the contender's own library: `compile` tries to build its
+// searcher or pattern for the case's needle and returns "" when it can, or
+// the library's message when it cannot (a pattern longer than the library
+// takes). Asked once per needle and variant, at registration, so that such a
+// case is listed as refused with the library's reason instead of failing;
+// the messages are kept to the end of the run.
+template <class Compile>
+const char* LibraryRefusal(const Case& c, bool variant, Compile compile) {
+  static std::map<std::pair<std::string, bool>, std::string> known;
+  std::pair<std::string, bool> key{std::string(c.needle, static_cast<std::size_t>(c.needleLength)), variant};
+  auto found = known.find(key);
+  if (found == known.end()) {
+    std::string message = compile(c);
+    if (!message.empty())
+      message = "the library refuses this " + std::to_string(c.needleLength) + "-byte needle: " + message;
+    found = known.emplace(std::move(key), std::move(message)).first;
+  }
+  return found->second.empty() ? nullptr : found->second.c_str();
+}
+
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }
 
 namespace contender {
+
+// Why a Horspool search is quadratic (Contenders.h: Quadratic).
+inline constexpr const char* HorspoolWorst =
+    "Horspool: a whole backward verify can end in a shift of 1";
 
 // ---- The C and C++ libraries -------------------------------------------------
 
 struct Strstr {
   static constexpr std::string_view Name = "strstr";
   static constexpr ContenderKind Kind = ContenderKind::Library;
+  // glibc's AVX-512 strstr checks a pair of the needle's bytes a vector at a
+  // time and verifies each candidate afresh; its other variants are Two-Way.
+  static const char* Quadratic() {
+    static const bool vectorPairs = StrstrVariant(ReadStrstrFacts()).rfind("AVX-512", 0) == 0;
+    return vectorPairs ? "glibc's AVX-512 strstr, the variant this process runs, verifies each pair candidate afresh"
+                       : nullptr;
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -212,6 +253,10 @@ static_assert(Contender<Memmem>);
 struct StringViewFind {
   static constexpr std::string_view Name = "string_view_find";
   static constexpr ContenderKind Kind = ContenderKind::Library;
+  // libstdc++ finds the needle's first byte, then compares the whole needle there.
+  static const char* Quadratic() {
+    return "it compares the needle afresh at every offset whose first byte matches";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::Npos;
   static constexpr Input Takes = Input::Lengths;
@@ -241,6 +286,7 @@ static_assert(Contender<StringViewFind>);
 struct HorspoolPerCall {
   static constexpr std::string_view Name = "std_search_bmh_call";
   static constexpr ContenderKind Kind = ContenderKind::Library;
+  static const char* Quadratic() { return HorspoolWorst; }
   static constexpr int32_t SizeLimit = 4096;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
@@ -266,6 +312,7 @@ static_assert(Contender<HorspoolPerCall>);
 struct HorspoolPrebuilt {
   static constexpr std::string_view Name = "std_search_bmh_prebuilt";
   static constexpr ContenderKind Kind = ContenderKind::Production;
+  static const char* Quadratic() { return HorspoolWorst; }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static constexpr Input Takes = Input::Lengths;
@@ -343,6 +390,7 @@ static_assert(Contender<Strcasestr>);
 struct FinstrSearch {
   static constexpr std::string_view Name = "finstr";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() { return "it verifies afresh at every offset whose first byte matches"; }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -369,6 +417,7 @@ static_assert(Contender<FinstrSearch>);
 struct InstrQXSearch {
   static constexpr std::string_view Name = "InstrQX";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() { return "it verifies afresh at every offset whose first two bytes match"; }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -393,6 +442,9 @@ inline const char* RefuseNotShorter(const Case& c) {
 struct InStringVSearch {
   static constexpr std::string_view Name = "InStringV";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() {
+    return "it verifies afresh, backwards, at every offset whose first byte matches";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -408,6 +460,9 @@ static_assert(Contender<InStringVSearch>);
 struct IstringSearch {
   static constexpr std::string_view Name = "istring";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() {
+    return "it verifies afresh, backwards, at every offset whose first byte matches";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -433,6 +488,7 @@ template <int32_t Mode, Match MatchRule>
 struct InstrCiSearch {
   static constexpr std::string_view Name = Mode == 0 ? "InstrCi_m0" : Mode == 1 ? "InstrCi_m1" : "InstrCi_m2";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() { return "it verifies afresh at every offset whose first two bytes match"; }
   static constexpr Match Rule = MatchRule;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -457,6 +513,9 @@ static_assert(Contender<InstrCiFirstFolded>);
 struct BoyerMooreSearch {
   static constexpr std::string_view Name = "BoyerMoore";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() {
+    return "the bad-character rule alone: a whole backward verify can end in a shift of 1";
+  }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
@@ -479,6 +538,7 @@ static_assert(Contender<BoyerMooreSearch>);
 struct BMKestrumSearch {
   static constexpr std::string_view Name = "BMKestrum";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() { return HorspoolWorst; }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
@@ -494,6 +554,7 @@ static_assert(Contender<BMKestrumSearch>);
 struct BMiKestrumSearch {
   static constexpr std::string_view Name = "BMiKestrum";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
+  static const char* Quadratic() { return HorspoolWorst; }
   static constexpr Match Rule = Match::AsciiFold;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;

@@ -160,6 +160,10 @@ std::string SweepHelp() {
                  "failed case; the table of every case only without --benchmark_out or with --sweep_table (the "
                  "JSON of --benchmark_out=F holds every repetition).");
   out += '\n';
+  out += Wrapped("Needles: not empty, no byte 0, at most as long as FILE (a needle on the command line also "
+                 "within the kernel's limit on one argument); a contender that cannot take a needle that long (a "
+                 "library's pattern limit) is refused for it, with the library's reason, and the rest run.");
+  out += '\n';
   out += Wrapped("Exit status: 0 every case ran and gave the right result; 1 a case gave a wrong result or its "
                  "searcher could not be built; 2 an input was refused (a flag, file or needle), and nothing was "
                  "timed.");

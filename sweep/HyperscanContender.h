@@ -6,7 +6,8 @@
 // Hyperscan reports a match by its end offset, and for a literal the match
 // that ends first is the one that begins first, so the result is the end
 // offset of the first occurrence, or -1. The caseless variant folds ASCII
-// letters only.
+// letters only. A needle that hs_compile_lit refuses (one longer than its
+// pattern length limit) is refused with Hyperscan's message.
 #include <hs/hs.h>
 
 #include <memory>
@@ -56,10 +57,22 @@ template <bool Caseless>
 struct HyperscanSearch {
   static constexpr std::string_view Name = Caseless ? "hyperscan_ci" : "hyperscan";
   static constexpr ContenderKind Kind = ContenderKind::Production;
+  // Measured on the adversarial families: its time per byte grows with the
+  // needle's length where every offset nearly matches.
+  static const char* Quadratic() { return "its confirm of a long literal grows with the needle at every near match"; }
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::EndOffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
-  static const char* Refusal(const Case&) { return nullptr; }
+  static const char* Refusal(const Case& c) {
+    return LibraryRefusal(c, Caseless, [](const Case& needle) {
+      try {
+        hyperscan::Compile(needle, Caseless);
+      } catch (const std::runtime_error& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    });
+  }
   static auto Prepare(const Case& c) {
     return [compiled = hyperscan::Compile(c, Caseless), length = static_cast<unsigned int>(c.length)](
                const char* text) {

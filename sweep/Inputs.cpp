@@ -15,10 +15,22 @@ namespace {
 // of the needles below, in either letter case.
 constexpr std::size_t SentenceLength = 175;
 
+// The repeated sentence, `length` bytes of it.
+void FillSentence(char* out, int32_t length) {
+  const std::string_view sentence(SearchText, SentenceLength);
+  for (int32_t i = 0; i < length; ++i) out[i] = sentence[static_cast<std::size_t>(i) % SentenceLength];
+}
+
 // Needles of the found and absent families, by length: a byte that the
 // sentence never holds, then growing prefixes of the words around the
-// benchmark's "wings", up to the benchmark's 42-byte LongPattern.
-std::string_view SentenceNeedle(int32_t length) {
+// benchmark's "wings", up to the benchmark's 42-byte LongPattern; a longer
+// one is LongPattern followed by the sentence written backwards, repeated:
+// bytes of the same prose that begin where the sentence never does ("ve
+// wings"), so that the needle occurs nowhere in the repeated sentence, and
+// whose tail is no stretch of the text (the sentence forwards would be: a
+// backward verify would then run through most of the needle once a
+// sentence).
+std::string SentenceNeedle(int32_t length) {
   switch (length) {
     case 1:
       return "z";
@@ -29,8 +41,42 @@ std::string_view SentenceNeedle(int32_t length) {
     case 16:
       return "wings and fly li";
     default:
-      return std::string_view(LongPattern, static_cast<std::size_t>(length));
+      break;
   }
+  const std::size_t longPattern = std::strlen(LongPattern);
+  if (static_cast<std::size_t>(length) <= longPattern)
+    return std::string(LongPattern, static_cast<std::size_t>(length));
+  std::string needle(static_cast<std::size_t>(length), '\0');
+  std::memcpy(needle.data(), LongPattern, longPattern);
+  for (std::size_t i = longPattern; i < needle.size(); ++i)
+    needle[i] = SearchText[SentenceLength - 1 - (i - longPattern) % SentenceLength];
+  return needle;
+}
+
+// The adversarial families' needles (Inputs.h): one "b" in a run of "a" (in
+// the middle for adv_pair, second for adv_shift, last for patho), or the
+// period "ab" ended by a "c".
+std::string AdversaryNeedle(Family family, int32_t length) {
+  const auto n = static_cast<std::size_t>(length);
+  std::string needle(n, 'a');
+  switch (family) {
+    case Family::Pathological:
+      needle[n - 1] = 'b';
+      break;
+    case Family::PairMiddle:
+      needle[n / 2] = 'b';
+      break;
+    case Family::ShiftOne:
+      if (n > 1) needle[1] = 'b';
+      break;
+    case Family::Periodic:
+      for (std::size_t i = 1; i < n; i += 2) needle[i] = 'b';
+      needle[n - 1] = 'c';
+      break;
+    default:
+      break;
+  }
+  return needle;
 }
 
 Text Allocate(int32_t length) {
@@ -48,12 +94,6 @@ Text Allocate(int32_t length) {
 
 char* Writable(Text& text) { return text.storage.get() + (text.bytes - text.storage.get()); }
 
-// The repeated sentence, `length` bytes of it.
-void FillSentence(char* out, int32_t length) {
-  const std::string_view sentence(SearchText, SentenceLength);
-  for (int32_t i = 0; i < length; ++i) out[i] = sentence[static_cast<std::size_t>(i) % SentenceLength];
-}
-
 void FillRandom(char* out, int32_t length) {
   // One fixed seed per size, so that every run searches the same bytes.
   std::mt19937 generator(static_cast<uint32_t>(length));
@@ -66,7 +106,7 @@ Text MakeText(Family family, int32_t size, int32_t needleLength) {
   char* out = Writable(text);
   switch (family) {
     case Family::Found: {
-      const std::string_view needle = SentenceNeedle(needleLength);
+      const std::string needle = SentenceNeedle(needleLength);
       FillSentence(out, size);
       std::memcpy(out + size - needleLength, needle.data(), needle.size());
       break;
@@ -74,22 +114,31 @@ Text MakeText(Family family, int32_t size, int32_t needleLength) {
     case Family::Absent:
       FillSentence(out, size);
       break;
-    case Family::Pathological:
-      std::memset(out, 'a', static_cast<std::size_t>(size));
-      out[size - 1] = 'b';
-      break;
     case Family::Random:
       FillRandom(out, size);
       break;
+    case Family::Pathological:
+    case Family::PairMiddle:
+    case Family::ShiftOne:
+    case Family::Periodic: {
+      // The filler the needle nearly matches everywhere, then the needle.
+      if (family == Family::Periodic)
+        for (int32_t i = 0; i < size; ++i) out[i] = i % 2 == 0 ? 'a' : 'b';
+      else
+        std::memset(out, 'a', static_cast<std::size_t>(size));
+      const std::string needle = AdversaryNeedle(family, needleLength);
+      std::memcpy(out + size - needleLength, needle.data(), needle.size());
+      break;
+    }
   }
   out[size] = '\0';
   return text;
 }
 
-// Found and pathological texts are made per needle length; absent and random
+// Found and adversarial texts are made per needle length; absent and random
 // texts are shared by every needle of their size.
 int32_t CacheKeyLength(Family family, int32_t needleLength) {
-  return family == Family::Found || family == Family::Pathological ? needleLength : 0;
+  return family == Family::Found || Adversarial(family) ? needleLength : 0;
 }
 }  // namespace
 
@@ -103,8 +152,33 @@ std::string_view FamilyName(Family family) {
       return "patho";
     case Family::Random:
       return "random";
+    case Family::PairMiddle:
+      return "adv_pair";
+    case Family::Periodic:
+      return "adv_period";
+    case Family::ShiftOne:
+      return "adv_shift";
   }
   return "?";
+}
+
+std::string_view FamilyAim(Family family) {
+  switch (family) {
+    case Family::Pathological:
+      return "a run of a against a...ab, the mismatch at the needle's end: against a first-byte scan that "
+             "verifies forwards";
+    case Family::PairMiddle:
+      return "a run of a against a...aba...a, the b in the middle: every offset matches the first two bytes and the "
+             "last (PairBlock's probes), and a verify from either end reaches the middle";
+    case Family::Periodic:
+      return "abab... against (ab)^k then c: a periodic needle over its period, the test of Knuth-Morris-Pratt and "
+             "Two-Way; a naive forward verify compares it whole at every other offset";
+    case Family::ShiftOne:
+      return "a run of a against ab then a...a: Horspool's and the bad-character shifts stay 1, and a backward "
+             "verify runs to the second byte at every offset";
+    default:
+      return "";
+  }
 }
 
 std::string Needle(Family family, int32_t size, int32_t length, LetterCase letterCase) {
@@ -115,8 +189,10 @@ std::string Needle(Family family, int32_t size, int32_t length, LetterCase lette
       needle = SentenceNeedle(length);
       break;
     case Family::Pathological:
-      needle.assign(static_cast<std::size_t>(length - 1), 'a');
-      needle += 'b';
+    case Family::PairMiddle:
+    case Family::Periodic:
+    case Family::ShiftOne:
+      needle = AdversaryNeedle(family, length);
       break;
     case Family::Random: {
       const Text& text = CaseText(family, size, length);

@@ -1,13 +1,43 @@
 #pragma once
-// The sweep's synthetic inputs, made by the program: four families of texts
-// at the machine's sizes (Machine.h), and the needles that go with them.
+// The sweep's synthetic inputs, made by the program: texts at the machine's
+// sizes (Machine.h) in families of two groups, and the needles that go with
+// them.
 //
+// The ordinary families, where a search meets what texts usually hold:
 //   found    the benchmark's 175-byte sentence repeated, cut so that the text
 //            ends with the needle: one occurrence, at the very end
 //   absent   the same repeated sentence with no occurrence
-//   patho    "aaaa...ab" against "a...ab": every offset is a near miss
 //   random   seeded random bytes 1 to 255; the needle is the text's last bytes,
 //            so it occurs at the end and, for short needles, usually earlier
+//
+// The adversarial families, each built against one technique so that its
+// worst case shows. Each text is a filler that the needle nearly matches at
+// every offset, ending with the needle itself (one occurrence, at the very
+// end, so that a search that gives up early is wrong):
+//   patho       "aaaa...ab" against "a...ab": the mismatch at the needle's last
+//               byte. Against a first-byte scan that verifies forwards: every
+//               offset is a candidate that compares the whole needle.
+//   adv_pair    "aaaa..." against "a...aba...a", the "b" in the middle: every
+//               offset matches the needle's first two bytes and its last, the
+//               probes of PairBlock, and verifying a candidate from either end
+//               reaches the middle before it fails: half the needle per offset.
+//   adv_period  "abab..." against "abab...abc" (the needle's first bytes
+//               (ab)^k, then "c"): a periodic needle over its own period, the
+//               classic test of Knuth-Morris-Pratt and Two-Way, which must
+//               remember the period instead of starting each candidate afresh;
+//               a naive forward verify compares the whole needle at every
+//               other offset. Its last byte occurs nowhere else, so probes of
+//               the last byte and Horspool's shifts see no candidate.
+//   adv_shift   "aaaa..." against "ab" then "a...a": the needle's last bytes
+//               are the text's every byte, so Horspool's shift (by the entry
+//               of the byte under the needle's end, here "a" one place before
+//               the end) stays 1, and its backward verify runs to the
+//               needle's second byte before it fails: the whole needle per
+//               offset. Boyer-Moore's bad-character rule moves by 1 too.
+//               First-byte scans meet a candidate at every offset that fails
+//               at once.
+// Their names start with "adv_" (patho keeps its older name), so that one
+// filter selects them: --benchmark_filter=/adv_ (or /adv_pair/ for one).
 //
 // Texts are zero-terminated and start on a page (4096-byte) boundary, so that
 // a text lies at the same place within its pages in every run (heap addresses
@@ -19,20 +49,39 @@
 #include <string>
 #include <string_view>
 
-enum class Family { Found, Absent, Pathological, Random };
+enum class Family { Found, Absent, Pathological, Random, PairMiddle, Periodic, ShiftOne };
 enum class LetterCase { AsIs, Upper };
 
-inline constexpr std::array<Family, 4> Families = {Family::Found, Family::Absent, Family::Pathological,
-                                                   Family::Random};
-inline constexpr std::array<int32_t, 5> NeedleLengths = {1, 2, 5, 16, 42};
+inline constexpr std::array<Family, 7> Families = {Family::Found,      Family::Absent,   Family::Pathological,
+                                                   Family::Random,     Family::PairMiddle, Family::Periodic,
+                                                   Family::ShiftOne};
+inline constexpr std::array<int32_t, 7> NeedleLengths = {1, 2, 5, 16, 42, 256, 4096};
+
+// Whether a family is built against a technique (the reporter ranks these
+// apart from the ordinary ones: the run's context names their group).
+inline constexpr bool Adversarial(Family family) {
+  return family == Family::Pathological || family == Family::PairMiddle || family == Family::Periodic ||
+         family == Family::ShiftOne;
+}
 
 // The text sizes come from the machine (Machine.h): 256 B to 1 MiB, then a
 // size in the shared cache and one past it. The sizes past 1 MiB add
 // something new for one question, how fast a whole text is scanned, so they
 // are swept in the found family only (the needle at the very end), with a
 // short and a long needle.
+//
+// The long needles (256 and 4096 bytes) are swept on the texts of 64 KiB to
+// 1 MiB (in a core's caches and in the shared cache on common machines),
+// where the search runs past thousands of offsets rather than deciding a
+// few alignments. The adversarial families built here (adv_*) take the
+// needles of 16 bytes and more (a shorter one has no middle, no period and
+// no run to speak of) on the same texts: on smaller ones the call's fixed
+// cost hides how the worst case grows with the needle.
 inline constexpr int32_t EveryFamilyLimit = 1048576;
+inline constexpr int32_t LongNeedle = 256, LongNeedleSmallest = 65536, AdversaryShortest = 16;
 inline constexpr bool InSweep(Family family, int32_t size, int32_t needleLength) {
+  if (needleLength >= LongNeedle || (Adversarial(family) && family != Family::Pathological))
+    return needleLength >= AdversaryShortest && size >= LongNeedleSmallest && size <= EveryFamilyLimit;
   return size <= EveryFamilyLimit || (family == Family::Found && (needleLength == 5 || needleLength == 42));
 }
 
@@ -42,6 +91,8 @@ inline constexpr bool InSweep(Family family, int32_t size, int32_t needleLength)
 inline constexpr int32_t FoldingAsIsLimit = 256;
 
 std::string_view FamilyName(Family family);
+// What an adversarial family is built against, in a line ("" for the others).
+std::string_view FamilyAim(Family family);
 
 // A zero-terminated text of `length` bytes in storage of its own.
 struct Text {
@@ -56,7 +107,7 @@ struct Text {
 std::string Needle(Family family, int32_t size, int32_t length, LetterCase letterCase);
 
 // The text of a case, made on first use and kept to the end of the run (the
-// found and pathological texts depend on the needle's length; the others do
+// found and adversarial texts depend on the needle's length; the others do
 // not). The reference stays valid: texts are never moved or freed.
 const Text& CaseText(Family family, int32_t size, int32_t needleLength);
 

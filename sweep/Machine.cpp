@@ -1,8 +1,7 @@
 // The machine's caches, sizes and library variants, read once (Machine.h).
 #include "sweep/Machine.h"
 
-#include <benchmark/benchmark.h>
-
+#include "sweep/Context.h"
 #include "sweep/LibcVariant.h"
 #include "sweep/TextFile.h"
 
@@ -41,16 +40,16 @@ std::string DescribeSizes(const std::vector<int32_t>& sizes) {
 
 void RecordMachine() {
   const Machine& m = TheMachine();
-  benchmark::AddCustomContext("cache sizes", DescribeCaches(m.caches));
-  benchmark::AddCustomContext(
+  AddContext("cache sizes", DescribeCaches(m.caches));
+  AddContext(
       "size rule",
       "a text is in a cache while it fills at most half of it: core (one core's own caches), shared (the "
       "last-level cache), memory (past the caches); the largest synthetic text is the smallest power of two at "
       "least four times the last-level cache, within an eighth of the available memory and 1 GiB; sizes: " +
           DescribeSizes(m.sizes));
-  benchmark::AddCustomContext("libc", LibcVersion());
-  benchmark::AddCustomContext("strstr variant", StrstrVariant(ReadStrstrFacts()));
-  benchmark::AddCustomContext("strcasestr variant", StrcasestrVariant());
+  AddContext("libc", LibcVersion());
+  AddContext("strstr variant", StrstrVariant(ReadStrstrFacts()));
+  AddContext("strcasestr variant", StrcasestrVariant());
 }
 
 }  // namespace sweep

@@ -166,8 +166,10 @@ std::vector<ChosenNeedle> ChooseNeedles(std::string_view text) {
   const std::size_t from = text.size() - text.size() / 8;
   const std::size_t start16 = PhraseStart(text, words, from, 16);
   const std::size_t start42 = PhraseStart(text, words, from, 42);
+  const std::size_t start1024 = PhraseStart(text, words, from, 1024);
   if (start16 != std::string_view::npos) needles.push_back({"p16", std::string(text.substr(start16, 16))});
   if (start42 != std::string_view::npos) needles.push_back({"p42", std::string(text.substr(start42, 42))});
+  if (start1024 != std::string_view::npos) needles.push_back({"p1024", std::string(text.substr(start1024, 1024))});
 
   if (start16 != std::string_view::npos) {
     const std::string phrase(text.substr(start16, 16));

@@ -12,7 +12,7 @@
 // forms, which scripts without spaces use between words); they separate
 // words like ASCII punctuation does.
 //
-// The needles, for a text of n bytes; none holds a 0 or is longer than 63:
+// The needles, for a text of n bytes; none holds a 0:
 //   common  the word of 4 to 63 bytes that occurs most often as a word (ties:
 //           the one that occurs first)
 //   rare    the last word of 4 to 63 bytes that starts in the final quarter
@@ -22,6 +22,9 @@
 //           16 bytes hold no 0
 //   p42     the same rule for 42 bytes (in a text without 0s near its end,
 //           p16 is the start of p42)
+//   p1024   the same rule for 1024 bytes: a long passage (a paragraph, a
+//           function, a run of machine code), as log lines, sentences and
+//           reads are searched for
 //   none    p16 with one pair of neighbouring bytes swapped, the first pair
 //           from the start whose swap occurs nowhere in the text, not even
 //           with ASCII letters' case ignored
@@ -39,8 +42,8 @@
 #include "sweep/Reference.h"
 
 struct ChosenNeedle {
-  std::string name;   // common, rare, p16, p42, none (and *_swap)
-  std::string bytes;  // 1 to 63 bytes, no 0
+  std::string name;   // common, rare, p16, p42, p1024, none (and *_swap)
+  std::string bytes;  // no 0; a word at most 63 bytes, a phrase its length
 };
 
 // The needles of text in the order above, those the text can give.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -51,8 +52,31 @@ TEST(ChooseNeedles, PhrasesStartAtTheFirstWordAfterSevenEighths) {
   const auto needles = ByName(ChooseNeedles(text));
   EXPECT_EQ(needles.at("p16"), "adipiscing elit,");
   EXPECT_EQ(needles.at("p42"), "adipiscing elit, sed do eiusmod tempor inc");
+  // Fewer than 1024 bytes after it: no long phrase.
+  EXPECT_EQ(needles.count("p1024"), 0u);
   // The first swap of neighbours already occurs nowhere.
   EXPECT_EQ(needles.at("none"), "daipiscing elit,");
+}
+
+TEST(ChooseNeedles, TheLongPhraseTakesTheFirstWordStartWithRoomForIt) {
+  // 8200 bytes of six-byte words ("w0000 w0001 ..."); 7n/8 at 7175, inside
+  // the word at 7170, so the first word start after it is 7176, and its 1024
+  // bytes end at the text's end.
+  std::string text;
+  for (int i = 0; text.size() < 8200; ++i) {
+    char word[8];
+    std::snprintf(word, sizeof word, "w%04d ", i % 10000);
+    text += word;
+  }
+  text.resize(8200);
+  const auto needles = ByName(ChooseNeedles(text));
+  ASSERT_EQ(needles.count("p1024"), 1u);
+  EXPECT_EQ(needles.at("p1024"), text.substr(7176, 1024));
+  // A 0 within the 1024 bytes after a word start moves the phrase on to the
+  // next word start whose 1024 bytes hold none; too close to the end: none.
+  std::string zero = text;
+  zero[7176 + 500] = '\0';
+  EXPECT_EQ(ByName(ChooseNeedles(zero)).count("p1024"), 0u);
 }
 
 TEST(ChooseNeedles, TheAbsentNeedleIsAbsentWithCaseIgnoredToo) {
@@ -75,7 +99,7 @@ TEST(ChooseNeedles, BinaryTextsHaveAsciiWordsAndPhrasesWithoutZeros) {
   EXPECT_EQ(named.at("common"), "memcpy");
   for (const ChosenNeedle& n : needles) {
     EXPECT_EQ(n.bytes.find('\0'), std::string::npos) << n.name;
-    EXPECT_LE(n.bytes.size(), 63u);
+    EXPECT_LE(n.bytes.size(), n.name[0] == 'p' ? 1024u : 63u);
   }
 }
 

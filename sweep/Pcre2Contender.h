@@ -5,7 +5,9 @@
 // own; each timed call is one pcre2_jit_match over the whole text. The result
 // is PCRE2's: the match's start offset (ovector[0]), or PCRE2_ERROR_NOMATCH
 // (-1). Without PCRE2_UTF and with the built-in character tables, the
-// caseless variant folds ASCII letters only.
+// caseless variant folds ASCII letters only. A needle that pcre2_compile
+// refuses (a compiled pattern past the library's size limit) is refused with
+// PCRE2's message.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -54,10 +56,26 @@ template <bool Caseless>
 struct Pcre2JitSearch {
   static constexpr std::string_view Name = Caseless ? "pcre2_jit_ci" : "pcre2_jit";
   static constexpr ContenderKind Kind = ContenderKind::Production;
+  static const char* Quadratic() { return "it matches the literal afresh from every start its scan proposes"; }
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
-  static const char* Refusal(const Case&) { return nullptr; }
+  static const char* Refusal(const Case& c) {
+    return LibraryRefusal(c, Caseless, [](const Case& needle) {
+      int error = 0;
+      PCRE2_SIZE at = 0;
+      pcre2_code* code =
+          pcre2_compile(reinterpret_cast<PCRE2_SPTR>(needle.needle), static_cast<PCRE2_SIZE>(needle.needleLength),
+                        PCRE2_LITERAL | (Caseless ? PCRE2_CASELESS : 0u), &error, &at, nullptr);
+      if (code != nullptr) {
+        pcre2_code_free(code);
+        return std::string();
+      }
+      PCRE2_UCHAR message[256];
+      pcre2_get_error_message(error, message, sizeof message);
+      return std::string("pcre2_compile: ") + reinterpret_cast<const char*>(message);
+    });
+  }
   static auto Prepare(const Case& c) {
     return [compiled = pcre2::Compile(c, Caseless), length = static_cast<PCRE2_SIZE>(c.length)](const char* text) {
       const int rc = pcre2_jit_match(compiled->code, reinterpret_cast<PCRE2_SPTR>(text), length, 0, 0,

@@ -4,7 +4,9 @@
 // each timed call is one unanchored RE2::Match over the whole text asking for
 // the match's bounds. The result is the match's start address, or null. The
 // caseless variant folds as RE2 does on Latin-1: the ASCII letters and the
-// Latin-1 letters 0xC0-0xDE with 0xE0-0xFE (not 0xD7 and 0xF7).
+// Latin-1 letters 0xC0-0xDE with 0xE0-0xFE (not 0xD7 and 0xF7). A needle
+// RE2 cannot compile (a program past its memory budget) is refused with
+// RE2's message.
 #include <re2/re2.h>
 
 #include <memory>
@@ -19,10 +21,23 @@ template <bool Caseless>
 struct Re2Search {
   static constexpr std::string_view Name = Caseless ? "re2_ci" : "re2";
   static constexpr ContenderKind Kind = ContenderKind::Production;
+  // Where a long needle's automaton states outgrow the DFA's memory budget,
+  // RE2 falls back to its NFA, which steps through the needle's states at
+  // every text byte.
+  static const char* Quadratic() { return "past its DFA's memory, its NFA steps through the needle at every byte"; }
   static constexpr Match Rule = Caseless ? Match::Latin1Fold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::Lengths;
-  static const char* Refusal(const Case&) { return nullptr; }
+  static const char* Refusal(const Case& c) {
+    return LibraryRefusal(c, Caseless, [](const Case& needle) {
+      try {
+        Compile(needle);
+      } catch (const std::runtime_error& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    });
+  }
   static std::shared_ptr<const RE2> Compile(const Case& c) {
     RE2::Options options;
     options.set_literal(true);

@@ -37,6 +37,35 @@ TEST(InstalledVersion, ReadsInstalledPackagesOnly) {
   EXPECT_EQ(InstalledVersion(status, "gone"), "");
   EXPECT_EQ(InstalledVersion(status, "alp"), "");
   EXPECT_EQ(InstalledVersion(folder.Path() + "/none", "alpha"), "");
+  // Only "install ok installed" is installed; a package of two
+  // architectures is installed when one of its stanzas is.
+  const std::string states = folder.Write("states",
+                                          "Package: half\n"
+                                          "Status: install ok half-installed\n"
+                                          "Version: 1\n"
+                                          "\n"
+                                          "Package: purged\n"
+                                          "Status: purge ok not-installed\n"
+                                          "Version: 2\n"
+                                          "\n"
+                                          "Package: multi\n"
+                                          "Status: deinstall ok config-files\n"
+                                          "Architecture: i386\n"
+                                          "Version: 3\n"
+                                          "\n"
+                                          "Package: multi\n"
+                                          "Status: install ok installed\n"
+                                          "Architecture: amd64\n"
+                                          "Version: 3\n"
+                                          "\n"
+                                          "Package: last\n"
+                                          "Status: install ok unpacked\n"
+                                          "Version: 4\n");
+  const struct {
+    const char* package;
+    const char* version;
+  } cases[] = {{"half", ""}, {"purged", ""}, {"multi", "3"}, {"last", ""}};
+  for (const auto& c : cases) EXPECT_EQ(InstalledVersion(states, c.package), c.version) << c.package;
 }
 
 TEST(CutSizes, FixedSizesAndTheLargestPowerOfTwo) {
@@ -96,7 +125,7 @@ TEST(LoadRealTexts, ConcatenatesCutsAndLeavesOutWithAReason) {
 
 TEST(LoadRealTexts, TheInstalledTextsGiveEveryNeedle) {
   // On this machine's own texts (those installed): the rule must find all
-  // five needles, each searchable, and the rare and absent ones must be so.
+  // six needles (five in machine code), each searchable, and the rare and absent ones must be so.
   const RealTexts loaded = LoadRealTexts();
   for (const std::string& reason : loaded.leftOut) std::printf("%s\n", reason.c_str());
   for (const RealText& text : loaded.texts) {
@@ -117,7 +146,11 @@ TEST(LoadRealTexts, TheInstalledTextsGiveEveryNeedle) {
         EXPECT_GE(count, 1) << text.name << " " << n.name;
       }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"common", "rare", "p16", "p42", "none"})) << text.name;
+    // Machine code has no 1024 bytes without a 0 after its first word start
+    // past 7/8: no long phrase there.
+    std::vector<std::string> want{"common", "rare", "p16", "p42", "p1024", "none"};
+    if (text.name == "elf") want.erase(want.begin() + 4);
+    EXPECT_EQ(names, want) << text.name;
   }
 }
 

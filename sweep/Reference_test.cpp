@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "search/search.h"
+#include "testsupport/TestStrings.h"
 
 namespace {
 
@@ -105,6 +108,51 @@ TEST(Reference, FirstOccurrenceUnderEachRule) {
     for (int r = 0; r < 5; ++r)
       EXPECT_EQ(FirstOccurrence(s.text, s.needle, Rules[r]), want[r])
           << RuleNames[r] << " text \"" << s.text << "\" needle \"" << s.needle << "\"";
+  }
+}
+
+// The plain definition the mapped search must equal: every offset in turn,
+// byte by byte under SameByte, the terminator a 0 after the text.
+int64_t ByteByByte(std::string_view text, std::string_view needle, Match match, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    std::size_t k = 0;
+    while (k < needle.size() && at + k <= text.size()) {
+      const unsigned char byte = at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
+      if (!SameByte(byte, static_cast<unsigned char>(needle[k]), match, k)) break;
+      ++k;
+    }
+    if (k == needle.size()) return static_cast<int64_t>(at);
+  }
+  return -1;
+}
+
+// Seeded random texts over bytes that the rules fold onto each other (a
+// needle's space meets the folded terminator), needles cut from them or
+// drawn alike: the first occurrence and the count agree with the byte-by-byte
+// definition under every rule.
+TEST(Reference, MappedSearchIsTheByteByByteSearch) {
+  const unsigned seed = 2212;
+  std::mt19937 rng(seed);
+  const std::string alphabet = "aAb @`\xC0\xE0";
+  for (int trial = 0; trial < 20000; ++trial) {
+    const std::string text = RandomString(rng, rng() % 40, alphabet);
+    std::string needle = RandomString(rng, rng() % 7, alphabet);
+    if (!text.empty() && rng() % 2) {
+      const std::size_t at = rng() % text.size();
+      needle = text.substr(at, rng() % (text.size() - at + 1));
+      if (rng() % 2) needle += ' ';
+    }
+    for (int r = 0; r < 5; ++r) {
+      SCOPED_TRACE(std::string(RuleNames[r]) + " seed " + std::to_string(seed) + " trial " + std::to_string(trial) +
+                   " text " + Hex(text) + "needle " + Hex(needle));
+      ASSERT_EQ(FirstOccurrence(text, needle, Rules[r]), ByteByByte(text, needle, Rules[r], 0));
+      int64_t count = 0;
+      if (!needle.empty())
+        for (int64_t at = ByteByByte(text, needle, Rules[r], 0); at >= 0;
+             at = ByteByByte(text, needle, Rules[r], static_cast<std::size_t>(at) + needle.size()))
+          ++count;
+      ASSERT_EQ(CountOccurrencesFrom(text, needle, Rules[r]), count);
+    }
   }
 }
 

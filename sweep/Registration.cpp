@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "driver/BenchText.h"
+#include "sweep/Context.h"
 #include "sweep/EveryOccurrence.h"
 #include "sweep/Inputs.h"
 #include "sweep/Machine.h"
@@ -39,27 +43,29 @@ double Minimum(const std::vector<double>& values) {
 namespace {
 
 // Needles live as long as the run: the registered cases point into them.
-// Each has a 64-byte slot of its own in page-aligned blocks, so that a needle
-// lies at the same place within its page in every run (heap addresses move
-// from run to run).
-const char* KeepNeedle(const std::string& needle) {
-  constexpr std::size_t Slot = 64, Page = 4096;
-  static std::vector<std::unique_ptr<char[]>> blocks;
-  static std::size_t used = Page;
-  if (needle.size() >= Slot) {
-    std::fprintf(stderr, "searchsweep: needle of %zu bytes is too long\n", needle.size());
-    std::abort();
+// Each distinct needle has storage of its own, whole pages that start on a
+// page boundary, the needle at its start and its terminator after it, so
+// that a needle lies at the same place within its page in every run (heap
+// addresses move from run to run) whatever its length. The same bytes asked
+// for again (the same needle for another contender) are the same storage:
+// every contender of a case reads its needle at the same address.
+const char* KeepNeedle(std::string_view needle) {
+  constexpr std::size_t Page = 4096;
+  struct Free {
+    void operator()(char* pages) const { std::free(pages); }
+  };
+  // Keyed by a view of the kept bytes themselves: a long needle is held once.
+  static std::map<std::string_view, std::unique_ptr<char, Free>> kept;
+  auto found = kept.find(needle);
+  if (found == kept.end()) {
+    const std::size_t pages = (needle.size() + 1 + Page - 1) / Page;
+    char* storage = static_cast<char*>(std::aligned_alloc(Page, pages * Page));
+    if (storage == nullptr) throw std::bad_alloc();
+    std::memcpy(storage, needle.data(), needle.size());
+    storage[needle.size()] = '\0';
+    found = kept.emplace(std::string_view(storage, needle.size()), std::unique_ptr<char, Free>(storage)).first;
   }
-  if (used == Page) {
-    blocks.push_back(std::make_unique<char[]>(2 * Page));
-    used = 0;
-  }
-  char* block = blocks.back().get();
-  block += (Page - reinterpret_cast<uintptr_t>(block) % Page) % Page;
-  char* slot = block + used;
-  used += Slot;
-  std::memcpy(slot, needle.c_str(), needle.size() + 1);
-  return slot;
+  return found->second.get();
 }
 
 // The largest text a contender is swept on (Contenders.h).
@@ -76,6 +82,30 @@ std::string CaseName(std::string_view contender, Family family, std::string_view
          std::to_string(size);
 }
 
+// The cap on a contender whose worst case is quadratic (Contenders.h:
+// Quadratic) in the adversarial families, which are built to make candidates
+// verify at length: a case whose text's length times its needle's, the byte
+// compares of that worst case, passes 2^26 is refused with the reason. Past
+// the cap a call costs a tenth of a second or more at a compare a cycle, and
+// a case makes a dozen calls and more; within it lie the 16- and 42-byte
+// needles at every size and the 256-byte one at 64 KiB, so that how the
+// worst case grows still shows. On the ordinary families a
+// candidate fails within a few bytes: no cap there.
+inline constexpr int64_t QuadraticCap = int64_t{1} << 26;
+
+template <Contender C>
+std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
+  if constexpr (requires { C::Quadratic(); }) {
+    const int64_t compares = int64_t{size} * length;
+    const char* why = C::Quadratic();
+    if (why != nullptr && Adversarial(family) && compares > QuadraticCap)
+      return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " +
+             std::to_string(length) + " = " + std::to_string(compares) +
+             " byte compares at worst, past the cap of 2^26 on the adversarial families";
+  }
+  return "";
+}
+
 // A synthetic needle's bytes for the context, "needle FAMILY/SIZE/NAME",
 // once however many contenders take it.
 void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
@@ -84,7 +114,8 @@ void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
 }
 
 // One contender on every family, size and needle length (Inputs.h: the texts
-// past the caches only in the found family, with the 5- and 42-byte needles).
+// past the caches only in the found family, with the 5- and 42-byte needles;
+// the long needles and the adversarial families at 64 KiB and 1 MiB).
 // Case-folding contenders get the needle with a-z raised to A-Z ("uc"), so
 // that every letter must be folded to match; on the smallest texts also as it
 // occurs in the text ("lc"), which shows what folding costs them.
@@ -102,25 +133,34 @@ void RegisterSweep() {
           if (!InSweep(family, size, length)) continue;
           if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
           if (size > SizeLimit<C>()) continue;
+          const std::string name = CaseName(C::Name, family, needleName, size);
+          if (std::string why = QuadraticRefusal<C>(family, size, length); !why.empty()) {
+            SkippedCases().push_back({name, std::move(why)});
+            continue;
+          }
           const Text& text = CaseText(family, size, length);
           const std::string bytes = Needle(family, size, length, letterCase);
           RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
           const char* needle = KeepNeedle(bytes);
-          Register<C>(CaseName(C::Name, family, needleName, size), Case{text.bytes, text.length, needle, length});
+          Register<C>(name, Case{text.bytes, text.length, needle, length});
         }
       }
 }
 
 // The floor on every text size of every family, once per text ("any"
-// needle: it searches for none).
+// needle: it searches for none). Where a family makes a text per needle
+// length, the floor reads the one of its shortest needle at that size: the
+// floor's time does not depend on the bytes.
 template <Contender C>
 void RegisterFloor() {
   for (Family family : Families)
-    for (int32_t size : TheMachine().sizes) {
-      if (!InSweep(family, size, 5)) continue;
-      const Text& text = CaseText(family, size, 5);
-      Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0});
-    }
+    for (int32_t size : TheMachine().sizes)
+      for (int32_t length : NeedleLengths) {
+        if (!InSweep(family, size, length)) continue;
+        const Text& text = CaseText(family, size, length);
+        Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0});
+        break;
+      }
 }
 
 // A call on the benchmark's own text (SearchText, 16-byte aligned), with one
@@ -260,8 +300,11 @@ void RegisterSynthetic() {
     else
       RegisterSweep<C>();
   });
+  // The first word is the text's group, which the reporter ranks by.
   for (Family family : Families)
-    Contexts().push_back({"text " + std::string(FamilyName(family)), "synthetic, made by the program"});
+    Contexts().push_back({"text " + std::string(FamilyName(family)),
+                          Adversarial(family) ? "adversarial, made by the program: " + std::string(FamilyAim(family))
+                                              : std::string("synthetic, made by the program")});
 }
 
 }  // namespace
@@ -338,8 +381,8 @@ void RegisterAll(SweepSet set, const UserText* file) {
 
 void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
-    benchmark::AddCustomContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
-    benchmark::AddCustomContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
+    AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
+    AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
   });
 }
 

@@ -288,9 +288,6 @@ std::string ZeroByteRefusal(std::string_view text) {
 
 std::string NeedleProblem(std::string_view needle, int64_t textLength) {
   if (needle.empty()) return "the needle is empty: every search would match at offset 0";
-  if (needle.size() > MaxNeedleLength)
-    return "the needle is " + std::to_string(needle.size()) + " bytes long; the sweep takes at most " +
-           std::to_string(MaxNeedleLength) + " (it keeps each needle, zero-terminated, in a 64-byte slot)";
   if (const int64_t zero = FirstZero(needle); zero >= 0)
     return "the needle holds a zero byte at offset " + std::to_string(zero) +
            "; needles are passed zero-terminated, so it would end there";

@@ -21,11 +21,6 @@
 // round up, one to align the start).
 inline constexpr int64_t MaxIndexedLength = INT32_MAX - 2 * 4096;
 
-// The longest needle the sweep takes: it keeps each needle, with its
-// terminator, in a 64-byte slot of its own, so that the needle lies at the
-// same place within its page in every run.
-inline constexpr std::size_t MaxNeedleLength = 63;
-
 // `bytes` copied into storage of its own that starts on a page boundary and
 // ends with a 0 past the last byte. Needs bytes.size() <= MaxIndexedLength.
 // Throws std::bad_alloc when the storage cannot be had.
@@ -86,5 +81,7 @@ int64_t FirstZero(std::string_view text);
 std::string ZeroByteRefusal(std::string_view text);
 
 // What is wrong with a needle given for a text of textLength bytes, or ""
-// when the sweep can search for it.
+// when the sweep can search for it. A needle may be as long as the text (the
+// sweep keeps each needle in whole pages of its own); a contender that
+// cannot take one that long is refused for it with its reason.
 std::string NeedleProblem(std::string_view needle, int64_t textLength);

@@ -216,11 +216,9 @@ TEST(NeedleProblem, RefusesNeedlesTheSweepCannotSearchFor) {
     std::string problem;
   } cases[] = {
       {"word", 100, ""},
-      {std::string(63, 'n'), 63, ""},
+      // as long as the text, far past a short slot: the sweep takes it
+      {std::string(70000, 'n'), 70000, ""},
       {"", 100, "the needle is empty: every search would match at offset 0"},
-      {std::string(64, 'n'), 1000,
-       "the needle is 64 bytes long; the sweep takes at most 63 (it keeps each needle, zero-terminated, in a "
-       "64-byte slot)"},
       {std::string("ab\0c", 4), 100,
        "the needle holds a zero byte at offset 2; needles are passed zero-terminated, so it would end there"},
       {"needle", 5, "the needle is 6 bytes long, longer than the text (5 bytes): it cannot occur"},

@@ -39,6 +39,7 @@
 
 #include "sweep/CaseRun.h"
 #include "sweep/Console.h"
+#include "sweep/Context.h"
 #include "sweep/Flags.h"
 #include "sweep/Host.h"
 #include "sweep/Registration.h"
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
   std::string error;
   const std::optional<SweepFlags> flags = TakeSweepFlags(args, error);
   if (!flags) return Refuse(error);
+  // The user's context pairs, recorded first: a key the sweep writes itself
+  // is then refused below rather than kept in the user's value.
+  if (const std::string problem = TakeGivenContext(args); !problem.empty()) return Refuse(problem);
   SweepSet set = flags->real ? SweepSet::Real : SweepSet::Default;
   // The user's own text, read and checked before anything else is done, so
   // that a bad input costs no calibration and gets its message at once.
@@ -245,10 +249,10 @@ int main(int argc, char** argv) {
     if (pinned < 0)
       std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", flags->cpu.c_str());
   }
-  benchmark::AddCustomContext("pinned to processor", host::PinnedContext(pinned));
+  AddContext("pinned to processor", host::PinnedContext(pinned));
   if (flags->quick)
-    benchmark::AddCustomContext("quick", "--sweep_quick: " + repetitions.substr(2) + " " + minTime.substr(2) +
-                                             " unless the command line set them");
+    AddContext("quick", "--sweep_quick: " + repetitions.substr(2) + " " + minTime.substr(2) +
+                            " unless the command line set them");
 
   run.gate.Calibrate();
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
@@ -257,7 +261,7 @@ int main(int argc, char** argv) {
   int skipped = 0;
   for (const Skipped& s : SkippedCases()) {
     if (!filter.Selects(s.name)) continue;
-    benchmark::AddCustomContext("skipped " + s.name, s.reason);
+    AddContext("skipped " + s.name, s.reason);
     ++skipped;
   }
   int selected = 0;
@@ -268,10 +272,20 @@ int main(int argc, char** argv) {
     }
   // Added once the cases are prepared, so that they take no heap between the
   // cases' texts, states and searchers.
-  benchmark::AddCustomContext("address randomisation", host::RandomisationContext());
+  AddContext("address randomisation", host::RandomisationContext());
   RecordKinds();
   RecordMachine();
-  for (const auto& [key, value] : Contexts()) benchmark::AddCustomContext(key, value);
+  for (const auto& [key, value] : Contexts()) AddContext(key, value);
+  // A key written twice would keep one writer's value under the other's
+  // name: no case runs then.
+  if (!RunContext().Clashes().empty()) {
+    bool given = false;
+    for (const ContextClash& clash : RunContext().Clashes()) {
+      std::fprintf(stderr, "searchsweep: %s\n", ContextKeys::Describe(clash).c_str());
+      given = given || clash.keptGiven || clash.refusedGiven;
+    }
+    return given ? ExitRefused : ExitFailedCase;
+  }
 
   const bool ownFile = !outFile.empty() && (outFormat.empty() || outFormat == "json");
   Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);

@@ -2,8 +2,10 @@
 through the make rule.
 
 Every bad input must give a message on stderr that says what is wrong and
-exit 2 before any case runs, never crash. A good run on a small file (and on
-one holding zero bytes, and on a /proc file whose length reads 0) must
+exit 2 before any case runs, never crash (a context key given with
+--benchmark_context that the sweep writes too among them). A good run on a
+small file (and on one holding zero bytes, and on a /proc file whose length
+reads 0) must
 validate every case of both kinds, record the file and its needles in the
 context, and list the refused cases. A wrong result exits 1 (a memmem that
 gets one needle wrong is preloaded). Through make, needles with quotes, '$'
@@ -82,11 +84,12 @@ class BadInput(unittest.TestCase):
             (["--sweep_text=/dev/null"], "not a regular file"),
             ([f"--sweep_text={big}"], "more than the sweep takes: at most"),
             (["--sweep_text="], "--sweep_text needs a file"),
+            (["--sweep_text"], "--sweep_text needs a file"),
+            ([f"--sweep_text={self.small}", f"--sweep_text={self.small}"], "--sweep_text takes one file; it was given 2"),
             ([f"--sweep_text={self.small}", "--sweep_needle="], "the needle is empty"),
             ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--sweep_needle=" + "x" * 50],
              "--sweep_needle number 2"),
             ([f"--sweep_text={self.small}", "--sweep_needle=" + "x" * 50], "longer than the text (43 bytes)"),
-            ([f"--sweep_text={self.small}", "--sweep_needle=" + "y" * 64], "the sweep takes at most 63"),
             ([f"--sweep_text={short}"], "the needle rule finds no needle"),
             (["--sweep_needle=cat"], "--sweep_needle needs --sweep_text=FILE"),
             ([f"--sweep_text={self.small}", "--sweep_set=real"], "takes no --sweep_set"),
@@ -100,10 +103,24 @@ class BadInput(unittest.TestCase):
             (["--sweep_foo=1"], "unknown flag '--sweep_foo'"),
             (["--sweep_cpu=x"], "--sweep_cpu takes a processor number, any or none"),
             (["--benchmark_foo=1"], "unrecognized command-line flag: --benchmark_foo"),
+            # a context key the sweep writes itself, or Google Benchmark does,
+            # would leave the file with one writer's value under the other's name
+            (["--benchmark_context=libc=mine", "--benchmark_filter=^plan/floor_strlen$"],
+             "the context key 'libc' is written twice: 'mine' (from --benchmark_context) and 'glibc"),
+            (["--benchmark_context=date=today", "--benchmark_filter=^plan/floor_strlen$"],
+             "the context key 'date' is written twice"),
+            ([f"--sweep_text={self.small}", "--sweep_needle=cat", "--benchmark_context=a=1,needle file/needle1=x"],
+             "the context key 'needle file/needle1' is written twice"),
+            (["--benchmark_context=oops"], "--benchmark_context takes KEY=VALUE pairs"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
                 self.expect_refused(args, message)
+
+    def test_help_states_the_limits(self):
+        result = run(["--help"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("at most as long as FILE", " ".join(result.stdout.split()))
 
     @unittest.skipUnless(os.geteuid() != 0 or shutil.which("setpriv"), "root without setpriv reads every file")
     def test_unreadable_file(self):
@@ -214,6 +231,19 @@ class GoodRun(unittest.TestCase):
         self.assertIn(f"skipped InStringV/file/needle1/{size}/all", context)
         # nothing but the file: no synthetic or real text, no plan
         self.assertTrue(all(name.split("/")[1] == "file" for name in runs), list(runs))
+
+    def test_needle_past_a_librarys_limit_refuses_that_contender_only(self):
+        # A 20000-byte needle, the text's own last bytes: past Hyperscan's
+        # pattern length limit, within every other contender's.
+        words = b"".join(b"line %06d of a long log\n" % i for i in range(2000))
+        needle = words[-20000:].decode()
+        _, context, runs = self.sweep(words, [needle])
+        size = len(words)
+        self.assertIn("the library refuses this 20000-byte needle: hs_compile_lit:",
+                      context.get(f"skipped hyperscan/file/needle1/{size}", ""))
+        self.assertEqual(runs[f"memmem/file/needle1/{size}"]["label"], f"at {size - 20000}")
+        self.assertEqual(runs[f"finstr/file/needle1/{size}/all"]["count"], 1)
+        self.assertTrue(context["needle file/needle1"].startswith("g log\\x0aline 001231 of a long log"))
 
     def test_zero_bytes_refuse_zero_terminated_contenders(self):
         text = b"\x7fELF\x00\x00abcd\x00abcd\x00\x00abc"

@@ -8,7 +8,8 @@ bytes it had to read), so that its place against the floor line is the one
 measured in the same moment.
 
     size_chart    cycles/B against text size, one synthetic family, one needle
-    needle_chart  cycles/B against needle length, one family at one size
+    needle_chart  cycles/B against needle length, one family at one size (the
+                  found family's and each adversarial family's at 64 KiB)
     text_chart    cycles/B by needle, one text at its largest size, first or
                   every occurrence
     ladder_chart  cycles/B against text size of one technique's forms by
@@ -320,8 +321,20 @@ def charts(results, base):
         script = ladder_chart(results, path)
         if script is not None:
             out.append((path, script))
+    # An adversarial family built against a technique (patho has its size
+    # chart above): how its worst case grows with the needle, at the
+    # leaderboards' size when it has it (where the quadratic contenders still
+    # run the 256-byte needle), else its largest.
     for text in texts:
-        if results.text_group(text) == rules.SYNTHETIC:
+        if results.text_group(text) != rules.ADVERSARIAL or text in rules.SYNTHETIC_TEXTS:
+            continue
+        sizes = {c.parsed.size for c in results.figured() if c.parsed.parsed and c.parsed.text == text}
+        size = rules.LEADERBOARD_SIZE if rules.LEADERBOARD_SIZE in sizes else max(sizes)
+        safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
+        path = f"{base}-{safe}.png"
+        out.append((path, needle_chart(results, text, size, path)))
+    for text in texts:
+        if results.text_group(text) in (rules.SYNTHETIC, rules.ADVERSARIAL):
             continue
         safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
         for every in (False, True):

@@ -19,6 +19,11 @@ same cases. So a ranking has two tables:
            score over the same cases: a head-to-head on what it could take
 The benchmark's own calls (plan/) are not ranked: their labels are not
 contenders' names.
+
+The adversarial families (the text group "adversarial": each built against
+one technique) are kept out of every scope above and ranked on their own in
+the scope "Worst inputs" (WORST_SCOPE), beside each contender's worst case
+among them: its largest ratio to the floor on the same text (worst_cases).
 """
 import math
 
@@ -133,9 +138,15 @@ def genre_scopes(results):
     return out
 
 
-def rank(results, belongs, folding):
+# The adversarial families, ranked apart from every other scope.
+WORST_SCOPE = ("Worst inputs", lambda name, group: group == rules.ADVERSARIAL)
+
+
+def rank(results, belongs, folding, adversarial=False):
     """The Ranking of the exact (folding False) or case-folding contenders
-    over the ranked cases for which belongs(name, text group) holds."""
+    over the ranked cases for which belongs(name, text group) holds, among
+    the adversarial families' cases when `adversarial` is true and among the
+    others when not."""
     ranking = Ranking(folding)
     standings = {}
 
@@ -145,9 +156,11 @@ def rank(results, belongs, folding):
         return standings[contender]
 
     def ranked(name):
-        return (name.parsed and results.kind(name.contender) != rules.FLOOR
-                and results.folding(name.contender) == folding
-                and belongs(name, results.text_group(name.text)))
+        if not name.parsed or results.kind(name.contender) == rules.FLOOR:
+            return False
+        group = results.text_group(name.text)
+        return (results.folding(name.contender) == folding and (group == rules.ADVERSARIAL) == adversarial
+                and belongs(name, group))
 
     cases = {}
     for case in results.cases.values():
@@ -186,3 +199,36 @@ def rank(results, belongs, folding):
             if s.ratios:
                 s.leader = (leader.contender, leader.score_over({c for c, _ in s.ratios}))
     return ranking
+
+
+class Worst:
+    """A contender's worst case among the adversarial families: the case's
+    parsed name and its ratio to the floor on the same text and size."""
+
+    def __init__(self, name, ratio):
+        self.name = name
+        self.ratio = ratio
+
+
+def worst_cases(results):
+    """{contender: Worst} over the adversarial families' cases with a figure
+    whose text and size have a floor: the case with the largest ratio to it,
+    the first such in the file."""
+    floors = {}
+    for case in results.figured():
+        n = case.parsed
+        if n.parsed and results.kind(n.contender) == rules.FLOOR and case.per_call is not None:
+            floors.setdefault((n.text, n.size, n.every), case.per_call)
+    worst = {}
+    for case in results.figured():
+        n = case.parsed
+        if (not n.parsed or results.kind(n.contender) == rules.FLOOR or case.per_call is None
+                or results.text_group(n.text) != rules.ADVERSARIAL):
+            continue
+        floor = floors.get((n.text, n.size, n.every))
+        if floor is None:
+            continue
+        ratio = case.per_call / floor
+        if n.contender not in worst or ratio > worst[n.contender].ratio:
+            worst[n.contender] = Worst(n, ratio)
+    return worst

@@ -310,7 +310,7 @@ class Results:
             return None
         if suffix is None or suffix == "lc":
             return exact
-        return raise_case(exact) if self.text_group(text) == rules.SYNTHETIC else swap_case(exact)
+        return raise_case(exact) if self.text_group(text) in rules.MADE else swap_case(exact)
 
     def needle_length(self, text, needle, size):
         """The needle's length in bytes: its bytes' where the context has
@@ -323,7 +323,7 @@ class Results:
 
     def case_words(self, text):
         """How a case-folding needle differs from the exact one on this text."""
-        return (rules.RAISED_WORDS if self.text_group(text) == rules.SYNTHETIC else rules.SWAPPED_WORDS)
+        return (rules.RAISED_WORDS if self.text_group(text) in rules.MADE else rules.SWAPPED_WORDS)
 
     def bytes_read(self, case):
         """How many bytes of its text a case had to read at least: the whole
@@ -342,10 +342,13 @@ class Results:
         return min(n.size, at + length)
 
     def text_group(self, text):
-        """synthetic, real or file; see rules."""
+        """synthetic, adversarial, real or file; see rules."""
         value = self.context.get(f"text {text}")
-        if isinstance(value, str) and value.split()[:1] and value.split()[0] in (rules.SYNTHETIC, rules.REAL, rules.FILE):
-            return value.split()[0]
+        first = value.split()[0].rstrip(",:;") if isinstance(value, str) and value.split() else None
+        if first in rules.GROUPS:
+            return first
+        if text in rules.ADVERSARIAL_TEXTS or text.startswith(rules.ADVERSARIAL_PREFIX):
+            return rules.ADVERSARIAL
         if text in rules.SYNTHETIC_TEXTS or text == rules.PLAN:
             return rules.SYNTHETIC
         return rules.FILE if text == rules.FILE_TEXT else rules.REAL

@@ -58,11 +58,21 @@ KINDS = (ROUTINE, LIBRARY, PRODUCTION, FLOOR)
 # Without a kind in the context: this one is the floor, any other a routine.
 FLOOR_CONTENDER = "floor_strlen"
 
-# Text groups as the JSON context names them ("text <name>", first word).
-SYNTHETIC, REAL, FILE = "synthetic", "real", "file"
-# Without a text in the context: these are synthetic, "file" is the user's
-# file, any other name a real text.
+# Text groups as the JSON context names them ("text <name>", first word):
+# the ordinary synthetic families, the adversarial ones (each built against
+# one technique, ranked apart in the scope "Worst inputs"), the real texts,
+# the user's file.
+SYNTHETIC, ADVERSARIAL, REAL, FILE = "synthetic", "adversarial", "real", "file"
+GROUPS = (SYNTHETIC, ADVERSARIAL, REAL, FILE)
+# The groups the program makes (their case-folding needles are raised to
+# upper case, not case-swapped).
+MADE = (SYNTHETIC, ADVERSARIAL)
+# Without a text in the context: these are synthetic, "patho" and the names
+# starting with "adv_" adversarial, "file" is the user's file, any other name
+# a real text.
 SYNTHETIC_TEXTS = ("found", "absent", "patho", "random")
+ADVERSARIAL_TEXTS = ("patho",)
+ADVERSARIAL_PREFIX = "adv_"
 FILE_TEXT = "file"
 
 # The benchmark's own calls, named plan/<label>.

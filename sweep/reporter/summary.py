@@ -19,8 +19,8 @@ import math
 
 from . import rules
 from .flags import ADVICE, BELOW, differing, floor_ratio, suspicious
-from .ranking import SCOPES, genre_scopes, geomean, rank
-from .results import split_needle
+from .ranking import SCOPES, WORST_SCOPE, genre_scopes, geomean, rank, worst_cases
+from .results import Name, split_needle
 from .tables import EXACT, FOLDING, arrange, needle_shown, sizename
 from .verdict import ranking_heading, times, verdict_lines
 
@@ -69,7 +69,7 @@ def summary(results, source):
     figured, failed = results.figured(), results.failed()
     groups = {results.text_group(c.parsed.text) for c in figured if c.parsed.parsed}
     words = []
-    if rules.SYNTHETIC in groups:
+    if groups & set(rules.MADE):
         words.append(f"on the synthetic families `(uc)` is the needle with {rules.RAISED_WORDS} and `(lc)` "
                      f"the needle as in the text")
     if groups & {rules.REAL, rules.FILE}:
@@ -97,6 +97,7 @@ def summary(results, source):
     out += verdict_lines(results)
     out += flags_section(results, flags, differs)
     out += ranking_section(results, bool(failed))
+    out += worst_inputs_section(results, bool(failed))
     out += plan_section(results)
     texts, names = arrange(results)
     out += leaderboards_section(results, texts, names, flags, differs)
@@ -198,6 +199,46 @@ def ranking_section(results, any_failed):
                 continue
         out += ["", ranking_heading(title, folding, len(ranking.cases))]
         out += _standings_table(results, ranking, folding, any_failed)
+    return out
+
+
+def worst_inputs_section(results, any_failed):
+    """The scope "Worst inputs": the adversarial families ranked on their
+    own, as the scopes above are, exact and case-folding apart; then each
+    contender's worst case among them."""
+    title, belongs = WORST_SCOPE
+    tables = [(folding, rank(results, belongs, folding, adversarial=True)) for folding in (False, True)]
+    tables = [(folding, ranking) for folding, ranking in tables if ranking]
+    if not tables:
+        return []
+    families = sorted({c.parsed.text for c in results.cases.values()
+                       if c.parsed.parsed and results.text_group(c.parsed.text) == rules.ADVERSARIAL},
+                      key=lambda t: (t not in rules.SYNTHETIC_TEXTS, t))
+    out = ["", f"### {title}: the adversarial families", "",
+           "The adversarial families (" + ", ".join(f"`{f}`" for f in families) + "), each built against one "
+           "technique (their sections below say which), are left out of every scope above and ranked here on "
+           "their own, in the same way. A case a contender refused (`skipped`: a quadratic search capped where "
+           "its worst case would take too long, a library's pattern limit) is in none of its figures."]
+    for folding, ranking in tables:
+        out += ["", ranking_heading(title, folding, len(ranking.cases))]
+        out += _standings_table(results, ranking, folding, any_failed)
+    worst = worst_cases(results)
+    refused = {}
+    for name in results.skipped:
+        n = Name(name)
+        if n.parsed and results.text_group(n.text) == rules.ADVERSARIAL:
+            refused[n.contender] = refused.get(n.contender, 0) + 1
+    order = sorted(worst, key=lambda c: (worst[c].ratio, c))
+    out += ["", f"#### {title}: each contender's worst case", "",
+            "Its largest ratio to the floor (cycles per call over `floor_strlen`'s on the same text and size) "
+            "among these cases, and where it is: the family, the needle (its length in bytes) and the text size; "
+            "`refused` counts the cases it did not run, which may hold a worse one.", "",
+            "| contender | kind | worst ×floor | family | needle | size | refused |",
+            "|---|---|---:|---|---|---:|---:|"]
+    for contender in order:
+        w = worst[contender]
+        out.append(f"| {contender} | {results.kind(contender)} | {times(w.ratio)} | {w.name.text} | "
+                   f"{w.name.needle} | {sizename(w.name.size)} | {refused.get(contender, 0)} |")
     return out
 
 

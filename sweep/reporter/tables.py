@@ -111,7 +111,7 @@ def arrange(results):
             if name == text.name:
                 text.floor.setdefault(size, case.per_byte)
                 text.floor_cases.setdefault(size, case)
-    group_order = {rules.SYNTHETIC: 0, rules.REAL: 1, rules.FILE: 2}
+    group_order = {rules.SYNTHETIC: 0, rules.ADVERSARIAL: 1, rules.REAL: 2, rules.FILE: 3}
     names = []
     for text, _ in texts:
         if text not in names:
