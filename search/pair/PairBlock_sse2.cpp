@@ -70,14 +70,25 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
     p.offset[k] = offsets[k];
   }
   std::size_t i = 0;
-  for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
-    const __m128i first = Block<kFold, kProbes>(text + i, p);
-    const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
-    if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(first)))
+  // The inner loop only finds the next pair of blocks with a candidate, so
+  // that the calls of the check stay outside it and the probes stay in
+  // registers across its turns.
+  while (i + 2 * kWidth <= positions) {
+    uint32_t firstMask = 0, secondMask = 0;
+    for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
+      const __m128i first = Block<kFold, kProbes>(text + i, p);
+      const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
+      if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
+      firstMask = Mask(first);
+      secondMask = Mask(second);
+      break;
+    }
+    if (i + 2 * kWidth > positions) break;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, firstMask))
       return verifier.template Finish<kProbes>(found);
-    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, Mask(second)))
+    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, secondMask))
       return verifier.template Finish<kProbes>(found);
+    i += 2 * kWidth;
   }
   if (i + kWidth <= positions) {
     if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
