@@ -291,10 +291,10 @@ int main(int argc, char** argv) {
   Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);
   Watch().between = [&progress] { progress.Tick(); };
   // Without a JSON file of its own the table is the only record: it is shown.
-  SweepReporter<ProgressConsole> display(
+  CaseTally<ProgressConsole> display(
       progress, flags->table || !ownFile, aggregatesOnly, caseRepetitions,
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-  SweepReporter<benchmark::JSONReporter> file;
+  CaseTally<benchmark::JSONReporter> file;
   const std::size_t ran = ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file)
                                   : benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
                "unshared core, %lld kept disturbed, %lld moves to another processor, %.1f s of %.1f s spent "
                "waiting and timing again; full clock %.3f cycles per tick\n",
                static_cast<long long>(run.batches.total), static_cast<long long>(run.batches.leftOut),
-               static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.unsettled),
+               static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.keptDisturbed),
                static_cast<long long>(run.cores.moves), seconds * static_cast<double>(run.batches.retakeTicks) / ticks,
                seconds, run.gate.FullClock());
   if (display.noisyFloors() > 0)

@@ -1,7 +1,7 @@
 #pragma once
-// The sweep's reporter: marks noisy cases and counts wrong results and
-// noisy floors on their way to the Google Benchmark reporter it extends (the
-// console's and the JSON file's).
+// The tally of the cases on their way to a Google Benchmark reporter (the
+// console's and the JSON file's, which it extends): it marks noisy cases and
+// counts wrong results and noisy floors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ constexpr double NoisyVariation = 0.05;
 // Its aggregates' label then gets "NOISY cv N%". The time column, every call
 // of the repetition with whatever disturbed it, is not judged.
 template <class Base>
-class SweepReporter : public Base {
+class CaseTally : public Base {
  public:
   using Base::Base;
   using Run = benchmark::BenchmarkReporter::Run;

@@ -42,7 +42,7 @@ TEST(NoisyMark, JudgesPerFloorWhereTheCaseHasIt) {
       {-1, 0.02, false, "unpaired and steady"},
   };
   for (const auto& c : cases) {
-    sweep::SweepReporter<Keeper> reporter;
+    sweep::CaseTally<Keeper> reporter;
     reporter.ReportRuns({Variation(c.perFloor, c.cycles)});
     EXPECT_EQ(reporter.noisy(), c.noisy ? 1 : 0) << c.what;
     EXPECT_EQ(reporter.kept.at(0).report_label.rfind("NOISY", 0) == 0, c.noisy) << c.what;

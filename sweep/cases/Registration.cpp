@@ -232,8 +232,8 @@ void RegisterOnText(const ReadText& t) {
     constexpr bool folding = C::Rule != Match::Exact;
     const std::vector<ChosenNeedle>& needles = folding ? t.swapped : t.needles;
     for (std::size_t i = 0; i < needles.size(); ++i) {
-      // The needle's name is the exact one's, with "uc" for its swapped case.
-      const std::string name = t.needles[i].name + (folding ? "uc" : "");
+      // The swapped needle's name is the exact one's with "uc" (SwappedCase).
+      const std::string& name = needles[i].name;
       const std::string& bytes = needles[i].bytes;
       both(prefix + name + "/" + std::to_string(size),
            Case{t.text->bytes, size, KeepNeedle(bytes), static_cast<int32_t>(bytes.size())});

@@ -9,29 +9,30 @@
 #include "sweep/contenders/Contract.h"
 
 // The value a contender with this convention must return, as a 64-bit
-// integer (addresses included), for an occurrence at `offset` (-1: none).
-inline int64_t ExpectedResult(Result result, const Case& c, int64_t offset) {
-  const bool found = offset >= 0;
+// integer (addresses included), for the reference's answer: an occurrence
+// at offset `answer` (-1: none), or the count of an every-occurrence case.
+inline int64_t ExpectedResult(Result result, const Case& c, int64_t answer) {
+  const bool found = answer >= 0;
   const auto address = [&](int64_t n) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(c.text + n)); };
   switch (result) {
     case Result::OffsetOrZero:
-      return found ? offset : 0;
+      return found ? answer : 0;
     case Result::PositionOrZero:
-      return found ? offset + 1 : 0;
+      return found ? answer + 1 : 0;
     case Result::PointerOrNull:
-      return found ? address(offset) : 0;
+      return found ? address(answer) : 0;
     case Result::OffsetOrMinusOne:
-      return found ? offset : -1;
+      return found ? answer : -1;
     case Result::Npos:
-      return found ? offset : static_cast<int64_t>(std::string_view::npos);
+      return found ? answer : static_cast<int64_t>(std::string_view::npos);
     case Result::IteratorOrEnd:
-      return address(found ? offset : c.length);
+      return address(found ? answer : c.length);
     case Result::EndOffsetOrMinusOne:
-      return found ? offset + c.needleLength : -1;
+      return found ? answer + c.needleLength : -1;
     case Result::TextLength:
       return c.length;
     case Result::Count:
-      return offset;  // every-occurrence cases pass the reference's count
+      return answer;
   }
   return 0;
 }

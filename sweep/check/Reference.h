@@ -128,9 +128,11 @@ inline int64_t FirstOccurrence(std::string_view text, std::string_view needle, M
 
 // The number of non-overlapping occurrences of needle in text, found as a
 // program counting them would: each search starting just past the previous
-// match, under the same rule and terminator as FirstOccurrence. An empty
-// needle counts 0.
-inline int64_t CountOccurrencesFrom(std::string_view text, std::string_view needle, Match match) {
+// match, under the same rule and terminator as FirstOccurrence: the
+// terminator takes part, as a search that reads it would let it (the needle
+// counter of inputs/Needles.h counts only occurrences wholly inside the
+// text). An empty needle counts 0.
+inline int64_t CountOccurrencesThroughTerminator(std::string_view text, std::string_view needle, Match match) {
   if (needle.empty()) return 0;
   const MappedSearch search(text, needle, match);
   int64_t count = 0;

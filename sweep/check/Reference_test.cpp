@@ -151,7 +151,7 @@ TEST(Reference, MappedSearchIsTheByteByByteSearch) {
         for (int64_t at = ByteByByte(text, needle, Rules[r], 0); at >= 0;
              at = ByteByByte(text, needle, Rules[r], static_cast<std::size_t>(at) + needle.size()))
           ++count;
-      ASSERT_EQ(CountOccurrencesFrom(text, needle, Rules[r]), count);
+      ASSERT_EQ(CountOccurrencesThroughTerminator(text, needle, Rules[r]), count);
     }
   }
 }

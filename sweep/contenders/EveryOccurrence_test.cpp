@@ -43,10 +43,10 @@ const std::vector<CountCase>& CountCases() {
 TEST(EveryOccurrence, ReferenceCountsNonOverlappingOccurrences) {
   for (const CountCase& c : CountCases()) {
     SCOPED_TRACE(c.text + " / " + c.needle);
-    EXPECT_EQ(CountOccurrencesFrom(c.text, c.needle, Match::Exact), c.exact);
+    EXPECT_EQ(CountOccurrencesThroughTerminator(c.text, c.needle, Match::Exact), c.exact);
   }
-  EXPECT_EQ(CountOccurrencesFrom("Wings wings WINGS wingS", "WINGS", Match::AsciiFold), 4);
-  EXPECT_EQ(CountOccurrencesFrom("abc", "", Match::Exact), 0);
+  EXPECT_EQ(CountOccurrencesThroughTerminator("Wings wings WINGS wingS", "WINGS", Match::AsciiFold), 4);
+  EXPECT_EQ(CountOccurrencesThroughTerminator("abc", "", Match::Exact), 0);
 }
 
 TEST(EveryOccurrence, EveryContenderCountsAsTheReference) {
@@ -62,7 +62,7 @@ TEST(EveryOccurrence, EveryContenderCountsAsTheReference) {
       SCOPED_TRACE(std::string(C::Name) + ": " + cc.text + " / " + cc.needle);
       const int64_t expected = C::Kind == ContenderKind::Floor
                                    ? c.length
-                                   : CountOccurrencesFrom(cc.text, cc.needle, C::Rule);
+                                   : CountOccurrencesThroughTerminator(cc.text, cc.needle, C::Rule);
       auto body = Every::Prepare(c);
       EXPECT_EQ(body(text), expected);
       EXPECT_EQ(body(text), expected);  // a prepared body counts again from the start

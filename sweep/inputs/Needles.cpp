@@ -98,7 +98,7 @@ std::string SwapCase(std::string_view bytes) {
 
 std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles) {
   std::vector<ChosenNeedle> out;
-  for (const ChosenNeedle& needle : needles) out.push_back({needle.name + "_swap", SwapCase(needle.bytes)});
+  for (const ChosenNeedle& needle : needles) out.push_back({needle.name + "uc", SwapCase(needle.bytes)});
   return out;
 }
 

@@ -33,7 +33,7 @@
 //
 // For the case-folding contenders each needle also comes with its ASCII
 // letters' case swapped (a-z and A-Z exchanged, other bytes as they are),
-// named with "_swap" after the name: every letter differs from the text's.
+// named with "uc" after the name: every letter differs from the text's.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +42,7 @@
 #include "sweep/check/Reference.h"
 
 struct ChosenNeedle {
-  std::string name;   // common, rare, p16, p42, p1024, none (and *_swap)
+  std::string name;   // common, rare, p16, p42, p1024, none (and *uc)
   std::string bytes;  // no 0; a word at most 63 bytes, a phrase its length
 };
 
@@ -64,7 +64,8 @@ std::vector<LeftOutNeedle> LeftOutNeedles(std::string_view text, const std::vect
 // twice, so the sweep runs it once.
 std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& needles);
 
-// The same needles with ASCII letters' case swapped, named "<name>_swap".
+// The same needles with ASCII letters' case swapped, named "<name>uc" as
+// the case-folding contenders' cases name them.
 std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles);
 std::string SwapCase(std::string_view bytes);
 

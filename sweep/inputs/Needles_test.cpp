@@ -180,7 +180,7 @@ TEST(SwappedCase, ExchangesAsciiLettersOnly) {
   EXPECT_EQ(SwapCase("The Zebra, \xd0\x94!"), "tHE zEBRA, \xd0\x94!");
   const auto swapped = SwappedCase({{"common", "Word"}});
   ASSERT_EQ(swapped.size(), 1u);
-  EXPECT_EQ(swapped[0].name, "common_swap");
+  EXPECT_EQ(swapped[0].name, "commonuc");
   EXPECT_EQ(swapped[0].bytes, "wORD");
 }
 

@@ -38,8 +38,9 @@ int64_t ReferenceCount(const Case& c, Match rule) {
   const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule);
   auto found = known.find(key);
   if (found == known.end())
-    found = known.emplace(key, CountOccurrencesFrom(std::string_view(c.text, static_cast<std::size_t>(c.length)),
-                                                    needle, rule))
+    found = known
+                .emplace(key, CountOccurrencesThroughTerminator(
+                                  std::string_view(c.text, static_cast<std::size_t>(c.length)), needle, rule))
                 .first;
   return found->second;
 }

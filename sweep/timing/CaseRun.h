@@ -79,7 +79,7 @@ constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 // tell an unshared core from a shared one, calibrated in main once the
 // process is pinned; the processors it may move to; and its count of batches.
 struct BatchCount {
-  int64_t total = 0, retaken = 0, leftOut = 0, unsettled = 0;
+  int64_t total = 0, retaken = 0, leftOut = 0, keptDisturbed = 0;
   uint64_t retakeTicks = 0;
 };
 struct Run {
@@ -140,7 +140,9 @@ template <Timed C>
 struct CaseState {
   using Call = decltype(C::Prepare(std::declval<const Case&>()));
   bool ready = false;
-  int64_t offset = -1;
+  // The reference's answer: the first occurrence's offset (-1: none), or
+  // in an every-occurrence case the count of occurrences.
+  int64_t answer = -1;
   int64_t expected = 0;
   std::optional<Call> call;
   std::string failure;  // why it could not be prepared
@@ -185,8 +187,8 @@ template <Timed C>
 void PrepareCase(const Case& c, CaseState<C>& s) {
   if (s.ready) return;
   s.ready = true;
-  s.offset = C::Convention == Result::Count ? ReferenceCount(c, C::Rule) : ReferenceOffset(c, C::Rule);
-  s.expected = ExpectedResult(C::Convention, c, s.offset);
+  s.answer = C::Convention == Result::Count ? ReferenceCount(c, C::Rule) : ReferenceOffset(c, C::Rule);
+  s.expected = ExpectedResult(C::Convention, c, s.answer);
   try {
     s.call.emplace(C::Prepare(c));
   } catch (const std::exception& e) {
@@ -205,7 +207,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
     return;
   }
   Run& run = TheRun();
-  const int64_t offset = s.offset;
+  const int64_t answer = s.answer;
   const int64_t expected = s.expected;
   auto& call = *s.call;
 
@@ -261,7 +263,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
                                   return ticks;
                                 },
                                 floorBatch};
-  const repetition::Outcome outcome = repetition::Run(
+  const repetition::Outcome outcome = repetition::TimeRepetition(
       run.gate, [] { return __rdtsc(); }, [&] { return TimeBatch(call, text, batch); },
       [&] { return state.KeepRunningBatch(batch); }, extra, batch, retakes,
       [&] { host::MoveToNextProcessor(run.cores); }, floor, 4 * planned + wanted);
@@ -276,7 +278,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
                                                             [](const repetition::Batch& b) { return !b.settled; }));
   run.batches.total += static_cast<int64_t>(outcome.batches.size());
   run.batches.retaken += outcome.retaken;
-  (enough ? run.batches.leftOut : run.batches.unsettled) += disturbed;
+  (enough ? run.batches.leftOut : run.batches.keptDisturbed) += disturbed;
   run.batches.retakeTicks += outcome.retakeTicks;
 
   const std::optional<repetition::Figure> figure =
@@ -294,17 +296,17 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   // bytes_per_second counts the bytes a call had to read: up to the end of
   // its first match, or the whole text (none, every occurrence, the floor),
   // so that a match in the first bytes does not read as the whole text.
-  const int64_t read = C::Convention == Result::TextLength || C::Convention == Result::Count || offset < 0
+  const int64_t read = C::Convention == Result::TextLength || C::Convention == Result::Count || answer < 0
                            ? int64_t{c.length}
-                           : std::min<int64_t>(c.length, offset + c.needleLength);
+                           : std::min<int64_t>(c.length, answer + c.needleLength);
   state.SetBytesProcessed(state.iterations() * read);
   if constexpr (C::Convention == Result::TextLength) {
     state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing
   } else if constexpr (C::Convention == Result::Count) {
-    state.counters["count"] = static_cast<double>(offset);
-    state.SetLabel("count " + std::to_string(offset));
+    state.counters["count"] = static_cast<double>(answer);
+    state.SetLabel("count " + std::to_string(answer));
   } else
-    state.SetLabel(offset < 0 ? "none" : "at " + std::to_string(offset));
+    state.SetLabel(answer < 0 ? "none" : "at " + std::to_string(answer));
 }
 
 }  // namespace sweep

@@ -150,9 +150,9 @@ inline auto Unpaired() {
 // two probes, and a batch counts as settled for the retakes when both
 // halves of its pair are.
 template <class Gate, class Clock, class TimeBatch, class KeepRunning, class MoveOn, class TimeFloor>
-Outcome Run(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning, std::size_t extra,
-            int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn, Floor<TimeFloor> floor,
-            std::size_t reserve = 0) {
+Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning,
+                       std::size_t extra, int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn,
+                       Floor<TimeFloor> floor, std::size_t reserve = 0) {
   Outcome out;
   out.batches.reserve(reserve);
   if (floor.calls > 0) out.floors.reserve(reserve);
@@ -204,9 +204,10 @@ Outcome Run(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keep
 
 // An unpaired repetition.
 template <class Gate, class Clock, class TimeBatch, class KeepRunning, class MoveOn>
-Outcome Run(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning, std::size_t extra,
-            int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn, std::size_t reserve = 0) {
-  return Run(gate, clock, timeBatch, keepRunning, extra, batchCalls, retakes, moveOn, Unpaired(), reserve);
+Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning,
+                       std::size_t extra, int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn,
+                       std::size_t reserve = 0) {
+  return TimeRepetition(gate, clock, timeBatch, keepRunning, extra, batchCalls, retakes, moveOn, Unpaired(), reserve);
 }
 
 }  // namespace repetition

@@ -138,7 +138,7 @@ struct Scripted {
   repetition::Outcome Run(Gate& gate, int loopBatches, std::size_t extra, const repetition::Retakes& retakes) {
     gate.clock = &now;
     int left = loopBatches;
-    return repetition::Run(
+    return repetition::TimeRepetition(
         gate, [this] { return now; },
         [this] {
           now += 1000;
@@ -301,7 +301,7 @@ struct SlowHost {
     gate.clock = &now;
     int left = loopBatches;
     // The case's batch of 10 calls takes 3000 ticks; the floor's, 10 calls of 100.
-    return repetition::Run(
+    return repetition::TimeRepetition(
         gate, [this] { return now; },
         [this] {
           ++calls;
