@@ -69,7 +69,8 @@ def verdict_lines(results):
         if not rows:
             continue
         texts = sorted({c.parsed.text for c in results.cases.values()
-                        if c.parsed.parsed and results.genre(c.parsed.text) == genre})
+                        if c.parsed.parsed and results.genre(c.parsed.text) == genre
+                        and results.text_group(c.parsed.text) != rules.ADVERSARIAL})
         out += ["", f"### {titles.get(genre, genre.capitalize())}: {', '.join(texts)}", "",
                 "| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or production "
                 "searcher | cases |",

@@ -25,6 +25,8 @@ class WorstInputsTest(unittest.TestCase):
             "| 2 | slow | library | 2.00× | 0 | found/n16/65536 2.00× |"])
         self.assertNotIn("### Synthetic families, first occurrence, case-folding", self.md)
         self.assertNotIn("adv_pair", "".join(section(self.md, "## Verdict")))
+        # the verdict's heading names the ordinary families it was read from
+        self.assertIn("### Synthetic families: found\n", self.md)
 
     def test_worst_inputs_rank_apart(self):
         # fast: ×fastest 2, 13.3 and 1 (geometric mean 2.99); slow: 1, 1 and
