@@ -55,6 +55,20 @@ struct Probes {
   std::size_t offset[3];
 };
 
+// The block compares of a needle's probes (PairCheck.h).
+template <bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t needleLength) {
+  Probes p;
+  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  for (int k = 0; k < kProbes; ++k) {
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
+    p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
+    p.offset[k] = offsets[k];
+  }
+  return p;
+}
+
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Text(const Byte* at) { return _mm512_loadu_si512(at); }
 
 template <bool kFold>
@@ -118,20 +132,40 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
+// How far the VBMI turns read beyond a turn's first position: five lines,
+// and the lines the last probe's offset adds.
+[[gnu::always_inline]] inline std::size_t VbmiReach(std::size_t lastOffset) {
+  return 5 * kWidth + lastOffset / kWidth * kWidth;
+}
+
+// The candidates of the four blocks from `at` (their masks), confirmed in
+// turn: what FourBlocks does once its test finds any. Out of line and
+// calling nothing, so that the VBMI turns keep their vectors and their loop
+// state in registers across the call, and their verifier in memory.
+template <bool kFold, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmFour(pairblock::Verifier<kFold>& verifier, const Byte* at,
+                                                             uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
+  if (const char* found = verifier.template Confirm<kProbes>(at, m0)) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, m1)) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, m2)) return found;
+  return verifier.template Confirm<kProbes>(at + 3 * kWidth, m3);
+}
+
 // The four-block turns of a text with AVX-512 VBMI from position i (at a
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made and `spent` by what
-// their candidates cost (the verifier's count, taken over and handed back,
-// so that the caller's verifier need not be kept in memory for the call);
-// returns the first confirmed candidate, or null.
+// one vpermt2b each. Advances i past the turns it made; returns the first
+// confirmed candidate, or null, or the text's end at the switch to Two-Way,
+// which the caller makes (verifier.Finish). Its verifier is the caller's
+// copy, kept in memory and used only where a turn finds candidates; it makes
+// its probes from the needle again, so that the caller's stay in registers.
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLength, std::size_t& i,
-                                           std::size_t positions, const Probes& p, const Byte* needle,
-                                           std::size_t needleLength, std::size_t& spent) {
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, spent);
+PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
+                                           std::size_t positions, const Byte* needle, std::size_t needleLength) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
+  const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) {
     nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
@@ -140,11 +174,12 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLen
   const __m512i next = _mm512_load_si512(nextIndex), last = _mm512_load_si512(lastIndex);
   constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
   constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
-  for (; i + 5 * kWidth + lines * kWidth <= positions; i += 4 * kWidth) {
-    const Byte* at = text + i;
+  std::size_t i = at;
+  for (; i + reach <= positions; i += 4 * kWidth) {
+    const Byte* from = text + i;
     __m512i x[5], y[5], d[4];
-    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(at + j * kWidth);
-    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(at + (j + lines) * kWidth);
+    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(from + j * kWidth);
+    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(from + (j + lines) * kWidth);
     for (int j = 0; j < 4; ++j) {
       const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
       const __m512i lastBytes = _mm512_permutex2var_epi8(y[j], last, y[j + 1]);
@@ -160,25 +195,21 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(const Byte* text, std::size_t textLen
     }
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
     if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
-    for (int j = 0; j < 4; ++j)
-      if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, _mm512_testn_epi8_mask(d[j], d[j])))
-        return found;
+    if (const char* found = ConfirmFour<kFold, kProbes>(
+            verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
+            _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3]))) {
+      at = i;
+      return found;
+    }
   }
-  spent = verifier.Spent();
+  at = i;
   return nullptr;
 }
 
 template <bool kFold, int kProbes, bool kVbmi>
 PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
                                   std::size_t needleLength) {
-  Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
-  for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
-    p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
-    p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
-    p.offset[k] = offsets[k];
-  }
+  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
@@ -190,13 +221,17 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (i != 0) {
     const __mmask64 head = (uint64_t{1} << i) - 1;
     if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
-      return found;
+      return verifier.template Finish<kProbes>(found);
   }
-  if (kVbmi && kProbes >= 2) {
-    std::size_t spent = verifier.Spent();
-    if (const char* found = VbmiTurns<kFold, kProbes>(text, textLength, i, positions, p, needle, needleLength, spent))
-      return found;
-    verifier = pairblock::Verifier<kFold>(text, textLength, needle, needleLength, spent);
+  // The VBMI turns only where the text holds one (a short text makes no
+  // call), with a copy of the verifier, which they keep in memory.
+  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
+    pairblock::Verifier<kFold> turns = verifier;
+    std::size_t turnsEnd = i;
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle, needleLength))
+      return turns.template Finish<kProbes>(found);
+    i = turnsEnd;
+    verifier = turns;
   }
   // While the text goes on for kAhead more bytes, each turn also asks for
   // the four lines kAhead bytes on (a hint: it reads nothing and cannot
@@ -204,16 +239,20 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   for (; i + kAhead + 4 * kWidth <= positions; i += 4 * kWidth) {
     for (std::size_t line = 0; line < 4; ++line)
       _mm_prefetch(reinterpret_cast<const char*>(text + i + kAhead + line * kWidth), _MM_HINT_T0);
-    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier))
+      return verifier.template Finish<kProbes>(found);
   }
   for (; i + 4 * kWidth <= positions; i += 4 * kWidth)
-    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier)) return found;
+    if (const char* found = FourBlocks<kFold, kProbes>(text + i, p, verifier))
+      return verifier.template Finish<kProbes>(found);
   for (; i + kWidth <= positions; i += kWidth)
     if (const char* found = verifier.template Confirm<kProbes>(text + i, Block<kFold, kProbes>(text + i, p)))
-      return found;
+      return verifier.template Finish<kProbes>(found);
   if (i == positions) return nullptr;
   const __mmask64 keep = (uint64_t{1} << (positions - i)) - 1;  // fewer than 64 positions are left
-  return verifier.template Confirm<kProbes>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p));
+  if (const char* found = verifier.template Confirm<kProbes>(text + i, PartBlock<kFold, kProbes>(text + i, keep, p)))
+    return verifier.template Finish<kProbes>(found);
+  return nullptr;
 }
 
 template <bool kFold, bool kVbmi>
@@ -223,19 +262,14 @@ PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, co
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
-  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      found = Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
-      break;
+      return Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
     case 2:
-      found = Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
-      break;
+      return Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
     default:
-      found = Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
+      return Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
   }
-  // The text's end stands for "none" once the search went on with Two-Way.
-  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace

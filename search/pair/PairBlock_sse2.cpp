@@ -59,8 +59,8 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
   pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(verifier, text, 0, positions, needle, needleLength);
   Probes p;
   const std::size_t offsets[3] = {0, 1, needleLength - 1};
   for (int k = 0; k < kProbes; ++k) {
@@ -84,13 +84,15 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
       break;
     }
     if (i + 2 * kWidth > positions) break;
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, firstMask)) return found;
-    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, secondMask)) return found;
+    if (const char* found = verifier.template Confirm<kProbes>(text + i, firstMask))
+      return verifier.template Finish<kProbes>(found);
+    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, secondMask))
+      return verifier.template Finish<kProbes>(found);
     i += 2 * kWidth;
   }
   if (i + kWidth <= positions) {
     if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
-      return found;
+      return verifier.template Finish<kProbes>(found);
     i += kWidth;
   }
   if (i == positions) return nullptr;
@@ -98,7 +100,10 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
   // were examined already (0 < i - last < 16).
   const std::size_t last = positions - kWidth;
   const uint32_t fresh = ~uint32_t{0} << (i - last);
-  return verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh);
+  if (const char* found =
+          verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh))
+    return verifier.template Finish<kProbes>(found);
+  return nullptr;
 }
 
 template <bool kFold>
@@ -108,19 +113,14 @@ const char* Search(const char* text, std::size_t textLength, const char* needle,
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
-  const char* found;
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      found = Scan<kFold, 1>(t, textLength, n, needleLength);
-      break;
+      return Scan<kFold, 1>(t, textLength, n, needleLength);
     case 2:
-      found = Scan<kFold, 2>(t, textLength, n, needleLength);
-      break;
+      return Scan<kFold, 2>(t, textLength, n, needleLength);
     default:
-      found = Scan<kFold, 3>(t, textLength, n, needleLength);
+      return Scan<kFold, 3>(t, textLength, n, needleLength);
   }
-  // The text's end stands for "none" once the search went on with Two-Way.
-  return found == text + textLength ? nullptr : found;
 }
 
 }  // namespace

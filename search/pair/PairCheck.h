@@ -76,6 +76,12 @@ inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_
 // So the candidates' compares number at most kCostPerByte * textLength +
 // kCostSlack + needleLength, and Two-Way's fewer than 2 * textLength + 4 *
 // needleLength (PairBlock.h states the sum).
+//
+// The switch is not made inside the block loops: Confirm hands back End()
+// and the position (From()), and the form's outermost function calls
+// Switch, its last act. So no block loop holds a call that may clobber the
+// vector registers, and a loop in a function of its own (the VBMI turns)
+// keeps the caller's probes in registers across its call.
 template <bool kFold>
 class Verifier {
  public:
@@ -92,46 +98,58 @@ class Verifier {
   std::size_t Spent() const { return spent_; }
 
   // The first candidate of a block that the middle bytes confirm; null when
-  // none does; or, once the switch is made, Two-Way's answer for the rest of
-  // the text, its "none" given as End(). Bit k of `candidates` stands for
-  // the position at + k (a 16-, 32- or 64-bit mask, widened).
-  // kProbes is the block compare's: below three, every candidate is a match.
+  // none does; End() when a candidate came past the allowance, From() then
+  // being its position, where the search goes on with Switch (Finish does
+  // both). Bit k of `candidates` stands for the position at + k (a 16-, 32-
+  // or 64-bit mask, widened). kProbes is the block compare's: below three,
+  // every candidate is a match.
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Confirm(const Byte* at, uint64_t candidates) {
     if (kProbes < 3 || needleLength_ <= 3)
       return candidates == 0 ? nullptr : reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
-    while (candidates != 0) {
+    if (__builtin_expect(candidates == 0, 1)) return nullptr;
+    do {
       const Byte* c = at + __builtin_ctzll(candidates);
       if (const char* found = Check(c)) return found;
       candidates &= candidates - 1;
-    }
+    } while (candidates != 0);
     return nullptr;
   }
 
-  // The end of the text: what Confirm returns once Two-Way has found no
-  // occurrence. It cannot be a match (a match starts at least a needle's
-  // length before it); the forms give it back as null.
+  // What the search returns for a result of Confirm that is not null: the
+  // match, or past the allowance Two-Way's answer for the rest of the text
+  // (null for none).
+  template <int kProbes>
+  [[gnu::always_inline]] inline const char* Finish(const char* found) const {
+    if (kProbes < 3 || found != End()) return found;
+    return Switch(text_, textLength_, spent_, needle_, needleLength_);
+  }
+
+  // What Confirm hands back at the switch. It cannot be a match (a match
+  // starts at least a needle's length before it).
   const char* End() const { return reinterpret_cast<const char*>(text_ + textLength_); }
+  // The position of the switch, once Confirm has handed back End().
+  std::size_t From() const { return spent_; }
+
+  // Two-Way over the positions from `from` on: the leftmost occurrence
+  // there, or null. Out of line and cold, taking values, so that the
+  // functions that call it keep no state in memory for it.
+  [[gnu::noinline, gnu::cold]] static const char* Switch(const Byte* text, std::size_t textLength, std::size_t from,
+                                                      const Byte* needle, std::size_t needleLength) {
+    return TwoWay(text, textLength, from, needle, needleLength, kFold);
+  }
 
  private:
   // One candidate, a needle of four bytes or more.
   const char* Check(const Byte* c) {
     const std::size_t passed = static_cast<std::size_t>(c - text_);
-    if (spent_ > kCostPerByte * passed + kCostSlack) return Switch(text_, textLength_, passed, needle_, needleLength_);
+    if (__builtin_expect(spent_ > kCostPerByte * passed + kCostSlack, 0)) {
+      spent_ = passed;  // the count is done with: it holds the position from here on
+      return End();
+    }
     const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
     spent_ += kCandidateCost + k - 1;
     return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
-  }
-
-  // Two-Way from position `from` on: never null (the text's end for none),
-  // so that the compiler sees the block loop is left for good and keeps no
-  // vector register across the call; the verifier's fields go as values, so
-  // that it need not be kept in memory either.
-  [[gnu::noinline, gnu::cold, gnu::returns_nonnull]] static const char* Switch(const Byte* text, std::size_t textLength,
-                                                                            std::size_t from, const Byte* needle,
-                                                                            std::size_t needleLength) {
-    const char* found = TwoWay(text, textLength, from, needle, needleLength, kFold);
-    return found != nullptr ? found : reinterpret_cast<const char*>(text + textLength);
   }
 
   const Byte* text_;
@@ -141,22 +159,23 @@ class Verifier {
   std::size_t spent_;
 };
 
-// Byte by byte: the first of the positions [from, positions) where the whole
-// needle matches, or null (or End(), as Confirm gives it). Its candidates
-// (the probes' bytes match) go through the verifier, so they are bounded
-// alike. Reads text[from, positions + needleLength - 1).
+// Byte by byte: the first of the positions [0, positions) where the whole
+// needle matches, or null, for a text of positions + needleLength - 1 bytes.
+// Its candidates (the probes' bytes match) go through a verifier of its own,
+// so they are bounded alike, and past its allowance the rest goes to
+// Two-Way. Reads text[0, positions + needleLength - 1).
 template <bool kFold>
-inline const char* ScalarFind(Verifier<kFold>& verifier, const Byte* text, std::size_t from, std::size_t positions,
-                              const Byte* needle, std::size_t needleLength) {
+inline const char* ScalarFind(const Byte* text, std::size_t positions, const Byte* needle, std::size_t needleLength) {
+  Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength);
   const std::size_t offsets[3] = {0, 1, needleLength - 1};
   const int probes = ProbeCount(needleLength);
-  for (std::size_t i = from; i < positions; ++i) {
+  for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])
                                 : text[i + offsets[k]] == needle[offsets[k]]))
       ++k;
     if (k == probes)
-      if (const char* found = verifier.template Confirm<3>(text + i, 1)) return found;
+      if (const char* found = verifier.template Confirm<3>(text + i, 1)) return verifier.template Finish<3>(found);
   }
   return nullptr;
 }
