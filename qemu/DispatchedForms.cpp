@@ -1,6 +1,6 @@
 // dispatched_forms [WIDTH]: what this processor dispatches to, in one line:
 // the processor's name, the width PairBlock and PairBlockCi use and which
-// widths run, and the strstr variant glibc picks here (sweep/LibcVariant.h).
+// widths run, and the strstr variant glibc picks here (sweep/machine/LibcVariant.h).
 // Run under qemu-x86_64 with a processor model, it says what that model
 // gets: glibc and the dispatcher both read CPUID, which the model sets.
 //
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "search/pair/PairBlock.h"
-#include "sweep/LibcVariant.h"
+#include "sweep/machine/LibcVariant.h"
 
 namespace {
 

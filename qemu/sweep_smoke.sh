@@ -1,5 +1,5 @@
 #!/bin/sh
-# The sweep's smoke test (sweep/smoke_test.sh) with searchsweep emulated:
+# The sweep's smoke test (sweep/tests/smoke_test.sh) with searchsweep emulated:
 # run through qemu/run.sh's host mode, which sets SEARCHBENCH_EMULATOR and
 # QEMU_CPU. Then says which strstr variant the run named and checks, from
 # its JSON, that the PairBlock forms of WIDTH and narrower ran and every
@@ -14,7 +14,7 @@ here=$(dirname "$0")
 : "${SEARCHBENCH_EMULATOR:?run through qemu/run.sh MODEL PROBE host}"
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$SEARCHBENCH_EMULATOR" "$sweep" >"$out.searchsweep"
 chmod +x "$out.searchsweep"
-sh "$here/../sweep/smoke_test.sh" "$out.searchsweep" "$out" "$@" || exit 1
+sh "$here/../sweep/tests/smoke_test.sh" "$out.searchsweep" "$out" "$@" || exit 1
 python3 - "$out.json" "$width" <<'PY'
 import json, sys
 run = json.load(open(sys.argv[1]))

@@ -18,7 +18,7 @@
 // repetitions (by default taken in a random order across all cases, the
 // process pinned to one processor at a time, Host.h), the aggregates include
 // the median and the coefficient of variation; a case whose cycles/call
-// varies by more than 5% gets "NOISY" in its aggregates' label (Reporter.h).
+// varies by more than 5% gets "NOISY" in its aggregates' label (cases/CaseTally.h).
 //
 // This file holds the flags and main: the sweep's defaults, its own flags
 // (processor, set, file and needles), the run's preparation and its closing
@@ -37,16 +37,16 @@
 #include <string_view>
 #include <vector>
 
-#include "sweep/CaseRun.h"
-#include "sweep/Console.h"
-#include "sweep/Context.h"
-#include "sweep/Flags.h"
-#include "sweep/Host.h"
-#include "sweep/Registration.h"
-#include "sweep/Reporter.h"
-#include "sweep/Needles.h"
-#include "sweep/Progress.h"
-#include "sweep/TextFile.h"
+#include "sweep/cases/CaseTally.h"
+#include "sweep/cases/Console.h"
+#include "sweep/cases/Context.h"
+#include "sweep/cases/Flags.h"
+#include "sweep/cases/Progress.h"
+#include "sweep/cases/Registration.h"
+#include "sweep/inputs/Needles.h"
+#include "sweep/inputs/TextFile.h"
+#include "sweep/machine/Host.h"
+#include "sweep/timing/CaseRun.h"
 
 namespace {
 
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
   // cases' texts, states and searchers.
   AddContext("address randomisation", host::RandomisationContext());
   RecordKinds();
-  RecordMachine();
+  for (const auto& [key, value] : MachineContext()) AddContext(key, value);
   for (const auto& [key, value] : Contexts()) AddContext(key, value);
   // A key written twice would keep one writer's value under the other's
   // name: no case runs then.
@@ -291,10 +291,10 @@ int main(int argc, char** argv) {
   Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);
   Watch().between = [&progress] { progress.Tick(); };
   // Without a JSON file of its own the table is the only record: it is shown.
-  SweepReporter<ProgressConsole> display(
+  CaseTally<ProgressConsole> display(
       progress, flags->table || !ownFile, aggregatesOnly, caseRepetitions,
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-  SweepReporter<benchmark::JSONReporter> file;
+  CaseTally<benchmark::JSONReporter> file;
   const std::size_t ran = ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file)
                                   : benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
                "unshared core, %lld kept disturbed, %lld moves to another processor, %.1f s of %.1f s spent "
                "waiting and timing again; full clock %.3f cycles per tick\n",
                static_cast<long long>(run.batches.total), static_cast<long long>(run.batches.leftOut),
-               static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.unsettled),
+               static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.keptDisturbed),
                static_cast<long long>(run.cores.moves), seconds * static_cast<double>(run.batches.retakeTicks) / ticks,
                seconds, run.gate.FullClock());
   if (display.noisyFloors() > 0)

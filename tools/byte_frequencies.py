@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes search/pair/ByteFrequency.h: how common each byte value is in the
 real texts the Debian packages of tools/install-packages install (the same
-files as the sweep's real texts, sweep/RealTexts.cpp), for a choice of
+files as the sweep's real texts, sweep/inputs/RealTexts.cpp), for a choice of
 PairBlock's probe bytes by rarity.
 
 Each of the five texts (English, Russian and Chinese prose from the fortunes

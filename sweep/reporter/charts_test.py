@@ -16,7 +16,7 @@ from reporter.charts import charts, ladder_chart, quote, text_chart
 from reporter.cli import main
 from reporter.results import Results
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+DATA = os.path.join(os.path.dirname(__file__), "testdata")
 REPORT = os.path.join(os.path.dirname(__file__), "..", "report.py")
 
 

@@ -9,7 +9,7 @@ import unittest
 from reporter.compare import compare
 from reporter.results import load
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+DATA = os.path.join(os.path.dirname(__file__), "testdata")
 
 
 class CompareTest(unittest.TestCase):

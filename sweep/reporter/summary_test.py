@@ -1,4 +1,4 @@
-"""The summary and its ranking on hand-written fixtures (sweep/testdata):
+"""The summary and its ranking on hand-written fixtures (sweep/reporter/testdata):
 figures just either side of the noisy threshold, of the fastest, of the
 floor; skipped and failed cases; every-occurrence cases and real texts."""
 import os
@@ -8,7 +8,7 @@ from reporter.ranking import SCOPES, rank
 from reporter.results import load
 from reporter.summary import summary
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+DATA = os.path.join(os.path.dirname(__file__), "testdata")
 
 
 def fixture(name):

@@ -18,7 +18,7 @@ from reporter.summary import console_lines, summary
 from reporter.summary_test import section
 from reporter.verdict import slug
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+DATA = os.path.join(os.path.dirname(__file__), "testdata")
 HEAD = ["| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or production searcher "
         "| cases |", "|---|---|---:|---|---|---:|"]
 

@@ -1,4 +1,4 @@
-"""The scope "Worst inputs" on a hand-written fixture (sweep/testdata/
+"""The scope "Worst inputs" on a hand-written fixture (sweep/reporter/testdata/
 worst.json): the adversarial families ranked apart from the ordinary ones,
 each contender's worst case among them named, a capped contender's refusals
 counted, and the ordinary scopes free of adversarial cases."""
@@ -9,7 +9,7 @@ from reporter.results import load
 from reporter.summary import summary
 from reporter.summary_test import section
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "testdata")
+DATA = os.path.join(os.path.dirname(__file__), "testdata")
 
 
 class WorstInputsTest(unittest.TestCase):

@@ -1,0 +1,389 @@
+// The sweep's cases and the plan's (Registration.h).
+#include "sweep/cases/Registration.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <set>
+
+#include "driver/BenchText.h"
+#include "sweep/cases/Context.h"
+#include "sweep/contenders/EveryOccurrence.h"
+#include "sweep/contenders/Roster.h"
+#include "sweep/inputs/Inputs.h"
+#include "sweep/inputs/Needles.h"
+#include "sweep/inputs/RealTexts.h"
+#include "sweep/inputs/Sha256.h"
+#include "sweep/inputs/TextFile.h"
+#include "sweep/machine/Machine.h"
+
+namespace sweep {
+
+using namespace contender;
+
+std::vector<Preparation>& Preparations() {
+  static std::vector<Preparation> preparations;
+  return preparations;
+}
+
+std::vector<Skipped>& SkippedCases() {
+  static std::vector<Skipped> skipped;
+  return skipped;
+}
+
+double Minimum(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+namespace {
+
+// Needles live as long as the run: the registered cases point into them.
+// Each distinct needle has storage of its own, whole pages that start on a
+// page boundary, the needle at its start and its terminator after it, so
+// that a needle lies at the same place within its page in every run (heap
+// addresses move from run to run) whatever its length. The same bytes asked
+// for again (the same needle for another contender) are the same storage:
+// every contender of a case reads its needle at the same address.
+const char* KeepNeedle(std::string_view needle) {
+  constexpr std::size_t Page = 4096;
+  struct Free {
+    void operator()(char* pages) const { std::free(pages); }
+  };
+  // Keyed by a view of the kept bytes themselves: a long needle is held once.
+  static std::map<std::string_view, std::unique_ptr<char, Free>> kept;
+  auto found = kept.find(needle);
+  if (found == kept.end()) {
+    const std::size_t pages = (needle.size() + 1 + Page - 1) / Page;
+    char* storage = static_cast<char*>(std::aligned_alloc(Page, pages * Page));
+    if (storage == nullptr) throw std::bad_alloc();
+    std::memcpy(storage, needle.data(), needle.size());
+    storage[needle.size()] = '\0';
+    found = kept.emplace(std::string_view(storage, needle.size()), std::unique_ptr<char, Free>(storage)).first;
+  }
+  return found->second.get();
+}
+
+// The largest text a contender is swept on (contenders/Contract.h).
+template <Contender C>
+constexpr int32_t SizeLimit() {
+  if constexpr (requires { C::SizeLimit; })
+    return C::SizeLimit;
+  else
+    return std::numeric_limits<int32_t>::max();
+}
+
+std::string CaseName(std::string_view contender, Family family, std::string_view needle, int32_t size) {
+  return std::string(contender) + "/" + std::string(FamilyName(family)) + "/" + std::string(needle) + "/" +
+         std::to_string(size);
+}
+
+// The cap on a contender whose worst case is quadratic (contenders/Contract.h:
+// Quadratic) in the adversarial families, which are built to make candidates
+// verify at length: a case whose text's length times its needle's, the byte
+// compares of that worst case, passes 2^26 is refused with the reason. Past
+// the cap a call costs a tenth of a second or more at a compare a cycle, and
+// a case makes a dozen calls and more; within it lie the 16- and 42-byte
+// needles at every size and the 256-byte one at 64 KiB, so that how the
+// worst case grows still shows. On the ordinary families a
+// candidate fails within a few bytes: no cap there.
+inline constexpr int64_t QuadraticCap = int64_t{1} << 26;
+
+template <Contender C>
+std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
+  if constexpr (requires { C::Quadratic(); }) {
+    const int64_t compares = int64_t{size} * length;
+    const char* why = C::Quadratic();
+    if (why != nullptr && Adversarial(family) && compares > QuadraticCap)
+      return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " +
+             std::to_string(length) + " = " + std::to_string(compares) +
+             " byte compares at worst, past the cap of 2^26 on the adversarial families";
+  }
+  return "";
+}
+
+// A synthetic needle's bytes for the context, "needle FAMILY/SIZE/NAME",
+// once however many contenders take it.
+void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
+  static std::set<std::string> recorded;
+  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes)});
+}
+
+// One contender on every family, size and needle length (Inputs.h: the texts
+// past the caches only in the found family, with the 5- and 42-byte needles;
+// the long needles and the adversarial families at 64 KiB and 1 MiB).
+// Case-folding contenders get the needle with a-z raised to A-Z ("uc"), so
+// that every letter must be folded to match; on the smallest texts also as it
+// occurs in the text ("lc"), which shows what folding costs them.
+template <Contender C>
+void RegisterSweep() {
+  constexpr bool folding = C::Rule != Match::Exact;
+  for (Family family : Families)
+    for (int32_t length : NeedleLengths)
+      for (LetterCase letterCase : {LetterCase::AsIs, LetterCase::Upper}) {
+        if (!folding && letterCase == LetterCase::Upper) continue;
+        std::string needleName = "n";
+        needleName += std::to_string(length);
+        if (folding) needleName += letterCase == LetterCase::Upper ? "uc" : "lc";
+        for (int32_t size : TheMachine().sizes) {
+          if (!InSweep(family, size, length)) continue;
+          if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
+          if (size > SizeLimit<C>()) continue;
+          const std::string name = CaseName(C::Name, family, needleName, size);
+          if (std::string why = QuadraticRefusal<C>(family, size, length); !why.empty()) {
+            SkippedCases().push_back({name, std::move(why)});
+            continue;
+          }
+          const Text& text = CaseText(family, size, length);
+          const std::string bytes = Needle(family, size, length, letterCase);
+          RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
+          const char* needle = KeepNeedle(bytes);
+          Register<C>(name, Case{text.bytes, text.length, needle, length});
+        }
+      }
+}
+
+// The floor on every text size of every family, once per text ("any"
+// needle: it searches for none). Where a family makes a text per needle
+// length, the floor reads the one of its shortest needle at that size: the
+// floor's time does not depend on the bytes.
+template <Contender C>
+void RegisterFloor() {
+  for (Family family : Families)
+    for (int32_t size : TheMachine().sizes)
+      for (int32_t length : NeedleLengths) {
+        if (!InSweep(family, size, length)) continue;
+        const Text& text = CaseText(family, size, length);
+        Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0});
+        break;
+      }
+}
+
+// A call on the benchmark's own text (SearchText, 16-byte aligned), with one
+// of its patterns.
+template <Contender C>
+void RegisterPlan(std::string_view name, const char* pattern) {
+  const Case c{SearchText, static_cast<int32_t>(std::strlen(SearchText)), pattern,
+               static_cast<int32_t>(std::strlen(pattern))};
+  Register<C>("plan/" + std::string(name), c);
+}
+
+// The benchmark's own calls, row by row as searchbench times them, so that a
+// plan case's ticks/call can be put beside the report's average. The names
+// are the report's labels, a space written as an underscore ("average
+// crt_strstr", "average InstrCi 1s", "average StrStrI"), even where the sweep
+// names the contender otherwise (strstr, strcasestr); the skip-table rows
+// are named by routine, with the report's suffix for the short or long
+// pattern ("avg Boyer-Moore s", "avg BMiL Kestrum").
+void RegisterBenchmarkRows() {
+  RegisterPlan<FloorStrlen>("floor_strlen", ShortPattern);
+  RegisterPlan<Strstr>("crt_strstr", ShortPattern);
+  RegisterPlan<FinstrSearch>("finstr", ShortPattern);
+  RegisterPlan<InstrQXSearch>("InstrQX", ShortPattern);
+  RegisterPlan<InStringVSearch>("InStringV", ShortPattern);
+  RegisterPlan<InstrCiFolded>("InstrCi_1s", ShortPatternCi);
+  RegisterPlan<InstrCiFirstFolded>("InstrCi_2s", ShortPatternCi);
+  RegisterPlan<InstrCiFolded>("InstrCi_1L", LongPatternCi);
+  RegisterPlan<InstrCiFirstFolded>("InstrCi_2L", LongPatternCi);
+  RegisterPlan<BoyerMooreSearch>("BoyerMoore_s", ShortPattern);
+  RegisterPlan<BoyerMooreSearch>("BoyerMoore_L", LongPattern);
+  RegisterPlan<BMKestrumSearch>("BMKestrum", ShortPattern);
+  RegisterPlan<BMiKestrumSearch>("BMiKestrum_S", ShortPatternCi);
+  RegisterPlan<BMiKestrumSearch>("BMiKestrum_L", LongPatternCi);
+  RegisterPlan<IstringSearch>("istring", ShortPattern);
+  RegisterPlan<Strcasestr>("StrStrI", ShortPatternCi);
+}
+
+// A text the sweep reads (a real text's cut, the user's file) with its
+// needles: the exact ones, and the same with ASCII letters' case swapped for
+// the case-folding contenders (named with "uc" after the exact one's name).
+struct ReadText {
+  std::string name;
+  const Text* text;
+  std::vector<ChosenNeedle> needles;
+  std::vector<ChosenNeedle> swapped;
+  std::string zeroRefusal;  // why zero-terminated contenders cannot search it, or ""
+};
+
+// One contender on a read text, both kinds of case: the first occurrence,
+// and every occurrence ("/all"). A zero-terminated contender is refused on a
+// text that holds a byte 0, with the reason listed.
+template <Contender C>
+void RegisterOnText(const ReadText& t) {
+  const int32_t size = t.text->length;
+  if (size > SizeLimit<C>()) return;
+  const auto both = [&](const std::string& name, const Case& c) {
+    if (C::Takes == Input::ZeroTerminated && !t.zeroRefusal.empty()) {
+      SkippedCases().push_back({name, t.zeroRefusal});
+      SkippedCases().push_back({name + "/all", t.zeroRefusal});
+      return;
+    }
+    Register<C>(name, c);
+    Register<EveryOccurrence<C>>(name + "/all", c);
+  };
+  const std::string prefix = std::string(C::Name) + "/" + t.name + "/";
+  if constexpr (C::Kind == ContenderKind::Floor) {
+    both(prefix + "any/" + std::to_string(size), Case{t.text->bytes, size, KeepNeedle(""), 0});
+  } else {
+    constexpr bool folding = C::Rule != Match::Exact;
+    const std::vector<ChosenNeedle>& needles = folding ? t.swapped : t.needles;
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+      // The swapped needle's name is the exact one's with "uc" (SwappedCase).
+      const std::string& name = needles[i].name;
+      const std::string& bytes = needles[i].bytes;
+      both(prefix + name + "/" + std::to_string(size),
+           Case{t.text->bytes, size, KeepNeedle(bytes), static_cast<int32_t>(bytes.size())});
+    }
+  }
+}
+
+void RegisterText(const ReadText& t) {
+  ForEachContender([&]<class C>(Entry<C>) { RegisterOnText<C>(t); });
+}
+
+// The needles of a read text for the context: "needle <text>/<size>/<name>".
+void RecordNeedles(const std::string& key, const std::vector<ChosenNeedle>& needles) {
+  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes)});
+}
+
+// The real texts the machine has, each at the cut sizes of this set.
+void RegisterRealTexts() {
+  static const RealTexts texts = LoadRealTexts();
+  for (const std::string& line : texts.leftOut) {
+    std::fprintf(stderr, "searchsweep: %s\n", line.c_str());
+    // "text NAME left out: reason" -> key "left out NAME"
+    const std::size_t colon = line.find(": ");
+    const std::string name = line.substr(5, line.find(' ', 5) - 5);
+    Contexts().push_back({"left out " + name, colon == std::string::npos ? line : line.substr(colon + 2)});
+  }
+  for (const RealText& real : texts.texts) {
+    std::string note = "real " + real.package + " " + real.version + " " + real.paths + "; " +
+                       std::to_string(real.wholeLength) + " bytes";
+    for (const TextCut& cut : real.cuts) {
+      if (std::find(RealTextSizes.begin(), RealTextSizes.end(), cut.size) == RealTextSizes.end()) continue;
+      const std::string_view bytes(cut.text.bytes, static_cast<std::size_t>(cut.size));
+      note += "; sha256 of the first " + std::to_string(cut.size) + " bytes " + Sha256Hex(bytes);
+      ReadText t{real.name, &cut.text, ChooseNeedles(bytes), {}, ZeroByteRefusal(bytes)};
+      t.swapped = SwappedCase(t.needles);
+      RecordNeedles(real.name + "/" + std::to_string(cut.size), t.needles);
+      RegisterText(t);
+    }
+    Contexts().push_back({"text " + real.name, note});
+    Contexts().push_back({"genre " + real.name, real.genre});
+  }
+}
+
+// The user's file with the needles given, or the rule's when none is.
+void RegisterUserText(const UserText& file) {
+  const std::string_view bytes(file.text.bytes, static_cast<std::size_t>(file.text.length));
+  ReadText t{"file", &file.text, {}, {}, ZeroByteRefusal(bytes)};
+  t.needles = file.needles;
+  t.swapped = SwappedCase(t.needles);
+  RecordNeedles("file", t.needles);
+  Contexts().push_back({"text file", "file " + Printable(file.path) + " " + std::to_string(file.text.length) +
+                                         " bytes; sha256 " + Sha256Hex(bytes)});
+  RegisterText(t);
+}
+
+void RegisterSynthetic() {
+  RegisterBenchmarkRows();
+  ForEachContender([]<class C>(Entry<C> entry) {
+    if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
+  });
+  ForEachContender([]<class C>(Entry<C>) {
+    if constexpr (C::Kind == ContenderKind::Floor)
+      RegisterFloor<C>();
+    else
+      RegisterSweep<C>();
+  });
+  // The first word is the text's group, which the reporter ranks by.
+  for (Family family : Families)
+    Contexts().push_back({"text " + std::string(FamilyName(family)),
+                          Adversarial(family) ? "adversarial, made by the program: " + std::string(FamilyAim(family))
+                                              : std::string("synthetic, made by the program")});
+}
+
+}  // namespace
+
+RunWatch& Watch() {
+  static RunWatch watch;
+  return watch;
+}
+
+std::vector<std::pair<std::string, std::string>>& Contexts() {
+  static std::vector<std::pair<std::string, std::string>> contexts;
+  return contexts;
+}
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  static const char* const Hex = "0123456789abcdef";
+  const auto escaped = [&](unsigned char byte) {
+    out += "\\x";
+    out += Hex[byte >> 4];
+    out += Hex[byte & 15];
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '\\') {
+      out += "\\\\";
+      ++i;
+    } else if (byte >= 0x20 && byte < 0x7F && byte != '"') {
+      out += static_cast<char>(byte);
+      ++i;
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+      // A whole UTF-8 sequence stays as it is (Cyrillic or Chinese reads as
+      // such); a cut or malformed one is escaped byte by byte, so that the
+      // context stays valid UTF-8.
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      // The second byte's range where the first allows less than every
+      // continuation byte: no overlong form, no surrogate, nothing past U+10FFFF.
+      const unsigned char low = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+      std::size_t k = 1;
+      while (k < length && i + k < bytes.size()) {
+        const auto next = static_cast<unsigned char>(bytes[i + k]);
+        if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) break;
+        ++k;
+      }
+      if (k == length) {
+        out.append(bytes.substr(i, length));
+        i += length;
+      } else {
+        escaped(byte);
+        ++i;
+      }
+    } else {
+      escaped(byte);
+      ++i;
+    }
+  }
+  return out;
+}
+
+void RegisterAll(SweepSet set, const UserText* file) {
+  switch (set) {
+    case SweepSet::Default:
+      RegisterSynthetic();
+      break;
+    case SweepSet::Real:
+      RegisterRealTexts();
+      break;
+    case SweepSet::File:
+      RegisterUserText(*file);
+      break;
+  }
+}
+
+void RecordKinds() {
+  ForEachContender([]<class C>(Entry<C>) {
+    AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
+    AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
+  });
+}
+
+}  // namespace sweep

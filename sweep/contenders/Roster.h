@@ -1,0 +1,97 @@
+#pragma once
+// The contenders the sweep races, in one list: each is swept on every text
+// and needle its size limit and contract take (exact or folding by its
+// rule), and gets a case on the benchmark's text when marked so. The order
+// of the list is the order of registration, and with it of preparation
+// (CaseRun.h): where searchers and compiled patterns lie in memory.
+//
+// A new contender: its struct (LibraryContenders.h, PrebuiltContenders.h,
+// RoutineContenders.h, or a header of its own for a library CMake finds),
+// one line here, and for a routine of the project its files in search/.
+#include "sweep/contenders/Contract.h"
+#include "sweep/contenders/LibraryContenders.h"
+#include "sweep/contenders/PairBlockContenders.h"
+#include "sweep/contenders/PrebuiltContenders.h"
+#include "sweep/contenders/RoutineContenders.h"
+#ifdef SWEEP_WITH_HYPERSCAN
+#include "sweep/contenders/HyperscanContender.h"
+#endif
+#ifdef SWEEP_WITH_PCRE2
+#include "sweep/contenders/Pcre2Contender.h"
+#endif
+#ifdef SWEEP_WITH_RE2
+#include "sweep/contenders/Re2Contender.h"
+#endif
+#ifdef SWEEP_WITH_BOOST
+#include "sweep/contenders/BoostContenders.h"
+#endif
+
+namespace sweep {
+
+// Whether a contender gets a case "plan/NAME" on the benchmark's text with
+// the benchmark's short pattern ("wings", "Wings" when folding). The
+// benchmark's own rows (Registration.cpp) cover the contenders it times.
+enum class PlanCase { Own, None };
+
+template <Contender C>
+struct Entry {
+  using Type = C;
+  PlanCase plan;
+};
+
+// Calls `visit(Entry<C>{...})` for every contender of this build, in order.
+template <class Visit>
+void ForEachContender(Visit&& visit) {
+  using namespace contender;
+  visit(Entry<FloorStrlen>{PlanCase::None});
+  visit(Entry<Strstr>{PlanCase::None});
+  visit(Entry<Memmem>{PlanCase::Own});
+  visit(Entry<StringViewFind>{PlanCase::Own});
+  visit(Entry<HorspoolPerCall>{PlanCase::None});
+  visit(Entry<FinstrSearch>{PlanCase::None});
+  visit(Entry<InstrQXSearch>{PlanCase::None});
+  visit(Entry<InStringVSearch>{PlanCase::None});
+  visit(Entry<IstringSearch>{PlanCase::None});
+  visit(Entry<InstrCiExact>{PlanCase::None});
+  visit(Entry<BoyerMooreSearch>{PlanCase::None});
+  visit(Entry<BMKestrumSearch>{PlanCase::None});
+  visit(Entry<Strcasestr>{PlanCase::None});
+  visit(Entry<InstrCiFolded>{PlanCase::None});
+  visit(Entry<BMiKestrumSearch>{PlanCase::None});
+  visit(Entry<HorspoolPrebuilt>{PlanCase::Own});
+  visit(Entry<BoyerMoorePrebuilt>{PlanCase::Own});
+#ifdef SWEEP_WITH_HYPERSCAN
+  visit(Entry<Hyperscan>{PlanCase::Own});
+#endif
+#ifdef SWEEP_WITH_PCRE2
+  visit(Entry<Pcre2Jit>{PlanCase::Own});
+#endif
+#ifdef SWEEP_WITH_RE2
+  visit(Entry<Re2>{PlanCase::Own});
+#endif
+#ifdef SWEEP_WITH_BOOST
+  visit(Entry<BoostBoyerMoore>{PlanCase::Own});
+  visit(Entry<BoostHorspool>{PlanCase::Own});
+  visit(Entry<BoostKnuthMorrisPratt>{PlanCase::Own});
+#endif
+#ifdef SWEEP_WITH_HYPERSCAN
+  visit(Entry<HyperscanCaseless>{PlanCase::Own});
+#endif
+#ifdef SWEEP_WITH_PCRE2
+  visit(Entry<Pcre2JitCaseless>{PlanCase::Own});
+#endif
+#ifdef SWEEP_WITH_RE2
+  visit(Entry<Re2Caseless>{PlanCase::Own});
+#endif
+  // Last, so that the cases above keep their places in memory.
+  visit(Entry<PairBlockSse2>{PlanCase::Own});
+  visit(Entry<PairBlockAvx2>{PlanCase::Own});
+  visit(Entry<PairBlockAvx512>{PlanCase::Own});
+  visit(Entry<PairBlockAvx512Vbmi>{PlanCase::Own});
+  visit(Entry<PairBlockCiSse2>{PlanCase::Own});
+  visit(Entry<PairBlockCiAvx2>{PlanCase::Own});
+  visit(Entry<PairBlockCiAvx512>{PlanCase::Own});
+  visit(Entry<PairBlockCiAvx512Vbmi>{PlanCase::Own});
+}
+
+}  // namespace sweep

@@ -1,0 +1,216 @@
+// The text families of the sweep (see Inputs.h). Texts are cached per case so
+// that the timed loops see memory that was written once, before timing.
+#include "sweep/inputs/Inputs.h"
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "driver/BenchText.h"
+
+namespace {
+// The first 175 bytes of the benchmark's text are the sentence that it
+// repeats 14 times ("...whether pigs have wongs "), with no occurrence of any
+// of the needles below, in either letter case.
+constexpr std::size_t SentenceLength = 175;
+
+// The repeated sentence, `length` bytes of it.
+void FillSentence(char* out, int32_t length) {
+  const std::string_view sentence(SearchText, SentenceLength);
+  for (int32_t i = 0; i < length; ++i) out[i] = sentence[static_cast<std::size_t>(i) % SentenceLength];
+}
+
+// Needles of the found and absent families, by length: a byte that the
+// sentence never holds, then growing prefixes of the words around the
+// benchmark's "wings", up to the benchmark's 42-byte LongPattern; a longer
+// one is LongPattern followed by the sentence written backwards, repeated:
+// bytes of the same prose that begin where the sentence never does ("ve
+// wings"), so that the needle occurs nowhere in the repeated sentence, and
+// whose tail is no stretch of the text (the sentence forwards would be: a
+// backward verify would then run through most of the needle once a
+// sentence).
+std::string SentenceNeedle(int32_t length) {
+  switch (length) {
+    case 1:
+      return "z";
+    case 2:
+      return "wi";
+    case 5:
+      return "wings";
+    case 16:
+      return "wings and fly li";
+    default:
+      break;
+  }
+  const std::size_t longPattern = std::strlen(LongPattern);
+  if (static_cast<std::size_t>(length) <= longPattern)
+    return std::string(LongPattern, static_cast<std::size_t>(length));
+  std::string needle(static_cast<std::size_t>(length), '\0');
+  std::memcpy(needle.data(), LongPattern, longPattern);
+  for (std::size_t i = longPattern; i < needle.size(); ++i)
+    needle[i] = SearchText[SentenceLength - 1 - (i - longPattern) % SentenceLength];
+  return needle;
+}
+
+// The adversarial families' needles (Inputs.h): one "b" in a run of "a" (in
+// the middle for adv_pair, second for adv_shift, last for patho), or the
+// period "ab" ended by a "c".
+std::string AdversaryNeedle(Family family, int32_t length) {
+  const auto n = static_cast<std::size_t>(length);
+  std::string needle(n, 'a');
+  switch (family) {
+    case Family::Pathological:
+      needle[n - 1] = 'b';
+      break;
+    case Family::PairMiddle:
+      needle[n / 2] = 'b';
+      break;
+    case Family::ShiftOne:
+      if (n > 1) needle[1] = 'b';
+      break;
+    case Family::Periodic:
+      for (std::size_t i = 1; i < n; i += 2) needle[i] = 'b';
+      needle[n - 1] = 'c';
+      break;
+    default:
+      break;
+  }
+  return needle;
+}
+
+Text Allocate(int32_t length) {
+  constexpr std::size_t Alignment = 4096;
+  Text text;
+  // Room for the terminator, rounded up to whole pages, and slack to align
+  // the start.
+  const std::size_t blocks = (static_cast<std::size_t>(length) + Alignment) / Alignment;
+  text.storage = std::make_unique<char[]>(blocks * Alignment + Alignment);
+  const auto address = reinterpret_cast<uintptr_t>(text.storage.get());
+  text.bytes = text.storage.get() + (Alignment - address % Alignment) % Alignment;
+  text.length = length;
+  return text;
+}
+
+char* Writable(Text& text) { return text.storage.get() + (text.bytes - text.storage.get()); }
+
+void FillRandom(char* out, int32_t length) {
+  // One fixed seed per size, so that every run searches the same bytes.
+  std::mt19937 generator(static_cast<uint32_t>(length));
+  std::uniform_int_distribution<int> byte(1, 255);  // no 0: the text is zero-terminated
+  for (int32_t i = 0; i < length; ++i) out[i] = static_cast<char>(byte(generator));
+}
+
+Text MakeText(Family family, int32_t size, int32_t needleLength) {
+  Text text = Allocate(size);
+  char* out = Writable(text);
+  switch (family) {
+    case Family::Found: {
+      const std::string needle = SentenceNeedle(needleLength);
+      FillSentence(out, size);
+      std::memcpy(out + size - needleLength, needle.data(), needle.size());
+      break;
+    }
+    case Family::Absent:
+      FillSentence(out, size);
+      break;
+    case Family::Random:
+      FillRandom(out, size);
+      break;
+    case Family::Pathological:
+    case Family::PairMiddle:
+    case Family::ShiftOne:
+    case Family::Periodic: {
+      // The filler the needle nearly matches everywhere, then the needle.
+      if (family == Family::Periodic)
+        for (int32_t i = 0; i < size; ++i) out[i] = i % 2 == 0 ? 'a' : 'b';
+      else
+        std::memset(out, 'a', static_cast<std::size_t>(size));
+      const std::string needle = AdversaryNeedle(family, needleLength);
+      std::memcpy(out + size - needleLength, needle.data(), needle.size());
+      break;
+    }
+  }
+  out[size] = '\0';
+  return text;
+}
+
+// Found and adversarial texts are made per needle length; absent and random
+// texts are shared by every needle of their size.
+int32_t CacheKeyLength(Family family, int32_t needleLength) {
+  return family == Family::Found || Adversarial(family) ? needleLength : 0;
+}
+}  // namespace
+
+std::string_view FamilyName(Family family) {
+  switch (family) {
+    case Family::Found:
+      return "found";
+    case Family::Absent:
+      return "absent";
+    case Family::Pathological:
+      return "patho";
+    case Family::Random:
+      return "random";
+    case Family::PairMiddle:
+      return "adv_pair";
+    case Family::Periodic:
+      return "adv_period";
+    case Family::ShiftOne:
+      return "adv_shift";
+  }
+  return "?";
+}
+
+std::string_view FamilyAim(Family family) {
+  switch (family) {
+    case Family::Pathological:
+      return "a run of a against a...ab, the mismatch at the needle's end: against a first-byte scan that "
+             "verifies forwards";
+    case Family::PairMiddle:
+      return "a run of a against a...aba...a, the b in the middle: every offset matches the first two bytes and the "
+             "last (PairBlock's probes), and a verify from either end reaches the middle";
+    case Family::Periodic:
+      return "abab... against (ab)^k then c: a periodic needle over its period, the test of Knuth-Morris-Pratt and "
+             "Two-Way; a naive forward verify compares it whole at every other offset";
+    case Family::ShiftOne:
+      return "a run of a against ab then a...a: Horspool's and the bad-character shifts stay 1, and a backward "
+             "verify runs to the second byte at every offset";
+    default:
+      return "";
+  }
+}
+
+std::string Needle(Family family, int32_t size, int32_t length, LetterCase letterCase) {
+  std::string needle;
+  switch (family) {
+    case Family::Found:
+    case Family::Absent:
+      needle = SentenceNeedle(length);
+      break;
+    case Family::Pathological:
+    case Family::PairMiddle:
+    case Family::Periodic:
+    case Family::ShiftOne:
+      needle = AdversaryNeedle(family, length);
+      break;
+    case Family::Random: {
+      const Text& text = CaseText(family, size, length);
+      needle.assign(text.bytes + size - length, static_cast<std::size_t>(length));
+      break;
+    }
+  }
+  if (letterCase == LetterCase::Upper) {
+    for (char& c : needle)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return needle;
+}
+
+const Text& CaseText(Family family, int32_t size, int32_t needleLength) {
+  static std::map<std::tuple<Family, int32_t, int32_t>, Text> cache;
+  const auto key = std::make_tuple(family, size, CacheKeyLength(family, needleLength));
+  auto found = cache.find(key);
+  if (found == cache.end()) found = cache.emplace(key, MakeText(family, size, needleLength)).first;
+  return found->second;
+}
