@@ -71,7 +71,7 @@ def verdict_lines(results):
         texts = sorted({c.parsed.text for c in results.cases.values()
                         if c.parsed.parsed and results.genre(c.parsed.text) == genre
                         and results.text_group(c.parsed.text) != rules.ADVERSARIAL})
-        out += ["", f"### {titles.get(genre, genre.capitalize())}: {', '.join(texts)}", "",
+        out += ["", f"### {titles.get(genre, genre.capitalize())}: {', '.join(_shown(results, t) for t in texts)}", "",
                 "| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or production "
                 "searcher | cases |",
                 "|---|---|---:|---|---|---:|"]
@@ -86,6 +86,15 @@ def verdict_lines(results):
             "cycles per call over the fastest contender's in each case (1.00×: it won them all); a margin is how "
             "many times slower the other is over the same cases. Only contenders that ran every case of a "
             "ranking can be named fastest; the others are ranked beside it in a table of their own."] + out
+
+
+def _shown(results, text):
+    """A text as the verdict's heading names it: the user's file by its path
+    (from the context's "text file" line, "file PATH N bytes; ..."), any other
+    by its name."""
+    value = results.context.get(f"text {text}") if results.text_group(text) == rules.FILE else None
+    words = value.split(" bytes;")[0].split() if isinstance(value, str) else []
+    return f"`{' '.join(words[1:-1])}`" if len(words) >= 3 and words[0] == "file" else text
 
 
 def _row(results, ranking, folding, every, heading):

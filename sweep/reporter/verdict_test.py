@@ -46,7 +46,7 @@ class VerdictTest(unittest.TestCase):
             "- `foldA`: no case of this run was refused to it."])
         headings = [line for line in self.md.splitlines() if line.startswith("### ") and ": " in line
                     and "|" not in line][:3]
-        self.assertEqual(headings, ["### Prose: english", "### Binary (machine code): elf", "### Your file: file"])
+        self.assertEqual(headings, ["### Prose: english", "### Binary (machine code): elf", "### Your file: `notes.txt`"])
 
     def test_every_link_names_a_ranking_table(self):
         anchors = {slug(line[4:]) for line in self.md.splitlines() if line.startswith("### ")}
