@@ -787,8 +787,8 @@ def sweep_record(args):
               "command": args.command, "machine": args.machine or machine_words(), "glibc": glibc_version(),
               "commit": args.commit or git_commit(ROOT), "runs": []}
     base = os.path.splitext(args.out)[0]
-    for i, spec in enumerate(args.runs):
-        path, _, wall = spec.partition("=")
+    for i, given in enumerate(args.runs):
+        path, _, wall = given.partition("=")
         with open(path, encoding="utf-8") as f:
             document = json.load(f)
         log = os.path.splitext(path)[0] + ".log"
