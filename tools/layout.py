@@ -541,23 +541,31 @@ def report(runs, out, context=None):
     return 3 if unjudged else 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def parse_arguments(description):
+    """The flags both layout tools take."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--build", default="build/release", help="the configured and built CMake folder")
     parser.add_argument("--runs", type=int, default=3, help="runs of every variant (default 3)")
     parser.add_argument("--cpus", default="1", help="processors to pin runs to, one run per processor at a time")
     parser.add_argument("--smoke", action="store_true", help="link one padded variant and check it")
     parser.add_argument("--from-runs", metavar="CSV", help="summarise an earlier run's runs.csv instead of running")
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def report_earlier(path, read, summarise):
+    """Summarises the runs.csv at `path` with `read` and `summarise`; the
+    table and chart go beside the file read, which is left as it is."""
+    try:
+        runs = read(path)
+    except OSError as error:
+        raise RuntimeError(f"cannot read {path}: {error.strerror}") from None
+    return summarise(runs, os.path.dirname(os.path.abspath(path)))
+
+
+def main():
+    args = parse_arguments(__doc__.split("\n\n")[0])
     if args.from_runs:
-        # The table and chart go beside the file read; the file itself (or
-        # another run's runs.csv there) is left as it is.
-        try:
-            runs = read_runs(args.from_runs)
-        except OSError as error:
-            raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
-        return report(runs, os.path.dirname(os.path.abspath(args.from_runs)))
+        return report_earlier(args.from_runs, read_runs, report)
 
     out = os.path.join(os.path.abspath(args.build), "layout-smoke" if args.smoke else "layout")
     build = Build(args.build, out)

@@ -30,7 +30,6 @@ Output in BUILD/layout-sweep/: layout.csv (one row per contender), cases.csv
 (every case) and runs.csv (every run's ratios, headed by the machine and the
 command).
 """
-import argparse
 import concurrent.futures
 import csv
 import json
@@ -454,19 +453,9 @@ def smoke(build, out):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build/release", help="the configured and built CMake folder")
-    parser.add_argument("--runs", type=int, default=3, help="runs of every variant (default 3)")
-    parser.add_argument("--cpus", default="1", help="processors to pin runs to, one run per processor at a time")
-    parser.add_argument("--from-runs", metavar="CSV", help="summarise an earlier run's runs.csv instead of running")
-    parser.add_argument("--smoke", action="store_true", help="link one padded variant and check it")
-    args = parser.parse_args()
+    args = layout.parse_arguments(__doc__.split("\n\n")[0])
     if args.from_runs:
-        try:
-            taken = read_runs(args.from_runs)
-        except OSError as error:
-            raise RuntimeError(f"cannot read {args.from_runs}: {error.strerror}") from None
-        return report(taken, os.path.dirname(os.path.abspath(args.from_runs)))
+        return layout.report_earlier(args.from_runs, read_runs, report)
 
     out = os.path.join(os.path.abspath(args.build), "layout-sweep-smoke" if args.smoke else "layout-sweep")
     build = SweepBuild(args.build, out)
