@@ -13,17 +13,20 @@
 
 namespace sweep {
 
-// A case whose cycles/call varies by more than this fraction over its
-// repetitions is noisy.
+// A case whose second-lowest repetition takes more than this fraction over
+// its lowest is noisy.
 constexpr double NoisyVariation = 0.05;
 
-// Google Benchmark hands over a case's aggregates in one batch, the "cv"
-// aggregate among them: its counters hold the coefficients of variation as
-// fractions. A case paired with the floor is noisy when its per_floor (each
-// repetition's median ratio to the floor) varies by more than
-// NoisyVariation; a case without it (the floor's own, a text holding a
-// byte 0) when its cycles/call (each repetition's lower-decile batch) does.
-// Its aggregates' label then gets "NOISY cv N%". The time column, every call
+// Google Benchmark hands over a case's repetitions and then, in a second
+// call, its aggregates; the tally keeps the repetitions' figures until the
+// aggregates come. A case's figure is its lowest repetition: a disturbance only
+// adds time, and each repetition is taken at another moment of the run. The
+// figure holds when a second repetition comes within NoisyVariation of it, in
+// cycles/call (each repetition's lower-decile batch); otherwise the case is
+// noisy. Its ratio to the floor is that figure over a pace the whole run
+// measures on the text, so it is judged by the same spread. Handed only the
+// aggregates, it judges the "cv" aggregate's cycles/call instead. A noisy
+// case's aggregates' label gets "NOISY spread N%". The time column, every call
 // of the repetition with whatever disturbed it, is not judged.
 template <class Base>
 class CaseTally : public Base {
@@ -33,17 +36,34 @@ class CaseTally : public Base {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> marked = runs;
+    if (runs.empty()) return Base::ReportRuns(marked);
+    const std::string name = runs.front().run_name.str();
+    if (name != repetitionsOf_) {
+      repetitionsOf_ = name;
+      repetitions_.clear();
+    }
+    bool aggregates = false;
     double variation = -1;
     for (const Run& run : marked) {
       if (run.error_occurred) ++errors_;
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "cv") continue;
-      auto judged = run.counters.find("per_floor");
-      if (judged == run.counters.end()) judged = run.counters.find("cycles/call");
-      if (judged != run.counters.end()) variation = std::max(variation, judged->second.value);
+      aggregates = aggregates || run.run_type == Run::RT_Aggregate;
+      const auto cycles = run.counters.find("cycles/call");
+      if (cycles == run.counters.end()) continue;
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        repetitions_.push_back(cycles->second.value);
+      else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "cv")
+        variation = cycles->second.value;
     }
-    if (variation > NoisyVariation) {
+    if (!aggregates) return Base::ReportRuns(marked);
+    std::vector<double> repetitions = repetitions_;
+    if (repetitions.size() >= 2) {
+      std::partial_sort(repetitions.begin(), repetitions.begin() + 2, repetitions.end());
+      if (repetitions[0] > 0) variation = repetitions[1] / repetitions[0] - 1;
+    }
+    // Equal to the bar, up to rounding, is not noisy.
+    if (variation > NoisyVariation + 1e-9) {
       char note[48];
-      std::snprintf(note, sizeof note, "NOISY cv %.1f%%", variation * 100);
+      std::snprintf(note, sizeof note, "NOISY spread %.1f%%", variation * 100);
       for (Run& run : marked) {
         if (run.run_type != Run::RT_Aggregate) continue;
         run.report_label = run.report_label.empty() ? note : run.report_label + " " + note;
@@ -67,6 +87,8 @@ class CaseTally : public Base {
     return runs.front().run_name.str().compare(0, prefix.size(), prefix) == 0;
   }
 
+  std::string repetitionsOf_;  // the case whose repetitions' cycles/call are kept
+  std::vector<double> repetitions_;
   int errors_ = 0;
   int noisy_ = 0;
   int noisyFloors_ = 0;

@@ -153,7 +153,7 @@ def size_chart(results, text, needle, out, only=None, what=""):
     shown = {needle_shown(results, text, needle, x, chart=True) for x in xs}
     bytes_shown = f' "{shown.pop()}"' if len(shown) == 1 and None not in shown else ""
     headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle"
-                f"{bytes_shown}: cycles per byte against text size (median of repetitions; lower is faster)")
+                f"{bytes_shown}: cycles per byte against text size (lowest repetition; lower is faster)")
     return _script(chart, out, headline, xs, [sizename(x) for x in xs], "text size (log scale)", True,
                    floor_points=True)
 
@@ -178,7 +178,7 @@ def needle_chart(results, text, size, out):
         return panel, int(name.base_needle[1:])
     chart = _gather(results, keep)
     headline = (f"{text} family, {sizename(size)} text: cycles per byte against needle length "
-                f"(median of repetitions; lower is faster)")
+                f"(lowest repetition; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
     return _script(chart, out, headline, xs, [str(x) for x in xs], "needle length in bytes (log scale)", True)
 
@@ -221,7 +221,7 @@ def text_chart(results, text, every, out):
             panel[c] = {moved[x]: y for x, y in panel[c].items()}
     kind = "every occurrence" if every else "first occurrence"
     headline = (f"{text}, {sizename(size)}, {kind}: cycles per byte by needle "
-                f"(median of repetitions; lower is faster)")
+                f"(lowest repetition; lower is faster)")
     xs = list(range(1, len(needles) + 1))
     labels = []
     for needle in order:

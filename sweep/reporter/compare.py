@@ -1,7 +1,7 @@
 """Two sweeps compared case by case: for every case both hold with a figure,
-the median per_floor (the ratio to the floor, timed in pairs with it) of the
-second against the first where both files have it, else the median cycles
-per byte. Two figures agree when the larger is at most the tolerance above
+per_floor (the lowest repetition over the floor's pace on the same text) of
+the second against the first where both files have it, else the lowest
+repetition's cycles per byte. Two figures agree when the larger is at most the tolerance above
 the smaller, whichever file it is in; the worst cases are those furthest
 apart by that measure, and each is printed as second / first - 1, so that a
 case that got slower in the second file shows a plus sign. The agreement in
@@ -50,24 +50,24 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
         return sum(1 for n in names if figures[n][0] <= tolerance)
     within = agreeing(apart, shared)
     lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
-                 f"{100 * tolerance:g}% (median per_floor; cycles/B on the {len(shared) - len(paired)} without)")
+                 f"{100 * tolerance:g}% (per_floor; cycles/B on the {len(shared) - len(paired)} without)")
     within = agreeing(cycles, shared)
     lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
-                 f"{100 * tolerance:g}% in median cycles/B alone")
+                 f"{100 * tolerance:g}% in cycles/B alone")
     if worst > 0:
-        lines.append(f"worst {worst} (second / first - 1; first, second per_floor or cycles/B; cv first, second):")
+        lines.append(f"worst {worst} (second / first - 1; first, second per_floor or cycles/B; spread first, second):")
         for n in sorted(shared, key=lambda n: (-apart[n][0], n))[:worst]:
             unit = "×floor" if n in paired else "c/B"
             first_figure = a[n].per_floor if n in paired else a[n].per_byte
             second_figure = b[n].per_floor if n in paired else b[n].per_byte
             lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {first_figure:10.4g} {second_figure:10.4g} "
-                         f"{unit:<6}   {_cv(a[n])} {_cv(b[n])}")
+                         f"{unit:<6}   {_spread(a[n])} {_spread(b[n])}")
     return lines, 0
 
 
-def _cv(case):
-    """The variation as a percentage, '-' for a case without repetitions."""
-    return f"{100 * case.cv:5.1f}%" if case.cv >= 0 else "     -"
+def _spread(case):
+    """The spread as a percentage, '-' for a case without repetitions."""
+    return f"{100 * case.spread:5.1f}%" if case.spread >= 0 else "     -"
 
 
 def _hashes(results):

@@ -25,11 +25,11 @@ class CompareTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(lines[0], f"first:  {self.old.source}: 7 cases, 1 noisy (14.3%), 0 failed")
         self.assertEqual(lines[1], f"second: {self.new.source}: 6 cases, 0 noisy (0.0%), 1 failed")
-        self.assertEqual(lines[2], "5 shared cases, 1 (20.0%) agree within 5% (median per_floor; "
+        self.assertEqual(lines[2], "5 shared cases, 1 (20.0%) agree within 5% (per_floor; "
                                    "cycles/B on the 5 without)")
-        self.assertEqual(lines[3], "5 shared cases, 1 (20.0%) agree within 5% in median cycles/B alone")
+        self.assertEqual(lines[3], "5 shared cases, 1 (20.0%) agree within 5% in cycles/B alone")
         self.assertEqual(lines[4], "worst 3 (second / first - 1; first, second per_floor or cycles/B; "
-                                   "cv first, second):")
+                                   "spread first, second):")
         self.assertEqual([line.split()[:2] for line in lines[5:]],
                          [["-40.0%", "e/found/n5/256"], ["+50.0%", "d/found/n5/256"], ["+5.1%", "b/found/n5/256"]])
         self.assertEqual(lines[6].split()[2:], ["1", "1.5", "c/B", "6.0%", "-"])
@@ -47,7 +47,7 @@ class CompareTest(unittest.TestCase):
         for first, second, tolerance, want in cases:
             with self.subTest(first=first, second=second, tolerance=tolerance):
                 lines, _ = compare(files[first], files[second], worst=1, tolerance=tolerance)
-                self.assertTrue(lines[2].startswith(want + " (median per_floor"), lines[2])
+                self.assertTrue(lines[2].startswith(want + " (per_floor"), lines[2])
         lines, _ = compare(self.new, self.old, worst=1)
         self.assertEqual(lines[5].split()[:2], ["+66.7%", "e/found/n5/256"])
 
@@ -66,9 +66,9 @@ class CompareTest(unittest.TestCase):
         self.assertEqual(lines[1], f"second: {second.source}: 4 cases, 2 noisy (50.0%), 0 failed")
         self.assertEqual({c.name for c in second.cases.values() if c.noisy},
                          {"floor_strlen/absent/any/4096", "slow/absent/n5/4096"})
-        self.assertEqual(lines[2], "4 shared cases, 2 (50.0%) agree within 5% (median per_floor; "
+        self.assertEqual(lines[2], "4 shared cases, 2 (50.0%) agree within 5% (per_floor; "
                                    "cycles/B on the 1 without)")
-        self.assertEqual(lines[3], "4 shared cases, 0 (0.0%) agree within 5% in median cycles/B alone")
+        self.assertEqual(lines[3], "4 shared cases, 0 (0.0%) agree within 5% in cycles/B alone")
         self.assertEqual([line.split()[:5] for line in lines[5:]], [
             ["+100.0%", "floor_strlen/absent/any/4096", "0.04883", "0.09766", "c/B"],
             ["+10.0%", "fast/absent/n5/4096", "2", "2.2", "×floor"],

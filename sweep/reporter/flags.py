@@ -42,7 +42,7 @@ def floor_ratio(results, case, floor):
     """The case's cost per byte it had to read (Results.bytes_read: up to
     its first match's end, or the whole text) over the floor's per byte of
     the text; from the case's per_floor where the run paired it with the
-    floor, else from the two medians. None without a floor."""
+    floor, else from the two figures. None without a floor."""
     if case.per_floor is not None:
         whole = case.per_floor
     elif floor is None or not floor.per_call or case.per_call is None:
@@ -65,7 +65,7 @@ def suspicious(results):
             continue
         if results.kind(n.contender) == rules.FLOOR:
             if case.noisy:
-                out[case.name] = (NOISY_FLOOR, f"the floor varies by {100 * case.cv:.1f}% over the repetitions "
+                out[case.name] = (NOISY_FLOOR, f"the floor's two lowest repetitions differ by {100 * case.spread:.1f}% "
                                                f"(over {rules.NOISY_VARIATION:.0%}): every ×floor on "
                                                f"{n.text} {sizename(n.size)}"
                                                f"{', every occurrence,' if n.every else ''} is doubtful")

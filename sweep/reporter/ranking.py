@@ -4,7 +4,7 @@ Exact and case-folding contenders are ranked apart (their byte rule, from the
 run's context: Results.rule), and within one scope of cases (a kind of text,
 a kind of search). In every case of the scope (everything in a run's name
 after the contender: text, needle, size, and /all for every occurrence) the
-fastest is the contender of the same match class with the lowest median
+fastest is the contender of the same match class with the lowest
 cycles/call; the floor is left out, since it searches nothing. A
 contender's ratio in a case is its cycles/call over the fastest's.
 

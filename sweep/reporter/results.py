@@ -1,13 +1,20 @@
 """Reads searchsweep's Google Benchmark JSON into one record per case.
 
-A case is a run name. Its figures are the medians over the repetitions (the
-single run's figures when there was one repetition), its variation the
-coefficient of variation over the repetitions of per_floor, its ratio to the
-floor timed in pairs, when it has one, else of cycles/call (of the time when
-neither counter is there; -1 without repetitions). A case any of whose runs
-failed validation is failed, and so is one whose figure is missing, zero,
-negative or not finite: such a case has no figure and is never ranked,
-compared or drawn.
+A case is a run name. Its figures are those of its lowest repetition (the
+"min" aggregate; the median where a file has no such aggregate, the single
+run's figures when there was one repetition): a disturbance only ever adds
+time, and every repetition is taken at another moment of the run, so the
+least disturbed one is the case's own cost. Its spread, which NOISY judges,
+is how far its second-lowest repetition's cycles/call lie above the lowest
+(a fraction: a lowest repetition that no other confirms is noisy); where the
+file holds no repetitions, the coefficient of variation of its aggregates;
+-1 without either. Its ratio to the floor, per_floor, is its lowest
+cycles/call over the floor's pace on its text: the lower quartile of the
+floor's halves ("floor/call") timed beside every case of the run on that
+text and size. Where a file has no floor halves, per_floor is the median of
+the repetitions' per_floor. A case any of whose runs failed validation is
+failed, and so is one whose figure is missing, zero, negative or not
+finite: such a case has no figure and is never ranked, compared or drawn.
 
 Run names:
     plan/<label>                                 the benchmark's own calls
@@ -76,9 +83,10 @@ def split_needle(needle):
 class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
     (ticks/call), per_floor (the ratio to the floor, None when unpaired),
-    count (occurrences, every-occurrence cases only), cv (the variation that
-    NOISY judges: of per_floor when the case has it, else of cycles/call; a
-    fraction, -1 without repetitions), cycles_cv (of cycles/call),
+    count (occurrences, every-occurrence cases only), spread (what NOISY
+    judges, a fraction: the second-lowest repetition over the lowest, or
+    the coefficient of variation where the file has no repetitions; -1
+    without either), cycles_cv (the coefficient of variation of cycles/call),
     repetitions (None when the runs do not say), label (without the NOISY
     note); error is the failure's message, or None."""
 
@@ -86,14 +94,15 @@ class Case:
         self.name = name
         self.parsed = Name(name)
         self.per_byte = self.per_call = self.ticks = self.count = self.per_floor = None
-        self.cv = self.cycles_cv = -1.0
+        self.spread = self.cycles_cv = -1.0
         self.repetitions = None  # as the runs say, when they say
         self.label = ""
         self.error = None
 
     @property
     def noisy(self):
-        return self.error is None and self.cv > rules.NOISY_VARIATION
+        # A spread equal to the bar, up to rounding, is not noisy.
+        return self.error is None and self.spread > rules.NOISY_VARIATION + 1e-9
 
     @property
     def at(self):
@@ -166,6 +175,12 @@ def printable(data):
     return "".join(out)
 
 
+def lower_quartile(values):
+    """The value a quarter of `values` lie below (of a sorted copy)."""
+    ordered = sorted(values)
+    return ordered[len(ordered) // 4]
+
+
 def _number(run, key):
     value = run.get(key)
     if isinstance(value, bool) or not isinstance(value, (int, float)):
@@ -193,7 +208,9 @@ class Results:
                         if key.startswith("skipped ")}
         self.cases = {}
         self._folding_seen = {}
-        medians, singles = {}, {}
+        lowest, medians, singles = {}, {}, {}
+        repetition_cycles = {}  # name: each repetition's cycles/call
+        floor_halves = {}  # (text, size): every repetition's floor/call on it
         for run in document["benchmarks"]:
             if not isinstance(run, dict):
                 continue
@@ -212,6 +229,8 @@ class Results:
                 aggregate = run.get("aggregate_name")
                 if aggregate == "median" and _number(run, rules.BYTE_COUNTER) is not None:
                     medians[name] = run
+                elif aggregate == rules.LOWEST and _number(run, rules.BYTE_COUNTER) is not None:
+                    lowest[name] = run
                 elif aggregate == "cv":
                     cycles = _number(run, rules.RANK_COUNTER)
                     if cycles is None:
@@ -221,20 +240,34 @@ class Results:
                     cv = _number(run, rules.FLOOR_COUNTER)
                     cv = cycles if cv is None else cv
                     if cv is not None:
-                        case.cv = cv
+                        case.spread = cv
             elif _number(run, rules.BYTE_COUNTER) is not None:
                 singles.setdefault(name, run)
+                cycles = _number(run, rules.RANK_COUNTER)
+                if _positive(cycles):
+                    repetition_cycles.setdefault(name, []).append(cycles)
+                floor = _number(run, rules.FLOOR_HALF_COUNTER)
+                if _positive(floor) and case.parsed.parsed:
+                    floor_halves.setdefault((case.parsed.text, case.parsed.size), []).append(floor)
+        paces = {key: lower_quartile(values) for key, values in floor_halves.items()}
         for name, case in self.cases.items():
             if case.error is not None:
                 continue
-            run = medians.get(name) or singles.get(name)
+            run = lowest.get(name) or medians.get(name) or singles.get(name)
             if run is None:
                 continue
+            repetitions = sorted(repetition_cycles.get(name, []))
+            if len(repetitions) >= 2:
+                case.spread = repetitions[1] / repetitions[0] - 1
             case.per_byte = _number(run, rules.BYTE_COUNTER)
             case.per_call = _number(run, rules.RANK_COUNTER)
             case.ticks = _number(run, rules.TICKS_COUNTER)
             case.count = _number(run, rules.COUNT_COUNTER)
-            per_floor = _number(run, rules.FLOOR_COUNTER)
+            paired = medians.get(name) or singles.get(name) or run
+            per_floor = _number(paired, rules.FLOOR_COUNTER)
+            pace = paces.get((case.parsed.text, case.parsed.size))
+            if _positive(per_floor) and pace is not None and _positive(case.per_call):
+                per_floor = case.per_call / pace
             case.per_floor = per_floor if _positive(per_floor) else None
             label = run.get("label", "")
             label = label if isinstance(label, str) else ""

@@ -5,9 +5,10 @@ NOISY_VARIATION here; the reporter decides from the coefficient of variation
 itself, so the label's wording does not matter.
 """
 
-# A case is noisy when the coefficient of variation of its per_floor over the
-# repetitions (of its cycles/call when it has none) is above this fraction
-# (equal to it is not noisy).
+# A case is noisy when its second-lowest repetition's cycles/call lie more
+# than this fraction above its lowest (equal to it is not noisy): its figure,
+# the lowest, is then not confirmed by another moment of the run. A file
+# without repetitions is judged by the coefficient of variation instead.
 NOISY_VARIATION = 0.05
 
 # compare: two figures agree when the larger is at most this fraction above
@@ -15,16 +16,25 @@ NOISY_VARIATION = 0.05
 COMPARE_TOLERANCE = 0.05
 COMPARE_WORST = 15
 
-# The figure that ranks and compares cases: median core cycles per call. The
+# The figure that ranks and compares cases: core cycles per call of the
+# lowest repetition. The
 # per-byte figure of the tables and charts divides it by the text's size, so
 # within one case both give the same ratios.
 RANK_COUNTER = "cycles/call"
 BYTE_COUNTER = "cycles/B"
 TICKS_COUNTER = "ticks/call"
-# A case's ratio to the floor, timed in pairs with the floor's batches on the
-# same text: what NOISY, compare and the ratios to the floor read where a
-# case has it (the floor's own cases and texts holding a byte 0 have none).
+# A repetition's ratio to the floor, the median of its pairs with the floor's
+# batches on the same text; a case's per_floor is its lowest repetition over
+# the floor's pace (results.py). What compare and the ratios to the floor read
+# where a case has it (the floor's own cases and texts holding a byte 0 have
+# none).
 FLOOR_COUNTER = "per_floor"
+# The floor's half of each repetition's pairs, in cycles per call: the
+# lower quartile of a text's halves over the whole run is the floor's pace
+# that per_floor divides by.
+FLOOR_HALF_COUNTER = "floor/call"
+# The aggregate that holds a case's lowest repetition.
+LOWEST = "min"
 COUNT_COUNTER = "count"
 
 # Byte rules as the JSON context names them ("match <contender>"), and how

@@ -11,7 +11,7 @@
     ranked by the geometric mean of ×best over the needles;
   - a table per text and needle: the needle's bytes and count at every
     size, the fastest exact and the fastest case-folding contender, and
-    every contender's median cycles per byte with its ratio to the fastest
+    every contender's cycles per byte with its ratio to the fastest
     of its kind and to the floor (strlen over the same text).
 Every-occurrence cases get tables of their own beside the first occurrence's.
 """
@@ -78,11 +78,12 @@ def summary(results, source):
     out += ["# searchsweep summary", "",
             f"From `{source}`: {len(figured)} cases with a figure, {noise_words(results, figured)}, "
             f"{len(failed)} failed.",
-            "Figures are medians over the repetitions, in core cycles per byte of text (c/B) unless said otherwise;",
+            "Figures are each case's lowest repetition, in core cycles per byte of text (c/B) unless said otherwise;",
             "`×best` is the ratio to the fastest contender of its kind (exact or case-folding) on the same text and needle,",
             "`×floor` the case's cost per byte it had to read (up to its first match's end, or the whole text) over "
             "`floor_strlen`'s per byte, glibc's strlen over the same text (reading it once, searching nothing), "
-            "from `per_floor`, timed in pairs with it, where the case has that."]
+            "from `per_floor` where the case has that: its lowest repetition over the floor's pace on the same text, "
+            "timed beside every case of the run."]
     if words:
         out.append("Case-folding contenders are marked with their needle's suffix: " + "; ".join(words) + ".")
     out.append("Searchers and patterns of the prebuilt and production contenders are built once per case, "
@@ -109,16 +110,16 @@ def summary(results, source):
 def noise_words(results, figured):
     """What the run could say of noise: the cases marked noisy, estimated from
     how many repetitions, or that it could not measure it (one repetition
-    gives no coefficient of variation)."""
-    measured = [c for c in figured if c.cv >= 0]
+    has no second to confirm it)."""
+    measured = [c for c in figured if c.spread >= 0]
     if figured and not measured:
-        return "noise not measured (one repetition per case gives no coefficient of variation)"
+        return "noise not measured (one repetition per case has no second to confirm it)"
     noisy = sum(1 for c in measured if c.noisy)
     counts = sorted({c.repetitions for c in measured if c.repetitions})
     over = ""
     if counts:
         over = f", estimated from {counts[0]}" + (f" to {counts[-1]}" if len(counts) > 1 else "") + " repetitions per case"
-    words = f"{noisy} marked noisy (coefficient of variation over {rules.NOISY_VARIATION:.0%}{over})"
+    words = f"{noisy} marked noisy (repetitions over {rules.NOISY_VARIATION:.0%} apart{over})"
     if results.quick:
         words += " in a quick run (--sweep_quick: short repetitions, so more of them noisy)"
     if len(measured) < len(figured):
@@ -167,7 +168,7 @@ def _listed(items):
 
 def ranking_section(results, any_failed):
     out = ["", "## Ranking", "",
-           "Each contender's median cycles per call over the fastest contender's in the same case (the same text, "
+           "Each contender's cycles per call over the fastest contender's in the same case (the same text, "
            "needle, size and kind of search: everything in the case's name after the contender), as the geometric "
            "mean over the cases: 1.00× means it won every one. Exact and case-folding contenders are ranked apart "
            "(`match` names the folding rule). The first table of a scope holds the contenders that ran every one "

@@ -166,13 +166,13 @@ class NoisyTest(unittest.TestCase):
         results = fixture("noisy.json")
         cases = results.cases
         self.assertEqual([n for n, c in cases.items() if c.noisy], ["c/found/n5/256", "d/found/n5/256"])
-        self.assertEqual(cases["e/found/n5/256"].cv, -1)
+        self.assertEqual(cases["e/found/n5/256"].spread, -1)
         self.assertEqual(cases["c/found/n5/256"].label, "at 250")
         self.assertEqual(cases["a/found/n5/256"].per_call, 100)
         self.assertIsNotNone(cases["f/found/n5/256"].error)
         head = summary(results, "noisy.json").splitlines()[2]
         self.assertEqual(head, "From `noisy.json`: 5 cases with a figure, 2 marked noisy "
-                               "(coefficient of variation over 5%), 1 with one repetition and no noise estimate, "
+                               "(repetitions over 5% apart), 1 with one repetition and no noise estimate, "
                                "1 failed.")
 
     def test_what_the_head_says_of_noise(self):
@@ -194,14 +194,14 @@ class NoisyTest(unittest.TestCase):
         quick = {"quick": "--sweep_quick: benchmark_repetitions=3 benchmark_min_time=0.001"}
         cases = [
             ({}, run("a/found/n5/256", 3, 0.01) + run("b/found/n5/256", 3, 0.2),
-             "2 cases with a figure, 1 marked noisy (coefficient of variation over 5%, estimated from 3 repetitions "
+             "2 cases with a figure, 1 marked noisy (repetitions over 5% apart, estimated from 3 repetitions "
              "per case), 0 failed."),
             (quick, run("a/found/n5/256", 3, 0.01),
-             "1 cases with a figure, 0 marked noisy (coefficient of variation over 5%, estimated from 3 repetitions "
+             "1 cases with a figure, 0 marked noisy (repetitions over 5% apart, estimated from 3 repetitions "
              "per case) in a quick run (--sweep_quick: short repetitions, so more of them noisy), 0 failed."),
             ({}, run("a/found/n5/256", 1) + run("b/found/n5/256", 1),
-             "2 cases with a figure, noise not measured (one repetition per case gives no coefficient of "
-             "variation), 0 failed."),
+             "2 cases with a figure, noise not measured (one repetition per case has no second to confirm "
+             "it), 0 failed."),
         ]
         for context, runs, want in cases:
             with self.subTest(want=want):

@@ -2,7 +2,7 @@
 as the summary's tables and the charts read them.
 
 A row is a contender, or a case-folding contender with its needle's suffix
-("InstrCi (uc)"); its figures are median cycles per byte. Each text has its
+("InstrCi (uc)"); its figures are cycles per byte (each case's lowest repetition). Each text has its
 floor (the floor kind's figure at each size) and, per needle and size, the
 fastest exact and the fastest case-folding row.
 """

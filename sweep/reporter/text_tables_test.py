@@ -169,7 +169,7 @@ class TextChartHeadlineTest(unittest.TestCase):
         for every, headline, floor in cases:
             with self.subTest(every=every):
                 script = text_chart(results, "english", every, "out.png")
-                self.assertIn(f"set multiplot title '{headline} (median of repetitions; lower is faster)'", script)
+                self.assertIn(f"set multiplot title '{headline} (lowest repetition; lower is faster)'", script)
                 self.assertIn(floor, script)
 
 

@@ -294,6 +294,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   state.counters["cycles/call"] = figure->cyclesPerCall;
   state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
   if (figure->perFloor > 0) state.counters["per_floor"] = figure->perFloor;
+  if (figure->floorPerCall > 0) state.counters["floor/call"] = figure->floorPerCall;
 
   // bytes_per_second counts the bytes a call had to read: up to the end of
   // its first match, or the whole text (none, every occurrence, the floor),

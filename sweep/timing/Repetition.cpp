@@ -64,6 +64,7 @@ std::optional<Figure> Judge(const Outcome& outcome, int64_t expected, std::size_
   if (outcome.last != expected) return std::nullopt;
   Figure figure = FigureOf(outcome.batches, wanted, size, fullClock);
   figure.perFloor = PerFloor(outcome.batches, outcome.floors, wanted, size);
+  if (!outcome.floors.empty()) figure.floorPerCall = FigureOf(outcome.floors, wanted, size, fullClock).cyclesPerCall;
   return figure;
 }
 

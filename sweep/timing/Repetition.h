@@ -56,7 +56,8 @@ struct Batch {
 struct Figure {
   double ticksPerCall;
   double cyclesPerCall;
-  double perFloor = 0;  // the ratio to the floor (PerFloor), 0 when unpaired
+  double perFloor = 0;       // the ratio to the floor (PerFloor), 0 when unpaired
+  double floorPerCall = 0;   // the floor's halves' figure by the same rule, 0 when unpaired
 };
 
 // The value a tenth of `values` are below (reorders them; 0 when empty).

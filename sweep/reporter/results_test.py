@@ -1,0 +1,77 @@
+"""A case's figure, its spread and its ratio to the floor, as results.py
+reads them from a sweep's repetitions."""
+import unittest
+
+from reporter.results import Results
+
+
+def repetitions(name, cycles, floors=(), per_floor=None, size=256):
+    """The iteration rows of a case whose repetitions took `cycles` per
+    call, with the floor's halves `floors` beside them, and its aggregates
+    as Google Benchmark writes them (min, median)."""
+    rows = []
+    for i, c in enumerate(cycles):
+        row = {"name": name, "run_name": name, "run_type": "iteration", "repetitions": len(cycles),
+               "repetition_index": i, "cycles/call": c, "cycles/B": c / size, "label": "at 3"}
+        if i < len(floors):
+            row["floor/call"] = floors[i]
+        if per_floor is not None:
+            row["per_floor"] = per_floor[i]
+        rows.append(row)
+    ordered = sorted(cycles)
+    for aggregate, value in (("min", ordered[0]), ("median", ordered[len(ordered) // 2])):
+        row = {"name": f"{name}_{aggregate}", "run_name": name, "run_type": "aggregate",
+               "aggregate_name": aggregate, "repetitions": len(cycles), "cycles/call": value,
+               "cycles/B": value / size, "label": "at 3"}
+        if per_floor is not None:
+            row["per_floor"] = sorted(per_floor)[len(per_floor) // 2 if aggregate == "median" else 0]
+        rows.append(row)
+    return rows
+
+
+class LowestRepetitionTest(unittest.TestCase):
+    def test_figure_and_spread(self):
+        # The figure is the lowest repetition; the spread is the second-lowest
+        # over it, so a lowest that no other repetition comes near is noisy,
+        # and a slow outlier elsewhere is not.
+        cases = [([130.0, 100.0, 104.0], 100.0, 0.04, False),
+                 ([100.0, 400.0, 105.0], 100.0, 0.05, False),
+                 ([100.0, 106.0, 200.0], 100.0, 0.06, True),
+                 ([250.0, 100.0], 100.0, 1.5, True)]
+        for cycles, figure, spread, noisy in cases:
+            with self.subTest(cycles=cycles):
+                case = Results({"benchmarks": repetitions("x/found/n5/256", cycles)}).cases["x/found/n5/256"]
+                self.assertEqual(case.per_call, figure)
+                self.assertAlmostEqual(case.spread, spread)
+                self.assertEqual(case.noisy, noisy)
+
+    def test_per_floor_over_the_texts_pace(self):
+        # The floor's pace on a text is the lower quartile of its halves
+        # beside every case on it; a case's per_floor is its lowest
+        # repetition over that pace. A repetition slowed whole (both halves)
+        # changes neither; a case slowed in every repetition is.
+        def run(b_cycles, floors_b):
+            return Results({"benchmarks": repetitions("a/found/n5/256", [20.0, 21.0, 20.5], [10.0, 10.0, 11.0],
+                                                      [2.0, 2.1, 1.9])
+                            + repetitions("b/found/n5/256", b_cycles, floors_b, [5.0, 5.0, 5.0])
+                            + repetitions("b/found/n5/4096", [400.0, 400.0], [80.0, 80.0], [5.0, 5.0], 4096)})
+        steady = run([50.0, 50.0, 52.0], [10.0, 10.5, 12.0])
+        self.assertEqual(steady.cases["a/found/n5/256"].per_floor, 2.0)
+        self.assertEqual(steady.cases["b/found/n5/256"].per_floor, 5.0)
+        self.assertEqual(steady.cases["b/found/n5/4096"].per_floor, 5.0)
+        whole = run([50.0, 50.0, 78.0], [10.0, 10.5, 18.0])
+        self.assertEqual(whole.cases["b/found/n5/256"].per_floor, 5.0)
+        case_only = run([75.0, 75.0, 78.0], [10.0, 10.5, 12.0])
+        self.assertEqual(case_only.cases["b/found/n5/256"].per_floor, 7.5)
+
+    def test_without_floor_halves(self):
+        # A file from before the floor's halves were written: per_floor is
+        # the median of the repetitions' own.
+        case = Results({"benchmarks": repetitions("a/found/n5/256", [20.0, 22.0, 30.0], (),
+                                                  [2.0, 2.5, 1.0])}).cases["a/found/n5/256"]
+        self.assertEqual(case.per_call, 20.0)
+        self.assertEqual(case.per_floor, 2.0)
+
+
+if __name__ == "__main__":
+    unittest.main()
