@@ -17,8 +17,9 @@
 // ticks/call and ticks/B of the repetition's lower-decile batch. With
 // repetitions (by default taken in a random order across all cases, the
 // process pinned to one processor at a time, Host.h), the aggregates include
-// the median and the coefficient of variation; a case whose cycles/call
-// varies by more than 5% gets "NOISY" in its aggregates' label (cases/CaseTally.h).
+// the lowest repetition ("min"), the case's figure; a case whose second-lowest
+// repetition's cycles/call lie more than 5% above it gets "NOISY" in its
+// aggregates' label (cases/CaseTally.h).
 //
 // This file holds the flags and main: the sweep's defaults, its own flags
 // (processor, set, file and needles), the run's preparation and its closing

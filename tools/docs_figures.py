@@ -86,10 +86,13 @@ def reporter_modules(root):
     return results, ranking, summary
 
 
-# The columns of a sweep record's CSV: one line per case, its median's
-# counters, its variation and its error when it failed.
+# The columns of a sweep record's CSV: one line per case, its figures as the
+# reporter reads them (the lowest repetition, per_floor over the floor's
+# pace), its spread (the second-lowest repetition over the lowest) and its
+# error when it failed. Earlier records hold each case's median and its
+# coefficient of variation ("cv") instead, and are read so.
 CSV_FIELDS = ["name", "repetitions", "cycles/B", "cycles/call", "per_floor", "ticks/call", "count", "label",
-              "cv", "cycles_cv", "error"]
+              "spread", "cycles_cv", "error"]
 
 
 def _float(text):
@@ -98,14 +101,15 @@ def _float(text):
 
 def sweep_document(root, run):
     """A record's run as Google Benchmark's JSON, as much of it as the
-    reporter reads: the context, each case's median and variation."""
+    reporter reads: the context, each case's figure and spread."""
     benchmarks = []
-    path = os.path.join(root, os.path.dirname(SWEEP_RECORD), run["medians"])
+    figures = run_figures(run)
+    path = os.path.join(root, os.path.dirname(SWEEP_RECORD), figures)
     try:
         with open(path, encoding="utf-8", newline="") as f:
             rows = list(csv.DictReader(row for row in f if not row.startswith("#")))
     except OSError as e:
-        raise DocError(f"cannot read {run['medians']}: {e.strerror}") from None
+        raise DocError(f"cannot read {figures}: {e.strerror}") from None
     for row in rows:
         name = row["name"]
         reps = int(row["repetitions"]) if row["repetitions"] else 1
@@ -113,8 +117,9 @@ def sweep_document(root, run):
             benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "error_occurred": True,
                                "error_message": row["error"], "repetitions": reps})
             continue
-        median = {"name": name + "_median", "run_name": name, "run_type": "aggregate",
-                  "aggregate_name": "median", "repetitions": reps, "label": row["label"]}
+        lowest = "spread" in row
+        median = {"name": name + ("_min" if lowest else "_median"), "run_name": name, "run_type": "aggregate",
+                  "aggregate_name": "min" if lowest else "median", "repetitions": reps, "label": row["label"]}
         cv = {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
               "repetitions": reps}
         for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
@@ -122,7 +127,9 @@ def sweep_document(root, run):
                 median[key] = _float(row[key])
         if _float(row["cycles_cv"]) is not None:
             cv["cycles/call"] = _float(row["cycles_cv"])
-        if _float(row["cv"]) is not None and row["per_floor"] != "":
+        if lowest and _float(row["spread"]) is not None:
+            cv["cycles/call"] = _float(row["spread"])
+        elif not lowest and _float(row["cv"]) is not None and row["per_floor"] != "":
             cv["per_floor"] = _float(row["cv"])
         benchmarks += [median, cv]
     return {"context": run["context"], "benchmarks": benchmarks}
@@ -131,7 +138,12 @@ def sweep_document(root, run):
 def sweep_runs(root):
     record = read_json(root, SWEEP_RECORD)
     results, _, _ = reporter_modules(root)
-    return record, [(run, results.Results(sweep_document(root, run), run["medians"])) for run in record["runs"]]
+    return record, [(run, results.Results(sweep_document(root, run), run_figures(run))) for run in record["runs"]]
+
+
+def run_figures(run):
+    """The name of a record's run's CSV ("medians" in earlier records)."""
+    return run.get("figures") or run["medians"]
 
 
 # --- formatting -----------------------------------------------------------
@@ -536,7 +548,8 @@ def gen_ranking_sample(root, doc):
             f"of {record_link(SWEEP_RECORD, doc)} ({when(run)}, {record['machine']}, glibc {record['glibc']} "
             f"with its {run['context'].get('strstr variant', '?').split(' (')[0]} `strstr`, commit "
             f"{record['commit']}, {n['cases']} cases, {len(standings.cases)} of them ranked here). Per case, "
-            "each contender's median `cycles/call` is divided by the fastest's in that case; `×fastest` is "
+            f"each contender's {'lowest' if 'figures' in run else 'median'} `cycles/call` over its repetitions "
+            "is divided by the fastest's in that case; `×fastest` is "
             "the geometric mean of those ratios over the cases, `won` the cases it was fastest in, `worst` "
             "its worst case:", ""] + table + [
             "", f"({len(standings.full)} exact contenders ran every case and {len(standings.partial)} some of "
@@ -783,7 +796,8 @@ def progress_line(text):
 
 def sweep_record(args):
     """OUT.json and one OUT-RUN.csv per run from sweeps' JSON files."""
-    record = {"what": "full default sweeps of one build, back to back: each case's median and variation",
+    reporter, _, _ = reporter_modules(ROOT)
+    record = {"what": "full default sweeps of one build, back to back: each case's lowest repetition and spread",
               "command": args.command, "machine": args.machine or machine_words(), "glibc": glibc_version(),
               "commit": args.commit or git_commit(ROOT), "runs": []}
     base = os.path.splitext(args.out)[0]
@@ -798,29 +812,28 @@ def sweep_record(args):
                 console = f.read()
             closing, progress = closing_lines(console), progress_line(console)
         rows = {}
-        for run in document["benchmarks"]:
-            name = run.get("run_name") or run.get("name")
-            row = rows.setdefault(name, {k: "" for k in CSV_FIELDS} | {"name": name})
-            if run.get("error_occurred"):
-                row["error"] = row["error"] or run.get("error_message", "failed")
-            if run.get("repetitions"):
-                row["repetitions"] = run["repetitions"]
-            if run.get("aggregate_name") == "median":
-                for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
-                    if key in run:
-                        row[key] = f"{run[key]:.6g}"
-                row["label"] = run.get("label", "")
-            elif run.get("aggregate_name") == "cv":
-                if "per_floor" in run:
-                    row["cv"] = f"{run['per_floor']:.4g}"
-                elif "cycles/call" in run:
-                    row["cv"] = f"{run['cycles/call']:.4g}"
-                if "cycles/call" in run:
-                    row["cycles_cv"] = f"{run['cycles/call']:.4g}"
+        read = reporter.Results(document, path)
+        for case in read.cases.values():
+            row = {k: "" for k in CSV_FIELDS} | {"name": case.name}
+            rows[case.name] = row
+            if case.repetitions:
+                row["repetitions"] = case.repetitions
+            if case.error is not None:
+                row["error"] = case.error
+                continue
+            for key, value in (("cycles/B", case.per_byte), ("cycles/call", case.per_call),
+                               ("per_floor", case.per_floor), ("ticks/call", case.ticks), ("count", case.count)):
+                if value is not None:
+                    row[key] = f"{value:.6g}"
+            row["label"] = case.label
+            if case.spread >= 0:
+                row["spread"] = f"{case.spread:.4g}"
+            if case.cycles_cv >= 0:
+                row["cycles_cv"] = f"{case.cycles_cv:.4g}"
         letter = chr(ord("A") + i)
         csv_path = f"{base}-{letter}.csv"
         with open(csv_path, "w", encoding="utf-8", newline="") as f:
-            f.write(f"# the medians of {record['command']} (run {letter} of {os.path.basename(args.out)}, "
+            f.write(f"# each case's figures from {record['command']} (run {letter} of {os.path.basename(args.out)}, "
                     "which holds its context)\n")
             writer = csv.DictWriter(f, CSV_FIELDS, lineterminator="\n")
             writer.writeheader()
@@ -829,7 +842,7 @@ def sweep_record(args):
         record["runs"].append({"run": letter, "date": document["context"].get("date", ""),
                                "wall seconds": float(wall) if wall else None, "closing lines": closing,
                                "progress line": progress,
-                               "medians": os.path.basename(csv_path), "context": document["context"]})
+                               "figures": os.path.basename(csv_path), "context": document["context"]})
     with open(args.out, "w", encoding="utf-8") as f:
         json.dump(record, f, indent=1, ensure_ascii=False)
         f.write("\n")
