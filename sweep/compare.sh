@@ -1,7 +1,8 @@
 #!/bin/sh
 # Compares two searchsweep JSON files case by case (report.py compare): the
-# share of shared cases whose median cycles per byte agree within the
-# tolerance, each file's noisy share, and the worst cases.
+# share of shared cases whose per_floor (cycles per byte where a case has
+# none; each case's lowest repetition) agree within the tolerance, each
+# file's noisy share, and the worst cases.
 #
 # usage: compare.sh FIRST.json SECOND.json [WORST] [TOLERANCE]
 if [ $# -lt 2 ] || [ $# -gt 4 ]; then

@@ -16,7 +16,7 @@ which record. Nothing between the markers is typed by hand.
     docs_figures.py sweep-record OUT.json RUN.json[=WALL_SECONDS]...
                                             a sweep's JSON as a compact record:
                                             OUT.json (context, command, closing
-                                            lines) and OUT-RUN.csv (its medians)
+                                            lines) and OUT-RUN.csv (its figures)
     docs_figures.py needles-record OUT.json RUN.json
                                             the real texts' needles and counts
                                             from a run of NEEDLES_COMMAND

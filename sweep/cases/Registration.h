@@ -42,7 +42,7 @@ std::vector<Preparation>& Preparations();
 std::vector<Skipped>& SkippedCases();
 
 // An aggregate beside Google Benchmark's own (mean, median, stddev, cv): the
-// least disturbed repetition.
+// least disturbed repetition, the case's figure.
 double Minimum(const std::vector<double>& values);
 
 // What main watches of every run of a case's body (each repetition, and

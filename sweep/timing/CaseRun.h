@@ -22,9 +22,10 @@
 // Counters: cycles/call and cycles/B (core cycles, at the clock that probes
 // between the batches measured; past the caches, at the core's full clock)
 // and ticks/call and ticks/B (time-stamp ticks), those of the repetition's
-// lower-decile batch; per_floor, the median of the pairs' ratios to the
-// floor, on a paired case; an every-occurrence case adds count, its
-// occurrences.
+// lower-decile batch; on a paired case, per_floor, the median of the pairs'
+// ratios to the floor, and floor/call, the floor's halves' cycles per call
+// by the same lower-decile rule (the reporter's pace of the floor on the
+// text); an every-occurrence case adds count, its occurrences.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
