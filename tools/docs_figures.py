@@ -45,6 +45,10 @@ import sys
 import tempfile
 import textwrap
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from records import DocError, read_json, record_link  # noqa: E402
+import pairblock_figures  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 BEGIN = re.compile(r"^<!-- BEGIN results: ([A-Za-z0-9_.-]+) -->$")
@@ -56,21 +60,7 @@ SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
 TIME_RECORD = "results/sweep-time-inputs.json"
 
 
-class DocError(Exception):
-    """A document or record that cannot be used; exit status 2."""
-
-
 # --- reading records ------------------------------------------------------
-
-
-def read_json(root, path):
-    try:
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            return json.load(f)
-    except OSError as e:
-        raise DocError(f"cannot read {path}: {e.strerror}") from None
-    except json.JSONDecodeError as e:
-        raise DocError(f"{path}: not valid JSON (line {e.lineno})") from None
 
 
 def reporter_modules(root):
@@ -143,12 +133,6 @@ def percent(part, whole):
 
 def seconds(value):
     return f"{value:.0f} s"
-
-
-def record_link(path, doc):
-    """A Markdown link from the document `doc` (relative to the root) to a record."""
-    rel = os.path.relpath(path, os.path.dirname(doc) or ".")
-    return f"[{path}]({rel})"
 
 
 def closing_numbers(lines):
@@ -657,6 +641,7 @@ GENERATORS = {
     "zero-bytes": gen_zero_bytes,
     "zero-bytes-short": gen_zero_bytes_short,
     "counting": gen_counting,
+    **pairblock_figures.GENERATORS,
 }
 
 
