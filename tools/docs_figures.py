@@ -47,6 +47,7 @@ import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import DocError, read_json, record_link  # noqa: E402
+import layout_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -642,6 +643,7 @@ GENERATORS = {
     "zero-bytes-short": gen_zero_bytes_short,
     "counting": gen_counting,
     **pairblock_figures.GENERATORS,
+    **layout_figures.GENERATORS,
 }
 
 
