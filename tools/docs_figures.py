@@ -621,7 +621,44 @@ def gen_quick_mode(root, doc):
             f"{pct(q['noisy_share']['quick'])} of the cases noisy, the full runs {pct(q['noisy_share']['full'])}."]
 
 
+def sweep_context(root):
+    record, runs = sweep_runs(root)
+    return runs[0][0]["context"], f"the first run of {{link}}, {record['machine']}", SWEEP_RECORD
+
+
+def needles_context(root):
+    record = read_json(root, NEEDLES_RECORD)
+    return ({f"text {k}": v for k, v in record["texts"].items()}, f"{{link}}, {record['machine']}",
+            NEEDLES_RECORD)
+
+
+def contract_context(root):
+    record = read_json(root, CONTRACT_RECORD)
+    return ({f"skipped {k}": v for k, v in record["skipped"].items()}, f"{{link}}, {record['machine']}",
+            CONTRACT_RECORD)
+
+
+def quoted(source, keys):
+    """Lines of a record's context as the console and the JSON give them
+    (KEY: VALUE), under a line naming the record: examples the program
+    printed, not typed."""
+    def generate(root, doc):
+        context, where, path = source(root)
+        lines = []
+        for key in keys:
+            if key not in context:
+                raise DocError(f"{path}: the context has no '{key}'")
+            lines.append(f"    {key}: {context[key]}")
+        return [f"From {where.format(link=record_link(path, doc))}:", ""] + lines
+    return generate
+
+
 GENERATORS = {
+    "context-caches": quoted(sweep_context, ["cache sizes", "size rule"]),
+    "context-refusals": quoted(sweep_context, ["skipped BoyerMoore/found/n1/256", "skipped InstrCi_m0/found/n1/256"]),
+    "context-quadratic": quoted(sweep_context, ["skipped finstr/adv_pair/n256/1048576"]),
+    "context-real-text": quoted(needles_context, ["text english"]),
+    "context-zero-byte": quoted(contract_context, ["skipped strstr/elf/common/65536"]),
     "steadiness": gen_steadiness,
     "quick-mode-short": gen_quick_mode_short,
     "quick-mode": gen_quick_mode,
