@@ -46,7 +46,8 @@ import tempfile
 import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import DocError, read_json, record_link  # noqa: E402
+from records import CSV_FIELDS, DocError, agreement, read_json, record_link, reporter_modules  # noqa: E402
+from records import sweep_runs as record_runs  # noqa: E402
 import layout_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
 
@@ -64,65 +65,8 @@ TIME_RECORD = "results/sweep-time-inputs.json"
 # --- reading records ------------------------------------------------------
 
 
-def reporter_modules(root):
-    """The sweep's reporter package (results, ranking, summary), wherever
-    under sweep/ it lives."""
-    found = sorted(glob.glob(os.path.join(root, "sweep", "**", "reporter", "__init__.py"), recursive=True))
-    if not found:
-        raise DocError("no sweep reporter (sweep/**/reporter/) under " + root)
-    parent = os.path.dirname(os.path.dirname(found[0]))
-    if parent not in sys.path:
-        sys.path.insert(0, parent)
-    from reporter import ranking, results, summary  # noqa: E402  (found at run time)
-    return results, ranking, summary
-
-
-# The columns of a sweep record's CSV: one line per case, its median's
-# counters, its variation and its error when it failed.
-CSV_FIELDS = ["name", "repetitions", "cycles/B", "cycles/call", "per_floor", "ticks/call", "count", "label",
-              "cv", "cycles_cv", "error"]
-
-
-def _float(text):
-    return float(text) if text != "" else None
-
-
-def sweep_document(root, run):
-    """A record's run as Google Benchmark's JSON, as much of it as the
-    reporter reads: the context, each case's median and variation."""
-    benchmarks = []
-    path = os.path.join(root, os.path.dirname(SWEEP_RECORD), run["medians"])
-    try:
-        with open(path, encoding="utf-8", newline="") as f:
-            rows = list(csv.DictReader(row for row in f if not row.startswith("#")))
-    except OSError as e:
-        raise DocError(f"cannot read {run['medians']}: {e.strerror}") from None
-    for row in rows:
-        name = row["name"]
-        reps = int(row["repetitions"]) if row["repetitions"] else 1
-        if row["error"]:
-            benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "error_occurred": True,
-                               "error_message": row["error"], "repetitions": reps})
-            continue
-        median = {"name": name + "_median", "run_name": name, "run_type": "aggregate",
-                  "aggregate_name": "median", "repetitions": reps, "label": row["label"]}
-        cv = {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
-              "repetitions": reps}
-        for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
-            if _float(row[key]) is not None:
-                median[key] = _float(row[key])
-        if _float(row["cycles_cv"]) is not None:
-            cv["cycles/call"] = _float(row["cycles_cv"])
-        if _float(row["cv"]) is not None and row["per_floor"] != "":
-            cv["per_floor"] = _float(row["cv"])
-        benchmarks += [median, cv]
-    return {"context": run["context"], "benchmarks": benchmarks}
-
-
 def sweep_runs(root):
-    record = read_json(root, SWEEP_RECORD)
-    results, _, _ = reporter_modules(root)
-    return record, [(run, results.Results(sweep_document(root, run), run["medians"])) for run in record["runs"]]
+    return record_runs(root, SWEEP_RECORD)
 
 
 # --- formatting -----------------------------------------------------------
@@ -281,19 +225,6 @@ def record_load(record):
     loads = [run["context"].get("load_avg", [None])[0] for run in record["runs"]]
     loads = [x for x in loads if isinstance(x, (int, float))]
     return f"{min(loads):.1f} to {max(loads):.1f}" if loads else "unknown"
-
-
-def agreement(root, runs):
-    """The share of cases two runs agree on within 5%, as the comparison
-    prints it."""
-    reporter_modules(root)  # puts the reporter on the path
-    from reporter.compare import compare  # noqa: E402
-    lines, status = compare(runs[0][1], runs[1][1], worst=0)
-    for line in lines:
-        m = re.search(r"\(([0-9.]+%)\) agree within", line)
-        if m:
-            return m.group(1)
-    raise DocError("the comparison of the record's runs gave no agreement")
 
 
 def gen_sweep_time_table(root, doc):
