@@ -635,7 +635,10 @@ def wrapped(lines):
         if line == "" or line[0].isspace() or line.startswith("|"):
             out.append(line)
         else:
-            out += textwrap.wrap(line, WIDTH, break_long_words=False, break_on_hyphens=False)
+            # a list item's later lines indented under its text
+            indent = "  " if line.startswith("- ") else ""
+            out += textwrap.wrap(line, WIDTH, subsequent_indent=indent, break_long_words=False,
+                                 break_on_hyphens=False)
     return out
 
 
