@@ -85,9 +85,9 @@ def gen_noisy_host(root, doc):
 def sweep_runs(root, path):
     taken = read(root, path, layout_sweep.read_runs)
     steady, left_out = layout_sweep.steady_ratios(taken)
-    _, contenders, _ = layout_sweep.summarise(steady)
+    rows, contenders, _ = layout_sweep.summarise(steady)
     return (header(root, path), sum(len(r) for r in taken.values()), sum(len(r) for r in left_out.values()),
-            {c["test"].split("/")[0]: c for c in contenders})
+            {c["test"].split("/")[0]: c for c in contenders}, len(rows))
 
 
 def cells(row):
@@ -99,16 +99,16 @@ def cells(row):
 
 def gen_sweep_before_after(root, doc):
     """The sweep's layout runs before and after its code was aligned, per contender."""
-    before_head, before_runs, before_disturbed, before = sweep_runs(root, SWEEP_BEFORE)
-    after_head, after_runs, after_disturbed, after = sweep_runs(root, SWEEP_AFTER)
+    before_head, before_runs, before_disturbed, before, _ = sweep_runs(root, SWEEP_BEFORE)
+    after_head, after_runs, after_disturbed, after, case_count = sweep_runs(root, SWEEP_AFTER)
     out = [f"Two runs of `tools/layout_sweep.py --runs 3` at the same time on "
            f"{after_head.get('machine', '?').split(';')[0]} ({after_head.get('glibc', '?')}), busy with other work: "
            f"{before_head.get('build', 'the build before')} ({record_link(SWEEP_BEFORE, doc)}, processors "
            f"{before_head.get('machine', '').rpartition('pinned to ')[2]}, {before_disturbed} of {before_runs} runs "
            f"disturbed and retaken), and {after_head.get('build', 'the build after')} "
            f"({record_link(SWEEP_AFTER, doc)}, commit {after_head.get('commit', '?')[:7]}, processors "
-           f"{after_head.get('machine', '').rpartition('pinned to ')[2]}, {after_disturbed} of {after_runs}). Per "
-           "contender, its case furthest over max(5%, 3 × noise), as `tools/layout_sweep.py --from-runs FILE` "
+           f"{after_head.get('machine', '').rpartition('pinned to ')[2]}, {after_disturbed} of {after_runs}), "
+           f"{case_count} cases in each run. Per contender, its case furthest over max(5%, 3 × noise), as `tools/layout_sweep.py --from-runs FILE` "
            "gives it:", "",
            "| contender | before: spread | noise | its case | after: spread | noise | its case |",
            "|---|---:|---:|---|---:|---:|---|"]
