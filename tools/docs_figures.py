@@ -26,6 +26,9 @@ which record. Nothing between the markers is typed by hand.
     docs_figures.py plan-record OUT.json SEARCHBENCH SEARCHSWEEP [--runs 3]
                                             searchbench's report and the sweep's
                                             plan/ cases, alternated
+    docs_figures.py variant-record OUT.json SEARCHSWEEP [--tunables T]
+                                            glibc's strstr variant with processor
+                                            features masked by its tunables
 
 Exit status: 0 done (or, with --check, every block matches), 1 a block
 differs, 2 a document or record that cannot be read, an unknown block name
@@ -584,7 +587,18 @@ def quoted(source, keys):
     return generate
 
 
+VARIANT_RECORD = "results/libc-variant-masked-2026-12-25.json"
+
+
+def gen_libc_masked(root, doc):
+    """The variant glibc gives with features masked, from its record."""
+    record = read_json(root, VARIANT_RECORD)
+    return [f"With `GLIBC_TUNABLES={record['tunables']}` on {record['machine']} ({record_link(VARIANT_RECORD, doc)}):",
+            "", f"    strstr variant: {record['strstr variant']}"]
+
+
 GENERATORS = {
+    "libc-variant-masked": gen_libc_masked,
     "context-caches": quoted(sweep_context, ["cache sizes", "size rule"]),
     "context-refusals": quoted(sweep_context, ["skipped BoyerMoore/found/n1/256", "skipped InstrCi_m0/found/n1/256"]),
     "context-quadratic": quoted(sweep_context, ["skipped finstr/adv_pair/n256/1048576"]),
@@ -883,12 +897,37 @@ def needles_record(args):
     return 0
 
 
+def variant_record(args):
+    """The C library's strstr variant with some processor features masked by
+    glibc's tunables, from the context of a one-case run."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "run.json")
+        subprocess.run([args.searchsweep, "--benchmark_filter=^plan/crt_strstr$", "--benchmark_repetitions=1",
+                        f"--benchmark_out={out}"], env=dict(os.environ, GLIBC_TUNABLES=args.tunables),
+                       capture_output=True, check=True)
+        context = read_json(folder, "run.json")["context"]
+    record = {"what": "the strstr variant glibc picks with the tunables below, from the run's context",
+              "command": f"GLIBC_TUNABLES={args.tunables} {args.searchsweep} --benchmark_filter='^plan/crt_strstr$' "
+                         "--benchmark_repetitions=1 --benchmark_out=RUN.json",
+              "date": context.get("date", ""), "machine": args.machine or machine_words(), "glibc": glibc_version(),
+              "commit": args.commit or git_commit(ROOT), "tunables": args.tunables,
+              "strstr variant": context.get("strstr variant", "")}
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return 0
+
+
 def main(argv):
-    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record", "contract-record"):
+    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record", "contract-record", "variant-record"):
         parser = argparse.ArgumentParser(prog="docs_figures.py " + argv[0])
         parser.add_argument("out")
         parser.add_argument("--machine", help="the machine's description (default: from /proc/cpuinfo)")
         parser.add_argument("--commit", help="the build's commit (default: this clone's HEAD)")
+        if argv[0] == "variant-record":
+            parser.add_argument("searchsweep")
+            parser.add_argument("--tunables", default="glibc.cpu.hwcaps=-AVX512BW")
+            return variant_record(parser.parse_args(argv[1:]))
         if argv[0] == "contract-record":
             parser.add_argument("run", help="the JSON of " + CONTRACT_COMMAND)
             return contract_record(parser.parse_args(argv[1:]))
