@@ -77,7 +77,7 @@ def gen_noisy_host(root, doc):
             f"({head.get('glibc', '?')}) whose other processors were busy building and timing, "
             f"each judged by the tool's rule (`tools/layout.py --from-runs FILE` gives the tables). "
             + report_sentence(root, doc, PROOF, "The default build")
-            + " " + report_sentence(root, doc, PROOF_AGAIN, "Run again later, with the host busier still, it")
+            + " " + report_sentence(root, doc, PROOF_AGAIN, "Run again later, it")
             + " " + report_sentence(root, doc, PLAIN, "The plain build (`-DSEARCHBENCH_LAYOUT_PROOF=OFF`), run at "
                                     "the same time as the first")]
 
