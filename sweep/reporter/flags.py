@@ -19,7 +19,7 @@ from . import rules
 from .tables import sizename
 
 ADVICE = ("Rerun these cases (`--benchmark_filter=` with their names) pinned to one processor "
-          "(`--sweep_cpu=N`) on a quiet machine, or with a longer `--benchmark_min_time`; a skip search "
+          "(`--sweep_cpu=N`) on a quiet machine, or with more repetitions (`--benchmark_repetitions=N`); a skip search "
           "(Boyer-Moore, Horspool) with a long needle reads only some of the bytes, and a routine on wider vectors "
           "than the C library's strlen variant may read them faster, so either may be below the floor honestly.")
 BELOW, NOISY_FLOOR = "below the floor", "noisy floor"
