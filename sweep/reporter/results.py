@@ -1,8 +1,8 @@
 """Reads searchsweep's Google Benchmark JSON into one record per case.
 
 A case is a run name. Its figures are those of its lowest repetition (the
-"min" aggregate; the median where a file has no such aggregate, the single
-run's figures when there was one repetition): a disturbance only ever adds
+"min" aggregate; the median where a file has no such aggregate; without
+aggregates, the repetition of the fewest cycles/call): a disturbance only ever adds
 time, and every repetition is taken at another moment of the run, so the
 least disturbed one is the case's own cost. Its spread, which NOISY judges,
 is how far its second-lowest repetition's cycles/call lie above the lowest
@@ -242,7 +242,10 @@ class Results:
                     if cv is not None:
                         case.spread = cv
             elif _number(run, rules.BYTE_COUNTER) is not None:
-                singles.setdefault(name, run)
+                # Without aggregates, the lowest repetition is the figure.
+                held = singles.get(name)
+                if held is None or (_number(run, rules.RANK_COUNTER) or 0) < (_number(held, rules.RANK_COUNTER) or 0):
+                    singles[name] = run
                 cycles = _number(run, rules.RANK_COUNTER)
                 if _positive(cycles):
                     repetition_cycles.setdefault(name, []).append(cycles)
@@ -263,7 +266,7 @@ class Results:
             case.per_call = _number(run, rules.RANK_COUNTER)
             case.ticks = _number(run, rules.TICKS_COUNTER)
             case.count = _number(run, rules.COUNT_COUNTER)
-            paired = medians.get(name) or singles.get(name) or run
+            paired = medians.get(name) or run
             per_floor = _number(paired, rules.FLOOR_COUNTER)
             pace = paces.get((case.parsed.text, case.parsed.size))
             if _positive(per_floor) and pace is not None and _positive(case.per_call):

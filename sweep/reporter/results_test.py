@@ -64,6 +64,12 @@ class LowestRepetitionTest(unittest.TestCase):
         case_only = run([75.0, 75.0, 78.0], [10.0, 10.5, 12.0])
         self.assertEqual(case_only.cases["b/found/n5/256"].per_floor, 7.5)
 
+    def test_without_aggregates(self):
+        # Repetitions alone: the one of the fewest cycles/call is the figure.
+        rows = [r for r in repetitions("x/found/n5/256", [130.0, 100.0, 104.0]) if r["run_type"] == "iteration"]
+        case = Results({"benchmarks": rows}).cases["x/found/n5/256"]
+        self.assertEqual((case.per_call, round(case.spread, 6)), (100.0, 0.04))
+
     def test_without_floor_halves(self):
         # A file from before the floor's halves were written: per_floor is
         # the median of the repetitions' own.
