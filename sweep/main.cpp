@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
     if (const std::string problem = NeedlesFor(*flags, userText); !problem.empty()) return Refuse(problem);
     set = SweepSet::File;
   }
-  // Defaults, each unless the command line sets it: three repetitions of at
-  // least 9 ms each (of 1 ms in the quick mode), taken in a random order
+  // Defaults, each unless the command line sets it: five repetitions of at
+  // least 5 ms each (three of 1 ms in the quick mode), taken in a random order
   // across all the cases rather than one case's repetitions back to back.
   static std::string repetitions = std::string("--benchmark_repetitions=") + FullRepetitions;
   static std::string minTime = std::string("--benchmark_min_time=") + FullMinTime;

@@ -49,7 +49,7 @@ import tempfile
 import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import CSV_FIELDS, DocError, agreement, read_json, record_link, reporter_modules  # noqa: E402
+from records import CSV_FIELDS, DocError, agreement, agreements, read_json, record_link, reporter_modules  # noqa: E402
 from records import sweep_runs as record_runs  # noqa: E402
 import layout_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
@@ -62,6 +62,8 @@ END = "<!-- END -->"
 # The records the generators read, relative to the root.
 REPORT_RECORD = "results/searchbench-plan-2026-12-25.json"
 SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
+# The same sweeps on a host busy with other work.
+BUSY_RECORD = "results/sweep-busy-2026-12-25.json"
 TIME_RECORD = "results/sweep-time-inputs.json"
 
 
@@ -483,26 +485,52 @@ def gen_contenders(root, doc):
 
 
 def gen_steadiness(root, doc):
-    """docs/timing.md's pair of back-to-back full sweeps: time, noisy share,
-    disturbed batches and agreement."""
-    record, runs = sweep_runs(root)
-    cells = {"time": [], "noisy": [], "disturbed": []}
-    for run, _ in runs:
-        n = closing_numbers(run["closing lines"])
-        text = " ".join(run["closing lines"])
-        m = re.search(r"(\d+) timed batches, (\d+) of them disturbed and left out.*?(\d+) kept disturbed", text)
-        if m is None:
-            raise DocError(f"{SWEEP_RECORD}: run {run['run']}'s closing lines give no batches")
-        cells["time"].append(seconds(run["wall seconds"]))
-        cells["noisy"].append(percent(n["noisy"], n["cases"]))
-        cells["disturbed"].append(f"{100 * (int(m.group(2)) + int(m.group(3))) / int(m.group(1)):.0f}%")
-    return [f"{len(runs)} full sweeps of commit {record['commit']}, run back to back with the default flags and "
-            f"processor choice on {runs[0][0]['date'][:10]} on {record['machine']}, load average "
-            f"{record_load(record)} at their starts ({record_link(SWEEP_RECORD, doc)}; \"disturbed\" is the share "
-            "of batches left out or kept disturbed, which says what the host did):", "",
-            "| time | noisy | disturbed | agree |", "|---|---|---|---|",
-            f"| {', '.join(cells['time'])} | {', '.join(cells['noisy'])} | {', '.join(cells['disturbed'])} | "
-            f"{agreement(root, runs)} |"]
+    """docs/timing.md's pairs of back-to-back full sweeps, on a quiet and on a
+    busy host: time, noisy share, disturbed batches and agreement."""
+    out = ["Pairs of full sweeps run back to back, each with the default flags, on "
+           f"{read_json(root, SWEEP_RECORD)['machine']} (\"disturbed\" is the share of batches left out or kept "
+           "disturbed, which says what the host did; agreement as `make sweep-compare` counts it):", "",
+           "| host | record | commit | load average | time | noisy | disturbed | agree, per_floor | agree, cycles/B |",
+           "|---|---|---|---|---|---|---|---|---|"]
+    for host, path in (("quiet", SWEEP_RECORD), ("busy", BUSY_RECORD)):
+        record, runs = record_runs(root, path)
+        cells = {"time": [], "noisy": [], "disturbed": []}
+        for run, _ in runs:
+            n = closing_numbers(run["closing lines"])
+            text = " ".join(run["closing lines"])
+            m = re.search(r"(\d+) timed batches, (\d+) of them disturbed and left out.*?(\d+) kept disturbed", text)
+            if m is None:
+                raise DocError(f"{path}: run {run['run']}'s closing lines give no batches")
+            cells["time"].append(seconds(run["wall seconds"]))
+            cells["noisy"].append(percent(n["noisy"], n["cases"]))
+            cells["disturbed"].append(f"{100 * (int(m.group(2)) + int(m.group(3))) / int(m.group(1)):.0f}%")
+        per_floor, cycles = agreements(root, runs)
+        out.append(f"| {host} | {record_link(path, doc)} | {record['commit']} | {record_load(record)} | "
+                   f"{', '.join(cells['time'])} | {', '.join(cells['noisy'])} | {', '.join(cells['disturbed'])} | "
+                   f"{per_floor} | {cycles} |")
+    return out
+
+
+REPETITIONS_RECORD = "results/repetitions-2026-12-25.json"
+
+
+def gen_repetitions(root, doc):
+    """docs/timing.md's table of repetition settings: two runs of each, judged
+    on their first n repetitions."""
+    record = read_json(root, REPETITIONS_RECORD)
+    out = [f"Each setting run twice, the settings' runs interleaved, on {record['machine']} (glibc "
+           f"{record['glibc']}, commit {record['commit']}; {record_link(REPETITIONS_RECORD, doc)}), each pair "
+           "judged on its first n repetitions:", "",
+           "| setting | time | repetitions judged | noisy | agree, per_floor | agree, cycles/B |",
+           "|---|---|---|---|---|---|"]
+    for setting in record["settings"]:
+        time = ", ".join(f"{s} s" for s in setting["wall seconds"] if s is not None)
+        for row in setting["by repetitions"]:
+            out.append(f"| {setting['setting']} | {time} | {row['repetitions']} | "
+                       f"{', '.join(f'{x:.1f}%' for x in row['noisy %'])} | {row['agree per_floor %']:.1f}% | "
+                       f"{row['agree cycles %']:.1f}% |")
+            time = ""
+    return out
 
 
 QUICK_RECORD = "results/quick-mode.json"
@@ -606,6 +634,7 @@ GENERATORS = {
     "context-real-text": quoted(needles_context, ["text english"]),
     "context-zero-byte": quoted(contract_context, ["skipped strstr/elf/common/65536"]),
     "steadiness": gen_steadiness,
+    "repetitions": gen_repetitions,
     "quick-mode-short": gen_quick_mode_short,
     "quick-mode": gen_quick_mode,
     "report-sample": gen_report_sample,

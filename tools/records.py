@@ -129,11 +129,17 @@ def run_figures(run):
 def agreement(root, runs):
     """The share of cases two runs agree on within 5%, as the comparison
     prints it."""
+    return agreements(root, runs)[0]
+
+
+def agreements(root, runs):
+    """The shares of cases two runs agree on within 5% as the comparison
+    prints them: in per_floor (cycles per byte where a case has none), and
+    in cycles per byte alone."""
     reporter_modules(root)  # puts the reporter on the path
     from reporter.compare import compare  # noqa: E402
     lines, status = compare(runs[0][1], runs[1][1], worst=0)
-    for line in lines:
-        m = re.search(r"\(([0-9.]+%)\) agree within", line)
-        if m:
-            return m.group(1)
-    raise DocError("the comparison of the record's runs gave no agreement")
+    shares = [m.group(1) for m in (re.search(r"\(([0-9.]+%)\) agree within", line) for line in lines) if m]
+    if len(shares) < 2:
+        raise DocError("the comparison of the record's runs gave no agreement")
+    return shares[:2]

@@ -18,11 +18,13 @@ inline constexpr int ExitFailedCase = 1;  // a case gave a wrong result or its s
 inline constexpr int ExitRefused = 2;     // a refused input (flag, file or needle): nothing was timed
 
 // The defaults for Google Benchmark's flags that the command line does not
-// set: a full run's, and the quick mode's. A quick run keeps three
-// repetitions, so that every case still has a coefficient of variation, and
+// set: a full run's, and the quick mode's. A case's figure is its lowest
+// repetition, confirmed by its second-lowest, so a full run takes more,
+// shorter repetitions (docs/timing.md weighs the settings). A quick run keeps
+// three, so that every case still has a second to confirm its lowest, and
 // shortens each.
-inline constexpr const char* FullRepetitions = "3";
-inline constexpr const char* FullMinTime = "0.009";
+inline constexpr const char* FullRepetitions = "5";
+inline constexpr const char* FullMinTime = "0.005";
 inline constexpr const char* QuickRepetitions = "3";
 inline constexpr const char* QuickMinTime = "0.001";
 
