@@ -8,18 +8,6 @@ Run& TheRun() {
   return run;
 }
 
-repetition::SizeClass SizeClassOf(int64_t length) {
-  switch (Classify(length, TheMachine().caches)) {
-    case Residence::CoreCache:
-      return repetition::SizeClass::CoreCache;
-    case Residence::SharedCache:
-      return repetition::SizeClass::SharedCache;
-    case Residence::PastCaches:
-      break;
-  }
-  return repetition::SizeClass::PastCaches;
-}
-
 int64_t ReferenceOffset(const Case& c, Match rule) {
   static std::map<std::tuple<const char*, int32_t, std::string, Match>, int64_t> known;
   const std::string_view needle(c.needle, static_cast<std::size_t>(c.needleLength));

@@ -91,10 +91,6 @@ struct Run {
 };
 Run& TheRun();
 
-// The size class of a text of `length` bytes on this machine: where it lives
-// while it is searched, which decides how its repetition is timed.
-repetition::SizeClass SizeClassOf(int64_t length);
-
 
 // The reference's answer for a text, a needle and a byte rule, computed once:
 // many contenders share a text and a needle, and the plain search over the
@@ -250,7 +246,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   const int64_t batch = s.batch;
   const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
   const std::size_t wanted = std::min(planned, SettledWanted);
-  const repetition::SizeClass size = SizeClassOf(c.length);
+  const SizeClass size = SizeClassOf(c.length, TheMachine().caches);
   const std::size_t extra = repetition::ExtraBatches(size, planned);
   // What this repetition may still spend on batches beyond its own.
   const uint64_t left =
