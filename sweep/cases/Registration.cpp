@@ -10,8 +10,11 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "driver/BenchText.h"
+#include "driver/PlanRows.h"
 #include "sweep/cases/Context.h"
 #include "sweep/contenders/EveryOccurrence.h"
 #include "sweep/contenders/Roster.h"
@@ -172,30 +175,39 @@ void RegisterPlan(std::string_view name, const char* pattern) {
   Register<C>("plan/" + std::string(name), c);
 }
 
-// The benchmark's own calls, row by row as searchbench times them, so that a
-// plan case's ticks/call can be put beside the report's average. The names
-// are the report's labels, a space written as an underscore ("average
-// crt_strstr", "average InstrCi 1s", "average StrStrI"), even where the sweep
-// names the contender otherwise (strstr, strcasestr); the skip-table rows
-// are named by routine, with the report's suffix for the short or long
-// pattern ("avg Boyer-Moore s", "avg BMiL Kestrum").
-void RegisterBenchmarkRows() {
+// The contender that makes a plan row's call (driver/PlanRows.h).
+template <PlanCall Call>
+struct PlanContender;
+// clang-format off
+template <> struct PlanContender<PlanCall::CrtStrStr> { using type = Strstr; };
+template <> struct PlanContender<PlanCall::Finstr> { using type = FinstrSearch; };
+template <> struct PlanContender<PlanCall::InstrQX> { using type = InstrQXSearch; };
+template <> struct PlanContender<PlanCall::InStringV> { using type = InStringVSearch; };
+template <> struct PlanContender<PlanCall::InstrCiMode1> { using type = InstrCiFolded; };
+template <> struct PlanContender<PlanCall::InstrCiMode2> { using type = InstrCiFirstFolded; };
+template <> struct PlanContender<PlanCall::BoyerMoore> { using type = BoyerMooreSearch; };
+template <> struct PlanContender<PlanCall::BMKestrum> { using type = BMKestrumSearch; };
+template <> struct PlanContender<PlanCall::BMiKestrum> { using type = BMiKestrumSearch; };
+template <> struct PlanContender<PlanCall::Istring> { using type = IstringSearch; };
+template <> struct PlanContender<PlanCall::StrStrI> { using type = Strcasestr; };
+// clang-format on
+
+// The benchmark's own calls, row by row as searchbench times them
+// (driver/PlanRows.h), so that a plan case's ticks/call can be put beside the
+// report's average; each is named by its row's name ("plan/InstrCi_1s"),
+// even where the sweep names the contender otherwise (strstr, strcasestr). A
+// row without an accumulator repeats the call of the row before it, and has
+// no case of its own. The floor comes first, on the same text.
+template <int... Row>
+void RegisterBenchmarkRows(std::integer_sequence<int, Row...>) {
   RegisterPlan<FloorStrlen>("floor_strlen", ShortPattern);
-  RegisterPlan<Strstr>("crt_strstr", ShortPattern);
-  RegisterPlan<FinstrSearch>("finstr", ShortPattern);
-  RegisterPlan<InstrQXSearch>("InstrQX", ShortPattern);
-  RegisterPlan<InStringVSearch>("InStringV", ShortPattern);
-  RegisterPlan<InstrCiFolded>("InstrCi_1s", ShortPatternCi);
-  RegisterPlan<InstrCiFirstFolded>("InstrCi_2s", ShortPatternCi);
-  RegisterPlan<InstrCiFolded>("InstrCi_1L", LongPatternCi);
-  RegisterPlan<InstrCiFirstFolded>("InstrCi_2L", LongPatternCi);
-  RegisterPlan<BoyerMooreSearch>("BoyerMoore_s", ShortPattern);
-  RegisterPlan<BoyerMooreSearch>("BoyerMoore_L", LongPattern);
-  RegisterPlan<BMKestrumSearch>("BMKestrum", ShortPattern);
-  RegisterPlan<BMiKestrumSearch>("BMiKestrum_S", ShortPatternCi);
-  RegisterPlan<BMiKestrumSearch>("BMiKestrum_L", LongPatternCi);
-  RegisterPlan<IstringSearch>("istring", ShortPattern);
-  RegisterPlan<Strcasestr>("StrStrI", ShortPatternCi);
+  const auto row = []<int Test>(std::integral_constant<int, Test>) {
+    if constexpr (PlanRows[Test].accumulator != NoAccumulator) {
+      using C = typename PlanContender<PlanRows[Test].call>::type;
+      RegisterPlan<C>(PlanRows[Test].name, PlanRows[Test].pattern);
+    }
+  };
+  (row(std::integral_constant<int, Row>{}), ...);
 }
 
 // A text the sweep reads (a real text's cut, the user's file) with its
@@ -290,7 +302,7 @@ void RegisterUserText(const UserText& file) {
 }
 
 void RegisterSynthetic() {
-  RegisterBenchmarkRows();
+  RegisterBenchmarkRows(std::make_integer_sequence<int, TestCount>());
   ForEachContender([]<class C>(Entry<C> entry) {
     if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
   });
