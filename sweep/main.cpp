@@ -41,6 +41,7 @@
 #include "sweep/cases/Console.h"
 #include "sweep/cases/Context.h"
 #include "sweep/cases/Flags.h"
+#include "sweep/cases/JsonFile.h"
 #include "sweep/cases/Progress.h"
 #include "sweep/cases/Registration.h"
 #include "sweep/inputs/Needles.h"
@@ -294,7 +295,10 @@ int main(int argc, char** argv) {
   CaseTally<ProgressConsole> display(
       progress, flags->table || !ownFile, aggregatesOnly, caseRepetitions,
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-  CaseTally<benchmark::JSONReporter> file;
+  // The moves are known once the run is over; "processor moves" is held
+  // back from every other writer of the context (RunContext).
+  CaseTally<JsonFile> file(
+      [&run] { benchmark::AddCustomContext("processor moves", std::to_string(run.cores.moves)); });
   const std::size_t ran = ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file)
                                   : benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
@@ -302,8 +306,6 @@ int main(int argc, char** argv) {
 
   if (listOnly) return ExitSuccess;
   progress.Finish();
-  if (ownFile && !host::RecordMoves(outFile, run.cores.moves))
-    std::fprintf(stderr, "searchsweep: could not add the processor moves to %s\n", outFile.c_str());
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
   const auto ticks = static_cast<double>(__rdtsc() - startTicks);
