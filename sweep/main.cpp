@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/Printable.h"
 #include "sweep/cases/CaseTally.h"
 #include "sweep/cases/Console.h"
 #include "sweep/cases/Context.h"
@@ -132,11 +133,11 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
     const auto lines = ReadNeedleFile(a.value, error);
     if (!lines) return error;
     for (const FileNeedle& n : *lines)
-      given.push_back({n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value) + "'"});
+      given.push_back({n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value, Utf8::Kept) + "'"});
   }
   for (const Given& g : given) {
     const std::string problem = NeedleProblem(g.bytes, file.text.length);
-    if (!problem.empty()) return g.origin + " ('" + Printable(g.bytes) + "'): " + problem;
+    if (!problem.empty()) return g.origin + " ('" + Printable(g.bytes, Utf8::Kept) + "'): " + problem;
   }
   std::vector<ChosenNeedle> needles;
   std::vector<std::string> origins;
@@ -155,7 +156,7 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
       for (const LeftOutNeedle& n : leftOut)
         if (n.name != "none" && std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end())
           reasons.push_back(n.reason);
-      std::string message = "the needle rule finds no needle in '" + Printable(file.path) + "': ";
+      std::string message = "the needle rule finds no needle in '" + Printable(file.path, Utf8::Kept) + "': ";
       for (std::size_t i = 0; i < reasons.size(); ++i) message += (i ? "; " : "") + reasons[i];
       return message + ". Give needles with --sweep_needle=S or --sweep_needle_file=F";
     }
@@ -173,7 +174,7 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
   for (std::size_t i = 0; i < needles.size(); ++i) {
     if (first[i] != i) {
       std::fprintf(stderr, "searchsweep: %s ('%s') is the same needle as %s: it runs once\n", origins[i].c_str(),
-                   Printable(needles[i].bytes).c_str(), origins[first[i]].c_str());
+                   Printable(needles[i].bytes, Utf8::Kept).c_str(), origins[first[i]].c_str());
       continue;
     }
     file.needles.push_back(needles[i]);

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "console/Printable.h"
 #include "driver/BenchText.h"
 #include "driver/PlanRows.h"
 #include "sweep/cases/Context.h"
@@ -113,7 +114,7 @@ std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
 // once however many contenders take it.
 void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
   static std::set<std::string> recorded;
-  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes)});
+  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes, Utf8::Kept)});
 }
 
 // One contender on every family, size and needle length (Inputs.h: the texts
@@ -259,7 +260,7 @@ void RegisterText(const ReadText& t) {
 
 // The needles of a read text for the context: "needle <text>/<size>/<name>".
 void RecordNeedles(const std::string& key, const std::vector<ChosenNeedle>& needles) {
-  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes)});
+  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes, Utf8::Kept)});
 }
 
 // The real texts the machine has, each at the cut sizes of this set.
@@ -296,7 +297,7 @@ void RegisterUserText(const UserText& file) {
   t.needles = file.needles;
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
-  Contexts().push_back({"text file", "file " + Printable(file.path) + " " + std::to_string(file.text.length) +
+  Contexts().push_back({"text file", "file " + Printable(file.path, Utf8::Kept) + " " + std::to_string(file.text.length) +
                                          " bytes; sha256 " + Sha256Hex(bytes)});
   RegisterText(t);
 }
@@ -329,52 +330,6 @@ RunWatch& Watch() {
 std::vector<std::pair<std::string, std::string>>& Contexts() {
   static std::vector<std::pair<std::string, std::string>> contexts;
   return contexts;
-}
-
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  static const char* const Hex = "0123456789abcdef";
-  const auto escaped = [&](unsigned char byte) {
-    out += "\\x";
-    out += Hex[byte >> 4];
-    out += Hex[byte & 15];
-  };
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == '\\') {
-      out += "\\\\";
-      ++i;
-    } else if (byte >= 0x20 && byte < 0x7F && byte != '"') {
-      out += static_cast<char>(byte);
-      ++i;
-    } else if (byte >= 0xC2 && byte <= 0xF4) {
-      // A whole UTF-8 sequence stays as it is (Cyrillic or Chinese reads as
-      // such); a cut or malformed one is escaped byte by byte, so that the
-      // context stays valid UTF-8.
-      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-      // The second byte's range where the first allows less than every
-      // continuation byte: no overlong form, no surrogate, nothing past U+10FFFF.
-      const unsigned char low = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
-      const unsigned char high = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
-      std::size_t k = 1;
-      while (k < length && i + k < bytes.size()) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) break;
-        ++k;
-      }
-      if (k == length) {
-        out.append(bytes.substr(i, length));
-        i += length;
-      } else {
-        escaped(byte);
-        ++i;
-      }
-    } else {
-      escaped(byte);
-      ++i;
-    }
-  }
-  return out;
 }
 
 void RegisterAll(SweepSet set, const UserText* file) {
