@@ -102,7 +102,7 @@ TEST(NeedleRule, FoldedCountsDoNotOverlapEither) {
       {"\xc0\xe0\xc0", "\xe0\xe0", Match::Latin1Fold, 1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CountOccurrences(c.text, c.needle, c.match), c.count) << c.text << " / " << c.needle;
+    EXPECT_EQ(CountOccurrencesWithinText(c.text, c.needle, c.match), c.count) << c.text << " / " << c.needle;
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(SwappedCase, ExchangesAsciiLettersOnly) {
   EXPECT_EQ(swapped[0].bytes, "wORD");
 }
 
-TEST(CountOccurrences, CountsNonOverlappingMatchesUnderEachRule) {
+TEST(CountOccurrencesWithinText, CountsNonOverlappingMatchesUnderEachRule) {
   const struct {
     std::string text, needle;
     Match match;
@@ -204,7 +204,7 @@ TEST(CountOccurrences, CountsNonOverlappingMatchesUnderEachRule) {
       {"abc", "c ", Match::BitFiveFold, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CountOccurrences(c.text, c.needle, c.match), c.count) << c.text << " / " << c.needle;
+    EXPECT_EQ(CountOccurrencesWithinText(c.text, c.needle, c.match), c.count) << c.text << " / " << c.needle;
 }
 
 }  // namespace

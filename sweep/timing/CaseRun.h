@@ -91,13 +91,13 @@ struct Run {
 };
 Run& TheRun();
 
-
-// The reference's answer for a text, a needle and a byte rule, computed once:
-// many contenders share a text and a needle, and the plain search over the
-// largest texts takes a noticeable fraction of a second.
+// The reference's answers for a case under a byte rule (check/Reference.h),
+// each computed once: many contenders share a text and a needle, and the
+// plain search over the largest texts takes a noticeable fraction of a
+// second. ReferenceOffset: the first occurrence's offset (FirstOccurrence).
 int64_t ReferenceOffset(const Case& c, Match rule);
-// The reference's count of non-overlapping occurrences, each search starting
-// just past the previous match, computed once in the same way.
+// ReferenceCount: the count of non-overlapping occurrences, each search
+// starting just past the previous match (CountOccurrencesThroughTerminator).
 int64_t ReferenceCount(const Case& c, Match rule);
 
 // A value the compiler must take as changed, held in a register, and a
