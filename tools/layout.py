@@ -87,6 +87,21 @@ def run(argv, **kwargs):
     return subprocess.run(argv, check=True, text=True, capture_output=True, **kwargs).stdout
 
 
+def padding(folder, pad):
+    """The object of `pad` bytes of int3 at the start of a 16-byte aligned
+    .text (none for 0), assembled in `folder` (made when missing)."""
+    os.makedirs(folder, exist_ok=True)
+    source = os.path.join(folder, "pad.s")
+    with open(source, "w") as out:
+        out.write(".text\n.p2align 4\n")
+        if pad:
+            out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
+            out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
+    obj = os.path.join(folder, "pad.o")
+    run(["as", "-o", obj, source])
+    return obj
+
+
 class Build:
     """The release build's link of searchbench, taken apart."""
 
@@ -110,15 +125,7 @@ class Build:
         """Links variant `name`: `pad` bytes, then the search objects in `order`;
         with before_driver the padding goes before the driver's timed blocks instead."""
         folder = os.path.join(self.work, name)
-        os.makedirs(folder, exist_ok=True)
-        pad_source = os.path.join(folder, "pad.s")
-        with open(pad_source, "w") as out:
-            out.write(".text\n.p2align 4\n")
-            if pad:
-                out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
-                out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
-        pad_object = os.path.join(folder, "pad.o")
-        run(["as", "-o", pad_object, pad_source])
+        pad_object = padding(folder, pad)
         program = os.path.join(folder, "searchbench")
         argv = []
         skip_output = False
@@ -218,8 +225,12 @@ def build_code(build):
     return routine_code(objects, ROUTINES)
 
 
-def variants(members):
-    """(name, pad, order, before_driver) of every layout."""
+def variants(members, other):
+    """(name, pad, order, pad_other) of every layout of `members`: padded
+    before them, reversed, shuffled, reversed and padded; and last the code
+    timed beside them (`other`: "driver" for searchbench's timed blocks,
+    "search" for the routines the sweep calls) moved instead, pad_other
+    true, `members` where they were."""
     result = [(f"pad{pad}", pad, members, False) for pad in PADS]
     result.append(("reversed", 0, list(reversed(members)), False))
     for seed in SHUFFLE_SEEDS:
@@ -227,8 +238,7 @@ def variants(members):
         random.Random(seed).shuffle(order)
         result.append((f"shuffle{seed}", 0, order, False))
     result.append(("reversed-pad32", 32, list(reversed(members)), False))
-    # The driver's timed blocks moved instead, the routines where they were.
-    result.append(("driver-pad1040", 1040, members, True))
+    result.append((f"{other}-pad1040", 1040, members, True))
     return result
 
 
@@ -572,7 +582,7 @@ def main():
     if args.smoke:
         smoke(build, out)
         return 0
-    layouts = variants(build.members)
+    layouts = variants(build.members, "driver")
     programs = {name: build.link(name, pad, order, driver) for name, pad, order, driver in layouts}
     check_code(build_code(build), programs.values())
     print(f"{len(programs)} variants linked; every routine's machine code is the same in all of them")
