@@ -572,6 +572,21 @@ def report_earlier(path, read, summarise):
     return summarise(runs, os.path.dirname(os.path.abspath(path)))
 
 
+def run_tool(main, name):
+    """Exits with main()'s status, or with 2 and a line on stderr that names
+    the tool when a step fails or the build folder lacks a file its link needs."""
+    try:
+        sys.exit(main())
+    except (RuntimeError, subprocess.CalledProcessError) as error:
+        detail = getattr(error, "stderr", None)
+        print(f"{name}: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
+        sys.exit(2)
+    except OSError as error:
+        print(f"{name}: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
+              file=sys.stderr)
+        sys.exit(2)
+
+
 def main():
     args = parse_arguments(__doc__.split("\n\n")[0])
     if args.from_runs:
@@ -591,14 +606,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except (RuntimeError, subprocess.CalledProcessError) as error:
-        detail = getattr(error, "stderr", None)
-        print(f"layout: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
-        sys.exit(2)
-    except OSError as error:
-        # A build folder without the files its link needs, most often.
-        print(f"layout: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
-              file=sys.stderr)
-        sys.exit(2)
+    run_tool(main, "layout")

@@ -437,7 +437,8 @@ def main():
     if args.smoke:
         smoke(build, out)
         return 0
-    programs = {name: build.link(name, pad, order, search) for name, pad, order, search in layout.variants(build.objects, "search")}
+    layouts = layout.variants(build.objects, "search")
+    programs = {name: build.link(name, pad, order, search) for name, pad, order, search in layouts}
     if build.aligned:
         functions, loops, unaligned = check_alignment(programs.values())
         print(f"{len(programs)} variants linked; in each, all {functions} timed functions start on a {LINE}-byte"
@@ -452,14 +453,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except (RuntimeError, subprocess.CalledProcessError) as error:
-        detail = getattr(error, "stderr", None)
-        print(f"layout-sweep: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
-        sys.exit(2)
-    except OSError as error:
-        # A build folder without the files its link needs, most often.
-        print(f"layout-sweep: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
-              file=sys.stderr)
-        sys.exit(2)
+    layout.run_tool(main, "layout-sweep")
