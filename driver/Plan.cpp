@@ -1,7 +1,12 @@
-// The plan's rows. Every row instantiates its own timed loop from TimeTest, so
-// the loop body is the direct call with constant arguments followed by the
-// store into that row's result cell, with no dispatch inside the loop.
+// The plan's timed loops, one per row of PlanRows. Every row instantiates
+// its own timed loop from TimeTest, so the loop body is the direct call with
+// constant arguments followed by the store into that row's result cell, with
+// no dispatch inside the loop: the row's call and pattern are constants that
+// choose the call at compile time.
 #include "driver/Plan.h"
+
+#include <array>
+#include <utility>
 
 #include "driver/BenchText.h"
 #include "driver/CycleCounter.h"
@@ -21,37 +26,55 @@ inline uint32_t ResultBits(const char* address) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
 }
 
-// The timed block of one test: `Call` is the direct call with its constant
-// arguments; its result goes into cell `Cell` on every iteration.
-template <int Cell, auto Call>
-int32_t TimeTest(int32_t loops) {
-  return TimeLoop(loops, [] { Results[Cell] = ResultBits(Call()); });
+// Row `Test`'s call on SearchText (PlanCall says each one's arguments).
+template <int Test>
+auto Call() {
+  constexpr PlanCall call = PlanRows[Test].call;
+  constexpr const char* pattern = PlanRows[Test].pattern;
+  if constexpr (call == PlanCall::CrtStrStr) {
+    return static_cast<const char*>(CrtStrStr(SearchText, pattern));
+  } else if constexpr (call == PlanCall::Finstr) {
+    return finstr(0, SearchText, pattern);
+  } else if constexpr (call == PlanCall::InstrQX) {
+    return InstrQX(1, SearchText, pattern, 0);
+  } else if constexpr (call == PlanCall::InStringV) {
+    return InStringV(SearchText, pattern);
+  } else if constexpr (call == PlanCall::InstrCiMode1) {
+    return InstrCi(1, SearchText, pattern, 1);
+  } else if constexpr (call == PlanCall::InstrCiMode2) {
+    return InstrCi(1, SearchText, pattern, 2);
+  } else if constexpr (call == PlanCall::BoyerMoore) {
+    if constexpr (pattern == &LongPattern[0]) {
+      return BoyerMoore(0, SearchText, SearchTextLen, pattern, LongPatternLen);
+    } else {
+      static_assert(pattern == &ShortPattern[0], "a length is measured for the short and the long pattern only");
+      return BoyerMoore(0, SearchText, SearchTextLen, pattern, ShortPatternLen);
+    }
+  } else if constexpr (call == PlanCall::BMKestrum) {
+    return BMKestrum(SearchText, pattern);
+  } else if constexpr (call == PlanCall::BMiKestrum) {
+    return BMiKestrum(SearchText, pattern);
+  } else if constexpr (call == PlanCall::Istring) {
+    return istring(1, SearchText, pattern);
+  } else {
+    static_assert(call == PlanCall::StrStrI);
+    return static_cast<const char*>(StrStrIA(SearchText, pattern));
+  }
 }
 
-// A row whose result cell is the one its timed loop stores into.
-template <int Cell, int Accumulator, auto Call>
-constexpr BenchTest Row(const char* label, int32_t loops) {
-  return {label, loops, Cell, Accumulator, &TimeTest<Cell, Call>};
+// The timed block of one test: its call, whose result goes into the row's
+// cell on every iteration.
+template <int Test>
+int32_t TimeTest(int32_t loops) {
+  constexpr int Cell = PlanRows[Test].resultCell;
+  return TimeLoop(loops, [] { Results[Cell] = ResultBits(Call<Test>()); });
+}
+
+template <int... Test>
+constexpr std::array<BenchTest, TestCount> Rows(std::integer_sequence<int, Test...>) {
+  return {BenchTest{PlanRows[Test].label, PlanRows[Test].loops, PlanRows[Test].resultCell,
+                    PlanRows[Test].accumulator, &TimeTest<Test>}...};
 }
 }  // namespace
 
-// clang-format off
-const BenchTest Plan[TestCount] = {
-  Row<0, 0, [] { return static_cast<const char*>(CrtStrStr(SearchText, ShortPattern)); }>(" timing crt_strstr\r\n", 100000),
-  Row<1, 1, [] { return finstr(0, SearchText, ShortPattern); }>(" timing finstr\r\n", 100000),
-  Row<2, 2, [] { return InstrQX(1, SearchText, ShortPattern, 0); }>(" timing InstrQX\r\n", 100000),
-  Row<3, 3, [] { return InStringV(SearchText, ShortPattern); }>(" timing InStringV\r\n", 100000),
-  Row<4, 4, [] { return InstrCi(1, SearchText, ShortPatternCi, 1); }>(" timing InstrCi 1s\r\n", 100000),
-  Row<5, 5, [] { return InstrCi(1, SearchText, ShortPatternCi, 2); }>(" timing InstrCi 2s\r\n", 100000),
-  Row<6, 6, [] { return InstrCi(1, SearchText, LongPatternCi, 1); }>(" timing InstrCi 1L\r\n", 100000),
-  Row<7, 7, [] { return InstrCi(1, SearchText, LongPatternCi, 2); }>(" timing InstrCi 2L\r\n", 100000),
-  Row<8, 8, [] { return BoyerMoore(0, SearchText, SearchTextLen, ShortPattern, ShortPatternLen); }>(" timing Boyer-Moore short\r\n", 100000),
-  Row<9, 9, [] { return BoyerMoore(0, SearchText, SearchTextLen, LongPattern, LongPatternLen); }>(" timing Boyer-Moore long\r\n", 100000),
-  Row<10, 10, [] { return BMKestrum(SearchText, ShortPattern); }>(" timing BM Kestrum\r\n", 1000),
-  Row<11, 11, [] { return BMiKestrum(SearchText, ShortPatternCi); }>(" timing BMiS Kestrum\r\n", 1000),
-  Row<12, 12, [] { return BMiKestrum(SearchText, LongPatternCi); }>(" timing BMiL Kestrum\r\n", 1000),
-  Row<12, NoAccumulator, [] { return BMiKestrum(SearchText, LongPatternCi); }>(" timing BMi Kestrum\r\n", 1000),
-  Row<14, 14, [] { return istring(1, SearchText, ShortPattern); }>(" timing HLL istring\r\n", 1000),
-  Row<15, 15, [] { return static_cast<const char*>(StrStrIA(SearchText, ShortPatternCi)); }>(" timing StrStrI (shlwapi.dll)\r\n\r\n", 100),
-};
-// clang-format on
+constinit const std::array<BenchTest, TestCount> Plan = Rows(std::make_integer_sequence<int, TestCount>());

@@ -1,14 +1,17 @@
 #pragma once
-// The plan: 16 timed tests, run in this order in every pass.
+// The plan: 16 timed tests, run in this order in every pass, each the call
+// of its row in PlanRows.h.
+#include <array>
 #include <cstdint>
 
-inline constexpr int TestCount = 16;
-inline constexpr int PassCount = 8;
-inline constexpr int NoAccumulator = -1;
+#include "driver/PlanRows.h"
 
-// One row of the plan. `run` holds the test's own timed loop (one direct call
-// with constant arguments and one store into the result cell per iteration)
-// and returns the mean ticks per call for `loops` calls.
+inline constexpr int PassCount = 8;
+
+// One row of the plan as the passes run it, taken from its row in PlanRows.
+// `run` holds the test's own timed loop (one direct call with constant
+// arguments and one store into the result cell per iteration) and returns
+// the mean ticks per call for `loops` calls.
 struct BenchTest {
   const char* label;    // printed after the mean: begins with a space, ends in CR LF
   int32_t loops;        // N, calls per timed loop
@@ -17,7 +20,7 @@ struct BenchTest {
   int32_t (*run)(int32_t loops);
 };
 
-extern const BenchTest Plan[TestCount];
+extern const std::array<BenchTest, TestCount> Plan;
 
 // Each routine's last result (an address keeps its low 32 bits). Test 13 has
 // no cell of its own: it repeats test 12's call into test 12's cell.

@@ -9,7 +9,6 @@
 // every narrower width and no to every wider one, and that the dispatched
 // searches answer as the forms of that width do; exits 1 when any of that
 // fails, 2 on a bad argument.
-#include <cpuid.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,24 +16,11 @@
 
 #include "search/pair/PairBlock.h"
 #include "sweep/machine/LibcVariant.h"
+#include "sweep/machine/Processor.h"
 
 namespace {
 
 constexpr PairWidth Widths[] = {PairWidth::Sse2, PairWidth::Avx2, PairWidth::Avx512, PairWidth::Avx512Vbmi};
-
-// CPUID's brand string (leaves 0x80000002 to 0x80000004), without its padding.
-std::string ProcessorName() {
-  unsigned regs[12] = {};
-  for (unsigned leaf = 0; leaf < 3; ++leaf)
-    if (!__get_cpuid(0x80000002 + leaf, &regs[4 * leaf], &regs[4 * leaf + 1], &regs[4 * leaf + 2], &regs[4 * leaf + 3]))
-      return "unnamed processor";
-  char name[49] = {};
-  std::memcpy(name, regs, 48);
-  std::string s = name;
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s.empty() ? "unnamed processor" : s;
-}
 
 // Both dispatched searches against the named forms of `width` on one text
 // whose answer is known: the exact needle at 70, its other case at 40.

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/Printable.h"
 #include "search/pair/PairBlock.h"
 #include "search/scan/InStringV.h"
 #include "search/scan/InstrCi.h"
@@ -80,9 +81,9 @@ struct Call {
   std::string Describe() const {
     std::string s = "text " + std::to_string(textLength) + " bytes (seed " + std::to_string(seed) + ", " +
                     (textAtStart ? "after" : "against") + " a guard page)";
-    if (textLength <= 200) s += " \"" + Printable(textBytes) + "\"";
+    if (textLength <= 200) s += " \"" + Printable(textBytes, Utf8::Escaped) + "\"";
     s += ", needle " + std::to_string(needleLength) + " bytes (" + (needleAtStart ? "after" : "against") +
-         " a guard page) \"" + Printable(needleBytes) + "\"";
+         " a guard page) \"" + Printable(needleBytes, Utf8::Escaped) + "\"";
     return s;
   }
 };

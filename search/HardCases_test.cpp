@@ -44,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/Printable.h"
 #include "search/search.h"
 #include "testsupport/GuardedBuffer.h"
 #include "testsupport/PairBlockForms.h"
@@ -213,9 +214,9 @@ std::string Needle(int family, std::size_t length, std::mt19937& rng) {
 const char* const FamilyNames[] = {"random", "period 2", "period 3", "a..ab", "a..b..a"};
 
 std::string Describe(const std::string& text, const std::string& needle) {
-  return "text of " + std::to_string(text.size()) + " bytes \"" + Printable(text.substr(0, 40)) +
+  return "text of " + std::to_string(text.size()) + " bytes \"" + Printable(text.substr(0, 40), Utf8::Escaped) +
          (text.size() > 40 ? "...\"" : "\"") + ", needle of " + std::to_string(needle.size()) + " bytes \"" +
-         Printable(needle.substr(0, 40)) + (needle.size() > 40 ? "...\"" : "\"");
+         Printable(needle.substr(0, 40), Utf8::Escaped) + (needle.size() > 40 ? "...\"" : "\"");
 }
 
 class HardCasesOnce : public testing::Test {

@@ -38,10 +38,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/Printable.h"
 #include "sweep/cases/CaseTally.h"
 #include "sweep/cases/Console.h"
 #include "sweep/cases/Context.h"
 #include "sweep/cases/Flags.h"
+#include "sweep/cases/JsonFile.h"
 #include "sweep/cases/Progress.h"
 #include "sweep/cases/Registration.h"
 #include "sweep/inputs/Needles.h"
@@ -132,11 +134,11 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
     const auto lines = ReadNeedleFile(a.value, error);
     if (!lines) return error;
     for (const FileNeedle& n : *lines)
-      given.push_back({n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value) + "'"});
+      given.push_back({n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value, Utf8::Kept) + "'"});
   }
   for (const Given& g : given) {
     const std::string problem = NeedleProblem(g.bytes, file.text.length);
-    if (!problem.empty()) return g.origin + " ('" + Printable(g.bytes) + "'): " + problem;
+    if (!problem.empty()) return g.origin + " ('" + Printable(g.bytes, Utf8::Kept) + "'): " + problem;
   }
   std::vector<ChosenNeedle> needles;
   std::vector<std::string> origins;
@@ -155,7 +157,7 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
       for (const LeftOutNeedle& n : leftOut)
         if (n.name != "none" && std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end())
           reasons.push_back(n.reason);
-      std::string message = "the needle rule finds no needle in '" + Printable(file.path) + "': ";
+      std::string message = "the needle rule finds no needle in '" + Printable(file.path, Utf8::Kept) + "': ";
       for (std::size_t i = 0; i < reasons.size(); ++i) message += (i ? "; " : "") + reasons[i];
       return message + ". Give needles with --sweep_needle=S or --sweep_needle_file=F";
     }
@@ -173,7 +175,7 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
   for (std::size_t i = 0; i < needles.size(); ++i) {
     if (first[i] != i) {
       std::fprintf(stderr, "searchsweep: %s ('%s') is the same needle as %s: it runs once\n", origins[i].c_str(),
-                   Printable(needles[i].bytes).c_str(), origins[first[i]].c_str());
+                   Printable(needles[i].bytes, Utf8::Kept).c_str(), origins[first[i]].c_str());
       continue;
     }
     file.needles.push_back(needles[i]);
@@ -295,7 +297,10 @@ int main(int argc, char** argv) {
   CaseTally<ProgressConsole> display(
       progress, flags->table || !ownFile, aggregatesOnly, caseRepetitions,
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-  CaseTally<benchmark::JSONReporter> file;
+  // The moves are known once the run is over; "processor moves" is held
+  // back from every other writer of the context (RunContext).
+  CaseTally<JsonFile> file(
+      [&run] { benchmark::AddCustomContext("processor moves", std::to_string(run.cores.moves)); });
   const std::size_t ran = ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file)
                                   : benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
@@ -303,8 +308,6 @@ int main(int argc, char** argv) {
 
   if (listOnly) return ExitSuccess;
   progress.Finish();
-  if (ownFile && !host::RecordMoves(outFile, run.cores.moves))
-    std::fprintf(stderr, "searchsweep: could not add the processor moves to %s\n", outFile.c_str());
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
   const auto ticks = static_cast<double>(__rdtsc() - startTicks);

@@ -87,6 +87,21 @@ def run(argv, **kwargs):
     return subprocess.run(argv, check=True, text=True, capture_output=True, **kwargs).stdout
 
 
+def padding(folder, pad):
+    """The object of `pad` bytes of int3 at the start of a 16-byte aligned
+    .text (none for 0), assembled in `folder` (made when missing)."""
+    os.makedirs(folder, exist_ok=True)
+    source = os.path.join(folder, "pad.s")
+    with open(source, "w") as out:
+        out.write(".text\n.p2align 4\n")
+        if pad:
+            out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
+            out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
+    obj = os.path.join(folder, "pad.o")
+    run(["as", "-o", obj, source])
+    return obj
+
+
 class Build:
     """The release build's link of searchbench, taken apart."""
 
@@ -110,15 +125,7 @@ class Build:
         """Links variant `name`: `pad` bytes, then the search objects in `order`;
         with before_driver the padding goes before the driver's timed blocks instead."""
         folder = os.path.join(self.work, name)
-        os.makedirs(folder, exist_ok=True)
-        pad_source = os.path.join(folder, "pad.s")
-        with open(pad_source, "w") as out:
-            out.write(".text\n.p2align 4\n")
-            if pad:
-                out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
-                out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
-        pad_object = os.path.join(folder, "pad.o")
-        run(["as", "-o", pad_object, pad_source])
+        pad_object = padding(folder, pad)
         program = os.path.join(folder, "searchbench")
         argv = []
         skip_output = False
@@ -218,8 +225,12 @@ def build_code(build):
     return routine_code(objects, ROUTINES)
 
 
-def variants(members):
-    """(name, pad, order, before_driver) of every layout."""
+def variants(members, other):
+    """(name, pad, order, pad_other) of every layout of `members`: padded
+    before them, reversed, shuffled, reversed and padded; and last the code
+    timed beside them (`other`: "driver" for searchbench's timed blocks,
+    "search" for the routines the sweep calls) moved instead, pad_other
+    true, `members` where they were."""
     result = [(f"pad{pad}", pad, members, False) for pad in PADS]
     result.append(("reversed", 0, list(reversed(members)), False))
     for seed in SHUFFLE_SEEDS:
@@ -227,8 +238,7 @@ def variants(members):
         random.Random(seed).shuffle(order)
         result.append((f"shuffle{seed}", 0, order, False))
     result.append(("reversed-pad32", 32, list(reversed(members)), False))
-    # The driver's timed blocks moved instead, the routines where they were.
-    result.append(("driver-pad1040", 1040, members, True))
+    result.append((f"{other}-pad1040", 1040, members, True))
     return result
 
 
@@ -562,6 +572,21 @@ def report_earlier(path, read, summarise):
     return summarise(runs, os.path.dirname(os.path.abspath(path)))
 
 
+def run_tool(main, name):
+    """Exits with main()'s status, or with 2 and a line on stderr that names
+    the tool when a step fails or the build folder lacks a file its link needs."""
+    try:
+        sys.exit(main())
+    except (RuntimeError, subprocess.CalledProcessError) as error:
+        detail = getattr(error, "stderr", None)
+        print(f"{name}: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
+        sys.exit(2)
+    except OSError as error:
+        print(f"{name}: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
+              file=sys.stderr)
+        sys.exit(2)
+
+
 def main():
     args = parse_arguments(__doc__.split("\n\n")[0])
     if args.from_runs:
@@ -572,7 +597,7 @@ def main():
     if args.smoke:
         smoke(build, out)
         return 0
-    layouts = variants(build.members)
+    layouts = variants(build.members, "driver")
     programs = {name: build.link(name, pad, order, driver) for name, pad, order, driver in layouts}
     check_code(build_code(build), programs.values())
     print(f"{len(programs)} variants linked; every routine's machine code is the same in all of them")
@@ -581,14 +606,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except (RuntimeError, subprocess.CalledProcessError) as error:
-        detail = getattr(error, "stderr", None)
-        print(f"layout: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
-        sys.exit(2)
-    except OSError as error:
-        # A build folder without the files its link needs, most often.
-        print(f"layout: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
-              file=sys.stderr)
-        sys.exit(2)
+    run_tool(main, "layout")

@@ -35,7 +35,6 @@ import csv
 import json
 import os
 import queue
-import random
 import re
 import shlex
 import statistics
@@ -50,8 +49,6 @@ import layout
 # most common word; the floor on the same texts.
 DEFAULT_FILTER = r"^[^/]+/absent/(n5|n5uc|n42|n42uc|any)/(256|4096)$"
 REAL_FILTER = r"^[^/]+/english/(common|commonuc|any)/65536/all$"
-PADS = [0, 16, 32, 48, 64, 192, 1040, 2048, 4096]
-SHUFFLE_SEEDS = [1, 2]
 LINE = 64
 FLOOR = "floor_strlen"
 PER_FLOOR = " per_floor"
@@ -84,15 +81,7 @@ class SweepBuild:
         """Variant `name`: `pad` bytes, then the sweep's objects in `order`; with
         before_search the padding goes before the search routines instead."""
         folder = os.path.join(self.work, name)
-        os.makedirs(folder, exist_ok=True)
-        pad_source = os.path.join(folder, "pad.s")
-        with open(pad_source, "w") as out:
-            out.write(".text\n.p2align 4\n")
-            if pad:
-                out.write(".globl LayoutPadding\n.type LayoutPadding,@function\nLayoutPadding:\n")
-                out.write(f".fill {pad}, 1, 0xcc\n.size LayoutPadding, {pad}\n")
-        pad_object = os.path.join(folder, "pad.o")
-        layout.run(["as", "-o", pad_object, pad_source])
+        pad_object = layout.padding(folder, pad)
         program = os.path.join(folder, "searchsweep")
         argv, skip_output, placed = [], False, False
         for arg in self.argv:
@@ -113,20 +102,6 @@ class SweepBuild:
                 argv.append(arg)
         layout.run(argv, cwd=self.sweep)
         return program
-
-
-def variants(objects):
-    """(name, pad, order, before_search) of every layout of the sweep."""
-    result = [(f"pad{pad}", pad, objects, False) for pad in PADS]
-    result.append(("reversed", 0, list(reversed(objects)), False))
-    for seed in SHUFFLE_SEEDS:
-        order = list(objects)
-        random.Random(seed).shuffle(order)
-        result.append((f"shuffle{seed}", 0, order, False))
-    result.append(("reversed-pad32", 32, list(reversed(objects)), False))
-    # The search routines moved instead, the sweep's code where it was.
-    result.append(("search-pad1040", 1040, objects, True))
-    return result
 
 
 def timed_functions(program):
@@ -462,7 +437,8 @@ def main():
     if args.smoke:
         smoke(build, out)
         return 0
-    programs = {name: build.link(name, pad, order, search) for name, pad, order, search in variants(build.objects)}
+    layouts = layout.variants(build.objects, "search")
+    programs = {name: build.link(name, pad, order, search) for name, pad, order, search in layouts}
     if build.aligned:
         functions, loops, unaligned = check_alignment(programs.values())
         print(f"{len(programs)} variants linked; in each, all {functions} timed functions start on a {LINE}-byte"
@@ -477,14 +453,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except (RuntimeError, subprocess.CalledProcessError) as error:
-        detail = getattr(error, "stderr", None)
-        print(f"layout-sweep: {error}" + (f"\n{detail}" if detail else ""), file=sys.stderr)
-        sys.exit(2)
-    except OSError as error:
-        # A build folder without the files its link needs, most often.
-        print(f"layout-sweep: cannot read {error.filename}: {error.strerror} (a configured and built CMake folder?)",
-              file=sys.stderr)
-        sys.exit(2)
+    layout.run_tool(main, "layout-sweep")

@@ -21,7 +21,6 @@
 // seed routines) at a needle of 4096 bytes, so that each case ends within
 // seconds; the time per byte is comparable across the two.
 #include <benchmark/benchmark.h>
-#include <cpuid.h>
 #include <gnu/libc-version.h>
 
 #include <cstddef>
@@ -31,6 +30,7 @@
 #include <vector>
 
 #include "search/search.h"
+#include "sweep/machine/Processor.h"
 
 namespace {
 
@@ -97,20 +97,6 @@ const Routine Routines[] = {
     {"PairBlockCi_avx512", false, PairForm<PairBlockCi_avx512>, PairWidth::Avx512},
     {"PairBlockCi_avx512vbmi", false, PairForm<PairBlockCi_avx512vbmi>, PairWidth::Avx512Vbmi},
 };
-
-// CPUID's brand string, for the record's context.
-std::string ProcessorName() {
-  unsigned regs[12] = {};
-  for (unsigned leaf = 0; leaf < 3; ++leaf)
-    if (!__get_cpuid(0x80000002 + leaf, &regs[4 * leaf], &regs[4 * leaf + 1], &regs[4 * leaf + 2], &regs[4 * leaf + 3]))
-      return "unnamed processor";
-  char name[49] = {};
-  std::memcpy(name, regs, 48);
-  std::string s = name;
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 void Run(benchmark::State& state, const Routine& routine, const Shape& shape, std::size_t m) {
   const std::size_t length = routine.quadratic && m > 256 ? kShortText : kText;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/Printable.h"
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
 #include "testsupport/PairBlockForms.h"
@@ -86,8 +87,8 @@ const Case Cases[] = {
 int64_t OffsetOf(const char* found, const char* text) { return found == nullptr ? -1 : found - text; }
 
 std::string Describe(std::string_view text, std::string_view needle) {
-  return "text \"" + Printable(text.substr(0, 100)) + "\" (" + std::to_string(text.size()) + " bytes), needle \"" +
-         Printable(needle.substr(0, 100)) + "\" (" + std::to_string(needle.size()) + " bytes)";
+  return "text \"" + Printable(text.substr(0, 100), Utf8::Escaped) + "\" (" + std::to_string(text.size()) + " bytes), needle \"" +
+         Printable(needle.substr(0, 100), Utf8::Escaped) + "\" (" + std::to_string(needle.size()) + " bytes)";
 }
 
 TEST(PairBlockReference, MatchesTable) {

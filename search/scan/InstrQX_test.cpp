@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
+#include "console/Printable.h"
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
-#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
 #include "testsupport/reference/InstrQXReference.h"
 
@@ -50,8 +50,8 @@ const Case Cases[] = {
 // clang-format on
 
 std::string Describe(const std::string& text, const std::string& pattern) {
-  return "text=\"" + Printable(text.substr(0, 80)) + "\" (" + std::to_string(text.size()) + " bytes) pattern=\"" +
-         Printable(pattern.substr(0, 80)) + "\"";
+  return "text=\"" + Printable(text.substr(0, 80), Utf8::Escaped) + "\" (" + std::to_string(text.size()) + " bytes) pattern=\"" +
+         Printable(pattern.substr(0, 80), Utf8::Escaped) + "\"";
 }
 
 // A copy of text whose first byte lies `offset` bytes into a 16-byte block.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/Printable.h"
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
-#include "testsupport/TestStrings.h"
 #include "testsupport/reference/BoyerMooreReference.h"
 
 using namespace std::string_literals;
@@ -67,8 +67,8 @@ const std::vector<Case> Cases = {
 };
 
 std::string Describe(const std::string& text, const std::string& pattern, int32_t start, int32_t P) {
-  return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text) + "\" (" +
-         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern) + "\" start=" +
+  return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text, Utf8::Escaped) + "\" (" +
+         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern, Utf8::Escaped) + "\" start=" +
          std::to_string(start) + " P=" + std::to_string(P);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/Printable.h"
 #include "testsupport/GuardedBuffer.h"
 #include "testsupport/TestStrings.h"
 
@@ -26,8 +27,8 @@ struct Case {
 };
 
 inline std::string Describe(const std::string& text, const std::string& pattern) {
-  return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text) + "\" (" +
-         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern) + "\"";
+  return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text, Utf8::Escaped) + "\" (" +
+         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern, Utf8::Escaped) + "\"";
 }
 
 inline long OffsetIn(const char* text, const char* found) { return found ? static_cast<long>(found - text) : None; }

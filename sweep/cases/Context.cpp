@@ -20,7 +20,7 @@ std::string ContextKeys::Describe(const ContextClash& clash) {
 ContextKeys& RunContext() {
   static ContextKeys keys = [] {
     // The keys the file holds that no AddContext writes: Google Benchmark's
-    // own, and the processor moves added once the run is over (Host.h).
+    // own, and the processor moves written once the run is over (JsonFile.h).
     ContextKeys reserved;
     for (const char* key : {"date", "host_name", "executable", "num_cpus", "mhz_per_cpu", "cpu_scaling_enabled",
                             "caches", "load_avg", "library_build_type"})

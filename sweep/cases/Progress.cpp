@@ -50,6 +50,7 @@ Progress::Progress(std::FILE* out, bool terminal, int cases, int repetitions, bo
 
 void Progress::Start() {
   start_ = now_();
+  started_ = true;
   Show(true);
 }
 
@@ -60,7 +61,7 @@ void Progress::CaseDone() {
 
 void Progress::Tick() { Show(false); }
 
-double Progress::Spent() const { return now_() - start_; }
+double Progress::Spent() const { return started_ ? now_() - start_ : 0; }
 
 void Progress::Show(bool force) {
   if (finished_) return;

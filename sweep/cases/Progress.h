@@ -47,7 +47,8 @@ class Progress {
   // output to the same terminal in between).
   void Clear();
   void Redraw();
-  // The last line: the cases done and the time spent.
+  // The last line: the cases done and the time spent (none when the cases
+  // never started).
   void Finish();
 
   int done() const { return done_; }
@@ -62,6 +63,7 @@ class Progress {
   bool interleaved_;
   std::function<double()> now_;
   double start_ = 0, shown_ = -1;
+  bool started_ = false;  // Start was called: a run that matched no case never starts
   int done_ = 0, shownDone_ = -1;
   bool onLine_ = false;  // a progress line is on the terminal
   bool finished_ = false;

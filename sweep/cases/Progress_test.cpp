@@ -106,6 +106,19 @@ TEST(Progress, ALogGetsALinePerTenthAndEveryTenSeconds) {
   std::fclose(quiet.file);
 }
 
+TEST(Progress, ARunThatNeverStartedSpentNoTime) {
+  // A filter that matches no case: the cases never start, and the clock's
+  // own count since it began is no time of the run's.
+  Captured log;
+  log.now = 12345;
+  {
+    Progress progress(log.file, false, 0, 1, false, [&] { return log.now; });
+    progress.Finish();
+  }
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"searchsweep: 0 of 0 cases done in 0 s"});
+  std::fclose(log.file);
+}
+
 TEST(Progress, ATerminalGetsOneLineRewrittenAndNotesAboveIt) {
   Captured tty;
   Progress progress(tty.file, true, 4, 1, false, [&] { return tty.now; });

@@ -10,8 +10,12 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <type_traits>
+#include <utility>
 
+#include "console/Printable.h"
 #include "driver/BenchText.h"
+#include "driver/PlanRows.h"
 #include "sweep/cases/Context.h"
 #include "sweep/contenders/EveryOccurrence.h"
 #include "sweep/contenders/Roster.h"
@@ -110,7 +114,7 @@ std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
 // once however many contenders take it.
 void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
   static std::set<std::string> recorded;
-  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes)});
+  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes, Utf8::Kept)});
 }
 
 // One contender on every family, size and needle length (Inputs.h: the texts
@@ -172,30 +176,39 @@ void RegisterPlan(std::string_view name, const char* pattern) {
   Register<C>("plan/" + std::string(name), c);
 }
 
-// The benchmark's own calls, row by row as searchbench times them, so that a
-// plan case's ticks/call can be put beside the report's average. The names
-// are the report's labels, a space written as an underscore ("average
-// crt_strstr", "average InstrCi 1s", "average StrStrI"), even where the sweep
-// names the contender otherwise (strstr, strcasestr); the skip-table rows
-// are named by routine, with the report's suffix for the short or long
-// pattern ("avg Boyer-Moore s", "avg BMiL Kestrum").
-void RegisterBenchmarkRows() {
+// The contender that makes a plan row's call (driver/PlanRows.h).
+template <PlanCall Call>
+struct PlanContender;
+// clang-format off
+template <> struct PlanContender<PlanCall::CrtStrStr> { using type = Strstr; };
+template <> struct PlanContender<PlanCall::Finstr> { using type = FinstrSearch; };
+template <> struct PlanContender<PlanCall::InstrQX> { using type = InstrQXSearch; };
+template <> struct PlanContender<PlanCall::InStringV> { using type = InStringVSearch; };
+template <> struct PlanContender<PlanCall::InstrCiMode1> { using type = InstrCiFolded; };
+template <> struct PlanContender<PlanCall::InstrCiMode2> { using type = InstrCiFirstFolded; };
+template <> struct PlanContender<PlanCall::BoyerMoore> { using type = BoyerMooreSearch; };
+template <> struct PlanContender<PlanCall::BMKestrum> { using type = BMKestrumSearch; };
+template <> struct PlanContender<PlanCall::BMiKestrum> { using type = BMiKestrumSearch; };
+template <> struct PlanContender<PlanCall::Istring> { using type = IstringSearch; };
+template <> struct PlanContender<PlanCall::StrStrI> { using type = Strcasestr; };
+// clang-format on
+
+// The benchmark's own calls, row by row as searchbench times them
+// (driver/PlanRows.h), so that a plan case's ticks/call can be put beside the
+// report's average; each is named by its row's name ("plan/InstrCi_1s"),
+// even where the sweep names the contender otherwise (strstr, strcasestr). A
+// row without an accumulator repeats the call of the row before it, and has
+// no case of its own. The floor comes first, on the same text.
+template <int... Row>
+void RegisterBenchmarkRows(std::integer_sequence<int, Row...>) {
   RegisterPlan<FloorStrlen>("floor_strlen", ShortPattern);
-  RegisterPlan<Strstr>("crt_strstr", ShortPattern);
-  RegisterPlan<FinstrSearch>("finstr", ShortPattern);
-  RegisterPlan<InstrQXSearch>("InstrQX", ShortPattern);
-  RegisterPlan<InStringVSearch>("InStringV", ShortPattern);
-  RegisterPlan<InstrCiFolded>("InstrCi_1s", ShortPatternCi);
-  RegisterPlan<InstrCiFirstFolded>("InstrCi_2s", ShortPatternCi);
-  RegisterPlan<InstrCiFolded>("InstrCi_1L", LongPatternCi);
-  RegisterPlan<InstrCiFirstFolded>("InstrCi_2L", LongPatternCi);
-  RegisterPlan<BoyerMooreSearch>("BoyerMoore_s", ShortPattern);
-  RegisterPlan<BoyerMooreSearch>("BoyerMoore_L", LongPattern);
-  RegisterPlan<BMKestrumSearch>("BMKestrum", ShortPattern);
-  RegisterPlan<BMiKestrumSearch>("BMiKestrum_S", ShortPatternCi);
-  RegisterPlan<BMiKestrumSearch>("BMiKestrum_L", LongPatternCi);
-  RegisterPlan<IstringSearch>("istring", ShortPattern);
-  RegisterPlan<Strcasestr>("StrStrI", ShortPatternCi);
+  const auto row = []<int Test>(std::integral_constant<int, Test>) {
+    if constexpr (PlanRows[Test].accumulator != NoAccumulator) {
+      using C = typename PlanContender<PlanRows[Test].call>::type;
+      RegisterPlan<C>(PlanRows[Test].name, PlanRows[Test].pattern);
+    }
+  };
+  (row(std::integral_constant<int, Row>{}), ...);
 }
 
 // A text the sweep reads (a real text's cut, the user's file) with its
@@ -247,7 +260,7 @@ void RegisterText(const ReadText& t) {
 
 // The needles of a read text for the context: "needle <text>/<size>/<name>".
 void RecordNeedles(const std::string& key, const std::vector<ChosenNeedle>& needles) {
-  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes)});
+  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes, Utf8::Kept)});
 }
 
 // The real texts the machine has, each at the cut sizes of this set.
@@ -284,13 +297,13 @@ void RegisterUserText(const UserText& file) {
   t.needles = file.needles;
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
-  Contexts().push_back({"text file", "file " + Printable(file.path) + " " + std::to_string(file.text.length) +
+  Contexts().push_back({"text file", "file " + Printable(file.path, Utf8::Kept) + " " + std::to_string(file.text.length) +
                                          " bytes; sha256 " + Sha256Hex(bytes)});
   RegisterText(t);
 }
 
 void RegisterSynthetic() {
-  RegisterBenchmarkRows();
+  RegisterBenchmarkRows(std::make_integer_sequence<int, TestCount>());
   ForEachContender([]<class C>(Entry<C> entry) {
     if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
   });
@@ -317,52 +330,6 @@ RunWatch& Watch() {
 std::vector<std::pair<std::string, std::string>>& Contexts() {
   static std::vector<std::pair<std::string, std::string>> contexts;
   return contexts;
-}
-
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  static const char* const Hex = "0123456789abcdef";
-  const auto escaped = [&](unsigned char byte) {
-    out += "\\x";
-    out += Hex[byte >> 4];
-    out += Hex[byte & 15];
-  };
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == '\\') {
-      out += "\\\\";
-      ++i;
-    } else if (byte >= 0x20 && byte < 0x7F && byte != '"') {
-      out += static_cast<char>(byte);
-      ++i;
-    } else if (byte >= 0xC2 && byte <= 0xF4) {
-      // A whole UTF-8 sequence stays as it is (Cyrillic or Chinese reads as
-      // such); a cut or malformed one is escaped byte by byte, so that the
-      // context stays valid UTF-8.
-      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-      // The second byte's range where the first allows less than every
-      // continuation byte: no overlong form, no surrogate, nothing past U+10FFFF.
-      const unsigned char low = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
-      const unsigned char high = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
-      std::size_t k = 1;
-      while (k < length && i + k < bytes.size()) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) break;
-        ++k;
-      }
-      if (k == length) {
-        out.append(bytes.substr(i, length));
-        i += length;
-      } else {
-        escaped(byte);
-        ++i;
-      }
-    } else {
-      escaped(byte);
-      ++i;
-    }
-  }
-  return out;
 }
 
 void RegisterAll(SweepSet set, const UserText* file) {

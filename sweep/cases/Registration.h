@@ -110,10 +110,6 @@ void RegisterAll(SweepSet set, const UserText* file = nullptr);
 // TEXT/SIZE/NAME" (or "needle file/NAME"), "left out NAME".
 std::vector<std::pair<std::string, std::string>>& Contexts();
 
-// Bytes for display: printable ASCII as it is, whole UTF-8 sequences as they
-// are, a backslash doubled, and every other byte (a quote included) as \xHH.
-std::string Printable(std::string_view bytes);
-
 // Writes each contender's kind into the run's context ("kind NAME": routine,
 // library, production or floor) and its byte rule ("match NAME": exact,
 // ascii, latin-1, bit 5 or first byte bit 5; Reference.h). main calls it once every case is prepared,

@@ -64,13 +64,19 @@ inline unsigned char Mapped(unsigned char byte, Match match, std::size_t index) 
   return byte;
 }
 
+// Whether the byte after the text, its terminator, takes part in compares:
+// as a search that reads a zero-terminated text to its terminator lets it
+// (Included), or not (Excluded: every occurrence lies wholly in the text).
+enum class Terminator { Included, Excluded };
+
 // A needle mapped under a rule, and the text it is searched in: mapped too,
 // in a copy of its own, unless the rule maps text bytes to themselves (Exact,
 // and FirstBitFive past the needle's first byte), when the text is read as
 // it is. The terminator's mapped value stands for the byte after the text.
 class MappedSearch {
  public:
-  MappedSearch(std::string_view text, std::string_view needle, Match match) : raw_(text), match_(match) {
+  MappedSearch(std::string_view text, std::string_view needle, Match match, Terminator terminator)
+      : raw_(text), match_(match), reach_(terminator == Terminator::Included ? 1 : 0) {
     const bool identity = match == Match::Exact || match == Match::FirstBitFive;
     if (!identity) {
       copy_.resize(text.size());
@@ -87,10 +93,11 @@ class MappedSearch {
 
   // The first offset at or after `from` where the needle occurs, or -1. An
   // occurrence begins on a text byte and ends at the terminator at the
-  // latest: nothing past the terminator ever matches.
+  // latest (Included) or at the text's last byte (Excluded): nothing past
+  // the terminator ever matches.
   int64_t FirstFrom(std::size_t from) const {
     const std::size_t length = raw_.size(), n = needle_.size();
-    for (std::size_t at = from; at < length && at + n <= length + 1; ++at) {
+    for (std::size_t at = from; at < length && at + n <= length + reach_; ++at) {
       if (n == 0) return static_cast<int64_t>(at);
       if (Mapped(static_cast<unsigned char>(raw_[at]), match_, 0) != first_) continue;
       // Needle bytes 1 to n-1 against the text's from at + 1; the last of
@@ -107,6 +114,7 @@ class MappedSearch {
  private:
   std::string_view raw_;
   Match match_;
+  std::size_t reach_;  // how far past the text an occurrence may end: 1 byte (the terminator) or none
   std::string copy_;
   const char* text_ = nullptr;
   char terminator_ = 0;
@@ -123,18 +131,16 @@ class MappedSearch {
 // matches. Under the other rules a 0 never equals a needle byte, so for them
 // this is the ordinary search. An occurrence must begin on a text byte.
 inline int64_t FirstOccurrence(std::string_view text, std::string_view needle, Match match) {
-  return MappedSearch(text, needle, match).FirstFrom(0);
+  return MappedSearch(text, needle, match, Terminator::Included).FirstFrom(0);
 }
 
 // The number of non-overlapping occurrences of needle in text, found as a
 // program counting them would: each search starting just past the previous
-// match, under the same rule and terminator as FirstOccurrence: the
-// terminator takes part, as a search that reads it would let it (the needle
-// counter of inputs/Needles.h counts only occurrences wholly inside the
-// text). An empty needle counts 0.
-inline int64_t CountOccurrencesThroughTerminator(std::string_view text, std::string_view needle, Match match) {
+// match, under `match`, the terminator taking part or not. An empty needle
+// counts 0.
+inline int64_t CountOccurrences(std::string_view text, std::string_view needle, Match match, Terminator terminator) {
   if (needle.empty()) return 0;
-  const MappedSearch search(text, needle, match);
+  const MappedSearch search(text, needle, match, terminator);
   int64_t count = 0;
   std::size_t at = 0;
   while (at <= text.size()) {
@@ -144,4 +150,17 @@ inline int64_t CountOccurrencesThroughTerminator(std::string_view text, std::str
     at = static_cast<std::size_t>(found) + needle.size();
   }
   return count;
+}
+
+// The count the every-occurrence cases are checked against: with the same
+// rule and terminator as FirstOccurrence, as a search that reads the
+// terminator would find them.
+inline int64_t CountOccurrencesThroughTerminator(std::string_view text, std::string_view needle, Match match) {
+  return CountOccurrences(text, needle, match, Terminator::Included);
+}
+
+// The count of occurrences wholly inside the text, which the needle rule
+// (inputs/Needles.h) judges a needle by: the terminator takes no part.
+inline int64_t CountOccurrencesWithinText(std::string_view text, std::string_view needle, Match match) {
+  return CountOccurrences(text, needle, match, Terminator::Excluded);
 }

@@ -112,11 +112,14 @@ TEST(Reference, FirstOccurrenceUnderEachRule) {
 }
 
 // The plain definition the mapped search must equal: every offset in turn,
-// byte by byte under SameByte, the terminator a 0 after the text.
-int64_t ByteByByte(std::string_view text, std::string_view needle, Match match, std::size_t from) {
+// byte by byte under SameByte, the terminator a 0 after the text (or, when
+// it is excluded, nothing after the text).
+int64_t ByteByByte(std::string_view text, std::string_view needle, Match match, std::size_t from,
+                   Terminator terminator = Terminator::Included) {
+  const std::size_t reach = terminator == Terminator::Included ? 1 : 0;
   for (std::size_t at = from; at < text.size(); ++at) {
     std::size_t k = 0;
-    while (k < needle.size() && at + k <= text.size()) {
+    while (k < needle.size() && at + k < text.size() + reach) {
       const unsigned char byte = at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0;
       if (!SameByte(byte, static_cast<unsigned char>(needle[k]), match, k)) break;
       ++k;
@@ -128,8 +131,9 @@ int64_t ByteByByte(std::string_view text, std::string_view needle, Match match, 
 
 // Seeded random texts over bytes that the rules fold onto each other (a
 // needle's space meets the folded terminator), needles cut from them or
-// drawn alike: the first occurrence and the count agree with the byte-by-byte
-// definition under every rule.
+// drawn alike: the first occurrence and both counts, through the terminator
+// and within the text, agree with the byte-by-byte definition under every
+// rule.
 TEST(Reference, MappedSearchIsTheByteByByteSearch) {
   const unsigned seed = 2212;
   std::mt19937 rng(seed);
@@ -146,14 +150,50 @@ TEST(Reference, MappedSearchIsTheByteByByteSearch) {
       SCOPED_TRACE(std::string(RuleNames[r]) + " seed " + std::to_string(seed) + " trial " + std::to_string(trial) +
                    " text " + Hex(text) + "needle " + Hex(needle));
       ASSERT_EQ(FirstOccurrence(text, needle, Rules[r]), ByteByByte(text, needle, Rules[r], 0));
-      int64_t count = 0;
-      if (!needle.empty())
-        for (int64_t at = ByteByByte(text, needle, Rules[r], 0); at >= 0;
-             at = ByteByByte(text, needle, Rules[r], static_cast<std::size_t>(at) + needle.size()))
-          ++count;
-      ASSERT_EQ(CountOccurrencesThroughTerminator(text, needle, Rules[r]), count);
+      for (Terminator terminator : {Terminator::Included, Terminator::Excluded}) {
+        int64_t count = 0;
+        if (!needle.empty())
+          for (int64_t at = ByteByByte(text, needle, Rules[r], 0, terminator); at >= 0;
+               at = ByteByByte(text, needle, Rules[r], static_cast<std::size_t>(at) + needle.size(), terminator))
+            ++count;
+        ASSERT_EQ(terminator == Terminator::Included ? CountOccurrencesThroughTerminator(text, needle, Rules[r])
+                                                     : CountOccurrencesWithinText(text, needle, Rules[r]),
+                  count);
+      }
     }
   }
+}
+
+// The count the needle rule judges needles by: non-overlapping under every
+// rule, folding or not (a match's bytes are not searched again), a match
+// ending at the text's last byte at the latest.
+TEST(Reference, CountWithinTextLeavesTheTerminatorOut) {
+  const struct {
+    std::string text, needle;
+    Match match;
+    int64_t count;
+  } cases[] = {
+      {"aaaa", "aa", Match::Exact, 2},
+      {"aaaaa", "aa", Match::Exact, 2},
+      {"abcabc", "abc", Match::Exact, 2},
+      {"The the THE", "the", Match::Exact, 1},
+      {"The the THE", "the", Match::AsciiFold, 3},
+      {"AaAa", "aa", Match::AsciiFold, 2},
+      {"aAaAa", "AA", Match::AsciiFold, 2},
+      {"ABAbaBab", "abab", Match::AsciiFold, 2},
+      {"xxAB", "ab", Match::AsciiFold, 1},
+      {"\xc0\xe0", "\xe0", Match::AsciiFold, 1},
+      {"\xc0\xe0", "\xe0", Match::Latin1Fold, 2},
+      {"\xc0\xe0\xc0", "\xe0\xe0", Match::Latin1Fold, 1},
+      {"abc", "abcd", Match::Exact, 0},
+      {"abc", "", Match::Exact, 0},
+      {std::string("a\0a\0", 4), std::string("a\0", 2), Match::Exact, 2},
+      // "c " matches at the end only through the folded terminator.
+      {"abc", "c ", Match::BitFiveFold, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CountOccurrencesWithinText(c.text, c.needle, c.match), c.count) << Hex(c.text) << "/ " << Hex(c.needle);
+  EXPECT_EQ(CountOccurrencesThroughTerminator("abc", "c ", Match::BitFiveFold), 1);
 }
 
 // ---- Each routine against the reference, under the routine's own rule -------

@@ -87,22 +87,4 @@ TEST(NeedleRule, TheRareWordMayStartExactlyAtTheFinalQuarter) {
   EXPECT_EQ(Get(ByName(odd), "rare"), "(none)");
 }
 
-TEST(NeedleRule, FoldedCountsDoNotOverlapEither) {
-  // Under a folding rule as under the exact one, a match's bytes are not
-  // searched again; a match may end at the text's last byte.
-  const struct {
-    std::string text, needle;
-    Match match;
-    int64_t count;
-  } cases[] = {
-      {"AaAa", "aa", Match::AsciiFold, 2},
-      {"aAaAa", "AA", Match::AsciiFold, 2},
-      {"ABAbaBab", "abab", Match::AsciiFold, 2},
-      {"xxAB", "ab", Match::AsciiFold, 1},
-      {"\xc0\xe0\xc0", "\xe0\xe0", Match::Latin1Fold, 1},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CountOccurrences(c.text, c.needle, c.match), c.count) << c.text << " / " << c.needle;
-}
-
 }  // namespace

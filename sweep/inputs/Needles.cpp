@@ -102,26 +102,6 @@ std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles) 
   return out;
 }
 
-int64_t CountOccurrences(std::string_view text, std::string_view needle, Match match) {
-  if (needle.empty() || needle.size() > text.size()) return 0;
-  if (match == Match::Exact) return CountExact(text, needle, INT64_MAX);
-  int64_t count = 0;
-  const std::size_t last = text.size() - needle.size();
-  for (std::size_t at = 0; at <= last;) {
-    std::size_t k = 0;
-    while (k < needle.size() && SameByte(static_cast<unsigned char>(text[at + k]),
-                                         static_cast<unsigned char>(needle[k]), match, k))
-      ++k;
-    if (k == needle.size()) {
-      ++count;
-      at += needle.size();
-    } else {
-      ++at;
-    }
-  }
-  return count;
-}
-
 std::vector<ChosenNeedle> ChooseNeedles(std::string_view text) {
   std::vector<ChosenNeedle> needles;
   const std::vector<Word> words = Words(text);
@@ -177,7 +157,7 @@ std::vector<ChosenNeedle> ChooseNeedles(std::string_view text) {
       if (phrase[i] == phrase[i + 1]) continue;
       std::string swapped = phrase;
       std::swap(swapped[i], swapped[i + 1]);
-      if (CountOccurrences(text, swapped, Match::AsciiFold) == 0) {
+      if (CountOccurrencesWithinText(text, swapped, Match::AsciiFold) == 0) {
         needles.push_back({"none", swapped});
         break;
       }

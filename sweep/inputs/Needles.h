@@ -69,8 +69,3 @@ std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& need
 std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles);
 std::string SwapCase(std::string_view bytes);
 
-// Non-overlapping occurrences of needle in text under a byte rule, counted as
-// a search that starts each time just past the previous match would find
-// them. Every occurrence lies wholly inside the text (the terminator takes
-// no part). An empty needle counts 0.
-int64_t CountOccurrences(std::string_view text, std::string_view needle, Match match);

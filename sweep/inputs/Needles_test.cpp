@@ -184,27 +184,4 @@ TEST(SwappedCase, ExchangesAsciiLettersOnly) {
   EXPECT_EQ(swapped[0].bytes, "wORD");
 }
 
-TEST(CountOccurrences, CountsNonOverlappingMatchesUnderEachRule) {
-  const struct {
-    std::string text, needle;
-    Match match;
-    int64_t count;
-  } cases[] = {
-      {"aaaa", "aa", Match::Exact, 2},
-      {"aaaaa", "aa", Match::Exact, 2},
-      {"abcabc", "abc", Match::Exact, 2},
-      {"The the THE", "the", Match::Exact, 1},
-      {"The the THE", "the", Match::AsciiFold, 3},
-      {"\xc0\xe0", "\xe0", Match::AsciiFold, 1},
-      {"\xc0\xe0", "\xe0", Match::Latin1Fold, 2},
-      {"abc", "abcd", Match::Exact, 0},
-      {"abc", "", Match::Exact, 0},
-      {std::string("a\0a\0", 4), std::string("a\0", 2), Match::Exact, 2},
-      // The terminator takes no part: "c " does not match at the end.
-      {"abc", "c ", Match::BitFiveFold, 0},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CountOccurrences(c.text, c.needle, c.match), c.count) << c.text << " / " << c.needle;
-}
-
 }  // namespace

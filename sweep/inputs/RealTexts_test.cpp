@@ -136,12 +136,12 @@ TEST(LoadRealTexts, TheInstalledTextsGiveEveryNeedle) {
     for (const ChosenNeedle& n : needles) {
       names.push_back(n.name);
       EXPECT_EQ(NeedleProblem(n.bytes, text.Largest().size), "") << text.name << " " << n.name;
-      const int64_t count = CountOccurrences(used, n.bytes, Match::Exact);
+      const int64_t count = CountOccurrencesWithinText(used, n.bytes, Match::Exact);
       if (n.name == "rare") {
         EXPECT_EQ(count, 1) << text.name;
       }
       if (n.name == "none") {
-        EXPECT_EQ(CountOccurrences(used, n.bytes, Match::AsciiFold), 0) << text.name;
+        EXPECT_EQ(CountOccurrencesWithinText(used, n.bytes, Match::AsciiFold), 0) << text.name;
       } else {
         EXPECT_GE(count, 1) << text.name << " " << n.name;
       }

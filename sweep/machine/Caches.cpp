@@ -163,19 +163,19 @@ std::string DescribeCaches(const Caches& caches) {
   return out + " (" + caches.source + ")";
 }
 
-Residence Classify(int64_t bytes, const Caches& caches) {
-  if (caches.perCore > 0 && bytes <= caches.perCore / 2) return Residence::CoreCache;
-  if (caches.lastLevel > 0 && bytes <= caches.lastLevel / 2) return Residence::SharedCache;
-  return Residence::PastCaches;
+SizeClass SizeClassOf(int64_t bytes, const Caches& caches) {
+  if (caches.perCore > 0 && bytes <= caches.perCore / 2) return SizeClass::CoreCache;
+  if (caches.lastLevel > 0 && bytes <= caches.lastLevel / 2) return SizeClass::SharedCache;
+  return SizeClass::PastCaches;
 }
 
-const char* ResidenceName(Residence residence) {
-  switch (residence) {
-    case Residence::CoreCache:
+const char* SizeClassName(SizeClass size) {
+  switch (size) {
+    case SizeClass::CoreCache:
       return "core";
-    case Residence::SharedCache:
+    case SizeClass::SharedCache:
       return "shared";
-    case Residence::PastCaches:
+    case SizeClass::PastCaches:
       return "memory";
   }
   return "?";

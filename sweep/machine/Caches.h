@@ -34,13 +34,17 @@ Caches ReadCaches(const std::string& cpuFolder = "/sys/devices/system/cpu/cpu0")
 // for the run's context.
 std::string DescribeCaches(const Caches& caches);
 
-// Where a text of `bytes` lives while it is searched again and again. A text
+// Where a case's text lies once read: within one core's own caches, in the
+// cache the cores share, or past the caches (streamed from memory). The
+// class decides how a case's repetition is timed (timing/Repetition.h).
+enum class SizeClass { CoreCache, SharedCache, PastCaches };
+
+// The size class of a text of `bytes` searched again and again. A text
 // counts as in a cache while it fills at most half of it: the rest holds the
 // needle, the searcher's tables and the stack, and the cache's sets do not
 // take any half of memory evenly.
-enum class Residence { CoreCache, SharedCache, PastCaches };
-Residence Classify(int64_t bytes, const Caches& caches);
-const char* ResidenceName(Residence residence);  // "core", "shared", "memory"
+SizeClass SizeClassOf(int64_t bytes, const Caches& caches);
+const char* SizeClassName(SizeClass size);  // "core", "shared", "memory"
 
 // The sweep's text sizes, ascending: 256 B, 4 KiB, 64 KiB and 1 MiB; half
 // the last-level cache rounded down to a power of two, when that is past

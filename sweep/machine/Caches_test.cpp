@@ -134,26 +134,26 @@ Caches Machine(int64_t perCore, int64_t lastLevel) {
   return caches;
 }
 
-TEST(Classify, HalfOfEachCacheIsTheBoundary) {
+TEST(SizeClassOf, HalfOfEachCacheIsTheBoundary) {
   const Caches caches = Machine(1 << 20, 32 << 20);
   const struct {
     int64_t bytes;
-    Residence residence;
+    SizeClass size;
   } cases[] = {
-      {256, Residence::CoreCache},
-      {512 << 10, Residence::CoreCache},
-      {(512 << 10) + 1, Residence::SharedCache},
-      {16 << 20, Residence::SharedCache},
-      {(16 << 20) + 1, Residence::PastCaches},
-      {128 << 20, Residence::PastCaches},
+      {256, SizeClass::CoreCache},
+      {512 << 10, SizeClass::CoreCache},
+      {(512 << 10) + 1, SizeClass::SharedCache},
+      {16 << 20, SizeClass::SharedCache},
+      {(16 << 20) + 1, SizeClass::PastCaches},
+      {128 << 20, SizeClass::PastCaches},
   };
-  for (const auto& c : cases) EXPECT_EQ(Classify(c.bytes, caches), c.residence) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(SizeClassOf(c.bytes, caches), c.size) << c.bytes;
   // With nothing known every size is taken as past the caches.
-  EXPECT_EQ(Classify(256, Caches{}), Residence::PastCaches);
+  EXPECT_EQ(SizeClassOf(256, Caches{}), SizeClass::PastCaches);
   // The names the context gives each class.
-  EXPECT_STREQ(ResidenceName(Residence::CoreCache), "core");
-  EXPECT_STREQ(ResidenceName(Residence::SharedCache), "shared");
-  EXPECT_STREQ(ResidenceName(Residence::PastCaches), "memory");
+  EXPECT_STREQ(SizeClassName(SizeClass::CoreCache), "core");
+  EXPECT_STREQ(SizeClassName(SizeClass::SharedCache), "shared");
+  EXPECT_STREQ(SizeClassName(SizeClass::PastCaches), "memory");
 }
 
 TEST(SweepSizes, FollowTheLastLevelCache) {

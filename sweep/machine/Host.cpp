@@ -5,9 +5,6 @@
 #include <sys/personality.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace host {
 
@@ -55,35 +52,5 @@ void MoveToNextProcessor(Processors& cores) {
 std::string PinnedContext(int pinned) { return pinned < 0 ? "none" : std::to_string(pinned); }
 
 std::string RandomisationContext() { return RandomisationOff() ? "off" : "on"; }
-
-bool RecordMoves(const std::string& path, int64_t moves) {
-  std::string json;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    json = all.str();
-  }
-  // The context object opens the file; its first key follows on a line of
-  // its own, indented as Google Benchmark indents it.
-  constexpr std::string_view Opening = "\"context\": {\n";
-  const std::size_t at = json.find(Opening);
-  if (at == std::string::npos) return false;
-  const std::size_t lineStart = json.rfind('\n', at);
-  const std::size_t indent = at - (lineStart == std::string::npos ? 0 : lineStart + 1);
-  const std::string line =
-      std::string(2 * indent, ' ') + "\"processor moves\": \"" + std::to_string(moves) + "\",\n";
-  json.insert(at + Opening.size(), line);
-  const std::string temporary = path + ".moves";
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    written = static_cast<bool>(out << json) && static_cast<bool>(out.flush());
-  }
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
-}
 
 }  // namespace host

@@ -7,8 +7,8 @@
 // Context keys written:
 //   "pinned to processor"     the processor number, or "none"
 //   "address randomisation"   "off" (every run at the same addresses) or "on"
-//   "processor moves"         how often the run moved (added to the JSON file
-//                             once the run is over, RecordMoves)
+//   "processor moves"         how often the run moved (Processors::moves,
+//                             written once the run is over: cases/JsonFile.h)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,12 +52,5 @@ void MoveToNextProcessor(Processors& cores);
 // and "address randomisation".
 std::string PinnedContext(int pinned);
 std::string RandomisationContext();
-
-// Adds "processor moves" to the context of the finished JSON file at `path`
-// (Google Benchmark writes the context before the first case, when the moves
-// are not known yet). The file is replaced whole by a rename, so that it is
-// never left half written. False, and the file left as it was, when it
-// could not be read, holds no context, or could not be rewritten.
-bool RecordMoves(const std::string& path, int64_t moves);
 
 }  // namespace host

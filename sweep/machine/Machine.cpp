@@ -20,7 +20,7 @@ std::string DescribeSizes(const std::vector<int32_t>& sizes) {
   std::string out;
   for (int32_t size : sizes) {
     if (!out.empty()) out += ", ";
-    out += std::to_string(size) + " " + ResidenceName(Classify(size, TheMachine().caches));
+    out += std::to_string(size) + " " + SizeClassName(SizeClassOf(size, TheMachine().caches));
   }
   return out;
 }

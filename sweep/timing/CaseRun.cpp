@@ -8,41 +8,25 @@ Run& TheRun() {
   return run;
 }
 
-repetition::SizeClass SizeClassOf(int64_t length) {
-  switch (Classify(length, TheMachine().caches)) {
-    case Residence::CoreCache:
-      return repetition::SizeClass::CoreCache;
-    case Residence::SharedCache:
-      return repetition::SizeClass::SharedCache;
-    case Residence::PastCaches:
-      break;
-  }
-  return repetition::SizeClass::PastCaches;
-}
+namespace {
 
-int64_t ReferenceOffset(const Case& c, Match rule) {
-  static std::map<std::tuple<const char*, int32_t, std::string, Match>, int64_t> known;
+// The reference's answer for a case under `rule`, computed once per text,
+// needle, rule and kind of answer: `answer` is FirstOccurrence or
+// CountOccurrencesThroughTerminator.
+int64_t Known(const Case& c, Match rule, int64_t (*answer)(std::string_view, std::string_view, Match)) {
+  static std::map<std::tuple<const char*, int32_t, std::string, Match, decltype(answer)>, int64_t> known;
   const std::string_view needle(c.needle, static_cast<std::size_t>(c.needleLength));
-  const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule);
+  const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule, answer);
   auto found = known.find(key);
   if (found == known.end())
-    found = known.emplace(key, FirstOccurrence(std::string_view(c.text, static_cast<std::size_t>(c.length)),
-                                               needle, rule))
-                .first;
+    found = known.emplace(key, answer(std::string_view(c.text, static_cast<std::size_t>(c.length)), needle, rule)).first;
   return found->second;
 }
 
-int64_t ReferenceCount(const Case& c, Match rule) {
-  static std::map<std::tuple<const char*, int32_t, std::string, Match>, int64_t> known;
-  const std::string_view needle(c.needle, static_cast<std::size_t>(c.needleLength));
-  const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule);
-  auto found = known.find(key);
-  if (found == known.end())
-    found = known
-                .emplace(key, CountOccurrencesThroughTerminator(
-                                  std::string_view(c.text, static_cast<std::size_t>(c.length)), needle, rule))
-                .first;
-  return found->second;
-}
+}  // namespace
+
+int64_t ReferenceOffset(const Case& c, Match rule) { return Known(c, rule, FirstOccurrence); }
+
+int64_t ReferenceCount(const Case& c, Match rule) { return Known(c, rule, CountOccurrencesThroughTerminator); }
 
 }  // namespace sweep

@@ -92,17 +92,13 @@ struct Run {
 };
 Run& TheRun();
 
-// The size class of a text of `length` bytes on this machine: where it lives
-// while it is searched, which decides how its repetition is timed.
-repetition::SizeClass SizeClassOf(int64_t length);
-
-
-// The reference's answer for a text, a needle and a byte rule, computed once:
-// many contenders share a text and a needle, and the plain search over the
-// largest texts takes a noticeable fraction of a second.
+// The reference's answers for a case under a byte rule (check/Reference.h),
+// each computed once: many contenders share a text and a needle, and the
+// plain search over the largest texts takes a noticeable fraction of a
+// second. ReferenceOffset: the first occurrence's offset (FirstOccurrence).
 int64_t ReferenceOffset(const Case& c, Match rule);
-// The reference's count of non-overlapping occurrences, each search starting
-// just past the previous match, computed once in the same way.
+// ReferenceCount: the count of non-overlapping occurrences, each search
+// starting just past the previous match (CountOccurrencesThroughTerminator).
 int64_t ReferenceCount(const Case& c, Match rule);
 
 // A value the compiler must take as changed, held in a register, and a
@@ -251,7 +247,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   const int64_t batch = s.batch;
   const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
   const std::size_t wanted = std::min(planned, SettledWanted);
-  const repetition::SizeClass size = SizeClassOf(c.length);
+  const SizeClass size = SizeClassOf(c.length, TheMachine().caches);
   const std::size_t extra = repetition::ExtraBatches(size, planned);
   // What this repetition may still spend on batches beyond its own.
   const uint64_t left =

@@ -30,19 +30,12 @@
 #include <optional>
 #include <vector>
 
+#include "sweep/machine/Caches.h"
+
 namespace repetition {
 
-// Where a case's text lies once read: within one core's own caches, in the
-// cache the cores share, or past the caches (streamed from memory).
-enum class SizeClass { CoreCache, SharedCache, PastCaches };
-
-// The size class of a text of `length` bytes, given the most that stays in
-// one core's caches and the most that stays in the shared cache.
-inline SizeClass SizeClassOf(int32_t length, int32_t coreCacheBytes, int32_t sharedCacheBytes) {
-  return length > sharedCacheBytes ? SizeClass::PastCaches
-         : length > coreCacheBytes ? SizeClass::SharedCache
-                                   : SizeClass::CoreCache;
-}
+// Where the case's text lies, as the machine's caches class it.
+using ::SizeClass;
 
 // One timed batch: ticks and cycles per call, and whether the probes around
 // it showed the core unshared at one clock.

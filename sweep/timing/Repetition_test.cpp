@@ -67,20 +67,6 @@ TEST(FigureRule, TakesTheLowerDecileOfTheBatchesThatCount) {
   }
 }
 
-TEST(FigureRule, SizeClassOnEachSideOfTheCaches) {
-  // A core's caches of 64 KiB and a shared cache of 1 MiB.
-  struct {
-    int32_t length;
-    SizeClass size;
-  } const cases[] = {
-      {256, SizeClass::CoreCache},          {65536, SizeClass::CoreCache},
-      {65537, SizeClass::SharedCache},      {1048576, SizeClass::SharedCache},
-      {1048577, SizeClass::PastCaches},     {67108864, SizeClass::PastCaches},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(repetition::SizeClassOf(c.length, 65536, 1048576), c.size) << c.length << " bytes";
-}
-
 TEST(FigureRule, ExtraBatchesGrowPastEachCache) {
   EXPECT_EQ(repetition::ExtraBatches(SizeClass::CoreCache, 40), 0u);
   EXPECT_EQ(repetition::ExtraBatches(SizeClass::SharedCache, 40), 40u);
