@@ -30,10 +30,10 @@ struct PrebuiltSearch {
     };
   }
   static auto PrepareFrom(const Case& c) {
-    return [length = c.length, searcher = Searcher(c.needle, c.needle + c.needleLength)](const char* text,
-                                                                                         int32_t from) {
-      return OffsetOf(text, searcher(text + from, text + length).first, text + length);
-    };
+    return
+        [length = c.length, searcher = Searcher(c.needle, c.needle + c.needleLength)](const char* text, int32_t from) {
+          return OffsetOf(text, searcher(text + from, text + length).first, text + length);
+        };
   }
 };
 
