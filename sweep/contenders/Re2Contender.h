@@ -29,14 +29,7 @@ struct Re2Search {
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case& c) {
-    return LibraryRefusal(c, Caseless, [](const Case& needle) {
-      try {
-        Compile(needle);
-      } catch (const std::runtime_error& e) {
-        return std::string(e.what());
-      }
-      return std::string();
-    });
+    return LibraryRefusal(c, Caseless, [](const Case& needle) { Compile(needle); });
   }
   static std::shared_ptr<const RE2> Compile(const Case& c) {
     RE2::Options options;
