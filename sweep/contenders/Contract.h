@@ -99,10 +99,12 @@ inline constexpr std::string_view MatchName(Match match) {
 
 // What a contender is, as the run's context records it ("kind NAME").
 enum class ContenderKind {
-  Routine,     // one of the project's own routines (search/)
-  Library,     // a search of the C or C++ library, called as a program would
-  Production,  // a production searcher (Hyperscan, PCRE2, RE2, Boost, the std searchers prebuilt)
-  Floor        // reads the text and searches nothing
+  Routine,   // one of the project's own routines (search/)
+  Library,   // a search of the C or C++ library, called as a program would: whatever it builds
+             // from the needle, it builds on every call
+  Prebuilt,  // a searcher or compiled pattern built once per case from the needle, outside the
+             // timed loop (the std and Boost searchers, Hyperscan, PCRE2, RE2)
+  Floor      // reads the text and searches nothing
 };
 
 inline constexpr std::string_view KindName(ContenderKind kind) {
@@ -111,8 +113,8 @@ inline constexpr std::string_view KindName(ContenderKind kind) {
       return "routine";
     case ContenderKind::Library:
       return "library";
-    case ContenderKind::Production:
-      return "production";
+    case ContenderKind::Prebuilt:
+      return "prebuilt";
     case ContenderKind::Floor:
       return "floor";
   }

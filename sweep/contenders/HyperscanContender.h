@@ -52,7 +52,7 @@ inline int StopAtFirst(unsigned int, unsigned long long, unsigned long long to, 
 template <bool Caseless>
 struct HyperscanSearch {
   static constexpr std::string_view Name = Caseless ? "hyperscan_ci" : "hyperscan";
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   // Measured on the adversarial families: its time per byte grows with the
   // needle's length where every offset nearly matches.
   static const char* Quadratic() { return "its confirm of a long literal grows with the needle at every near match"; }

@@ -57,7 +57,7 @@ inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
 template <bool Caseless>
 struct Pcre2JitSearch {
   static constexpr std::string_view Name = Caseless ? "pcre2_jit_ci" : "pcre2_jit";
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   static const char* Quadratic() { return "it matches the literal afresh from every start its scan proposes"; }
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;

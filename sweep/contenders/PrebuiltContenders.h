@@ -19,7 +19,7 @@ namespace contender {
 // quadratic worst case), which each searcher's struct adds.
 template <class Searcher>
 struct PrebuiltSearch {
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::IteratorOrEnd;
   static constexpr Input Takes = Input::Lengths;

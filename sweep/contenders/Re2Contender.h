@@ -20,7 +20,7 @@ namespace contender {
 template <bool Caseless>
 struct Re2Search {
   static constexpr std::string_view Name = Caseless ? "re2_ci" : "re2";
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   // Where a long needle's automaton states outgrow the DFA's memory budget,
   // RE2 falls back to its NFA, which steps through the needle's states at
   // every text byte.
