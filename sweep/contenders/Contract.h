@@ -58,7 +58,7 @@ enum class Result {
   Npos,              // n, or std::string_view::npos
   IteratorOrEnd,       // text + n, or text + length
   EndOffsetOrMinusOne,  // n + needle length (where the match ends), or -1 (Hyperscan)
-  TextLength,           // the text's length, found or not (the floor, which searches nothing)
+  BytesRead,            // the bytes it read: the text's length, found or not (the floor, which searches nothing)
   Count                 // the number of non-overlapping occurrences (every-occurrence cases)
 };
 
