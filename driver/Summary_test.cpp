@@ -39,12 +39,13 @@ TEST(Summary, ChosenAccumulators) {
       // up and the last not: averages 1001, 101, 301, 201, 401, 260, composite 251, diffs 750 and 9.
       {"the division by 8 rounds down", 8007, 807, 2405, 1604, 3206, 2083,
        1000, 100, 300, 200, 400, 260, 250, 750, 10},
-      // The README's sample report: (2717+2706)/2=2711, (2704+2734)/2=2719, composite 2715.
-      {"the README's sample, both differences negative", 8 * 2286 + 3, 8 * 2717 + 7, 8 * 2704 + 1, 8 * 2706 + 4,
-       8 * 2734 + 6, 8 * 1854 + 5, 2286, 2717, 2704, 2706, 2734, 1854, 2715, -429, -861},
+      // Every halving's sum is odd: (1200+1401)/2=1300, (1300+1503)/2=1401, (1300+1401)/2=1350; a
+      // quarter of the four is 1351, the halvings rounded to nearest give 1352. Remainders 3 to 7 dropped.
+      {"every halving of an odd sum, both differences negative", 8 * 1000 + 3, 8 * 1200 + 7, 8 * 1300 + 1,
+       8 * 1401 + 4, 8 * 1503 + 6, 8 * 900 + 5, 1000, 1200, 1300, 1401, 1503, 900, 1350, -350, -450},
       // (3000+3200)/2=3100, (3100+3300)/2=3200, composite 3150.
-      {"composite larger than both", 8 * 2286, 8 * 3000, 8 * 3100, 8 * 3200, 8 * 3300, 8 * 1854,
-       2286, 3000, 3100, 3200, 3300, 1854, 3150, -864, -1296},
+      {"composite larger than both", 8 * 2000, 8 * 3000, 8 * 3100, 8 * 3200, 8 * 3300, 8 * 1500,
+       2000, 3000, 3100, 3200, 3300, 1500, 3150, -1150, -1650},
       // 0xFFFFFFFF, the largest sum of 8 means modulo 2^32: 536870911 unsigned, -1 if read as signed.
       {"largest accumulators, composite at its largest", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
        0, 536870911, 536870911, 536870911, 536870911, 536870911, 536870911, -536870911, 0},

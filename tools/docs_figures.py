@@ -26,6 +26,9 @@ which record. Nothing between the markers is typed by hand.
     docs_figures.py plan-record OUT.json SEARCHBENCH SEARCHSWEEP [--runs 3]
                                             searchbench's report and the sweep's
                                             plan/ cases, alternated
+    docs_figures.py variant-record OUT.json SEARCHSWEEP [--tunables T]
+                                            glibc's strstr variant with processor
+                                            features masked by its tunables
 
 Exit status: 0 done (or, with --check, every block matches), 1 a block
 differs, 2 a document or record that cannot be read, an unknown block name
@@ -45,6 +48,12 @@ import sys
 import tempfile
 import textwrap
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from records import CSV_FIELDS, DocError, agreement, read_json, record_link, reporter_modules  # noqa: E402
+from records import sweep_runs as record_runs  # noqa: E402
+import layout_figures  # noqa: E402
+import pairblock_figures  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 BEGIN = re.compile(r"^<!-- BEGIN results: ([A-Za-z0-9_.-]+) -->$")
@@ -56,82 +65,11 @@ SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
 TIME_RECORD = "results/sweep-time-inputs.json"
 
 
-class DocError(Exception):
-    """A document or record that cannot be used; exit status 2."""
-
-
 # --- reading records ------------------------------------------------------
 
 
-def read_json(root, path):
-    try:
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            return json.load(f)
-    except OSError as e:
-        raise DocError(f"cannot read {path}: {e.strerror}") from None
-    except json.JSONDecodeError as e:
-        raise DocError(f"{path}: not valid JSON (line {e.lineno})") from None
-
-
-def reporter_modules(root):
-    """The sweep's reporter package (results, ranking, summary), wherever
-    under sweep/ it lives."""
-    found = sorted(glob.glob(os.path.join(root, "sweep", "**", "reporter", "__init__.py"), recursive=True))
-    if not found:
-        raise DocError("no sweep reporter (sweep/**/reporter/) under " + root)
-    parent = os.path.dirname(os.path.dirname(found[0]))
-    if parent not in sys.path:
-        sys.path.insert(0, parent)
-    from reporter import ranking, results, summary  # noqa: E402  (found at run time)
-    return results, ranking, summary
-
-
-# The columns of a sweep record's CSV: one line per case, its median's
-# counters, its variation and its error when it failed.
-CSV_FIELDS = ["name", "repetitions", "cycles/B", "cycles/call", "per_floor", "ticks/call", "count", "label",
-              "cv", "cycles_cv", "error"]
-
-
-def _float(text):
-    return float(text) if text != "" else None
-
-
-def sweep_document(root, run):
-    """A record's run as Google Benchmark's JSON, as much of it as the
-    reporter reads: the context, each case's median and variation."""
-    benchmarks = []
-    path = os.path.join(root, os.path.dirname(SWEEP_RECORD), run["medians"])
-    try:
-        with open(path, encoding="utf-8", newline="") as f:
-            rows = list(csv.DictReader(row for row in f if not row.startswith("#")))
-    except OSError as e:
-        raise DocError(f"cannot read {run['medians']}: {e.strerror}") from None
-    for row in rows:
-        name = row["name"]
-        reps = int(row["repetitions"]) if row["repetitions"] else 1
-        if row["error"]:
-            benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "error_occurred": True,
-                               "error_message": row["error"], "repetitions": reps})
-            continue
-        median = {"name": name + "_median", "run_name": name, "run_type": "aggregate",
-                  "aggregate_name": "median", "repetitions": reps, "label": row["label"]}
-        cv = {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
-              "repetitions": reps}
-        for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
-            if _float(row[key]) is not None:
-                median[key] = _float(row[key])
-        if _float(row["cycles_cv"]) is not None:
-            cv["cycles/call"] = _float(row["cycles_cv"])
-        if _float(row["cv"]) is not None and row["per_floor"] != "":
-            cv["per_floor"] = _float(row["cv"])
-        benchmarks += [median, cv]
-    return {"context": run["context"], "benchmarks": benchmarks}
-
-
 def sweep_runs(root):
-    record = read_json(root, SWEEP_RECORD)
-    results, _, _ = reporter_modules(root)
-    return record, [(run, results.Results(sweep_document(root, run), run["medians"])) for run in record["runs"]]
+    return record_runs(root, SWEEP_RECORD)
 
 
 # --- formatting -----------------------------------------------------------
@@ -143,12 +81,6 @@ def percent(part, whole):
 
 def seconds(value):
     return f"{value:.0f} s"
-
-
-def record_link(path, doc):
-    """A Markdown link from the document `doc` (relative to the root) to a record."""
-    rel = os.path.relpath(path, os.path.dirname(doc) or ".")
-    return f"[{path}]({rel})"
 
 
 def closing_numbers(lines):
@@ -296,19 +228,6 @@ def record_load(record):
     loads = [run["context"].get("load_avg", [None])[0] for run in record["runs"]]
     loads = [x for x in loads if isinstance(x, (int, float))]
     return f"{min(loads):.1f} to {max(loads):.1f}" if loads else "unknown"
-
-
-def agreement(root, runs):
-    """The share of cases two runs agree on within 5%, as the comparison
-    prints it."""
-    reporter_modules(root)  # puts the reporter on the path
-    from reporter.compare import compare  # noqa: E402
-    lines, status = compare(runs[0][1], runs[1][1], worst=0)
-    for line in lines:
-        m = re.search(r"\(([0-9.]+%)\) agree within", line)
-        if m:
-            return m.group(1)
-    raise DocError("the comparison of the record's runs gave no agreement")
 
 
 def gen_sweep_time_table(root, doc):
@@ -638,7 +557,55 @@ def gen_quick_mode(root, doc):
             f"{pct(q['noisy_share']['quick'])} of the cases noisy, the full runs {pct(q['noisy_share']['full'])}."]
 
 
+def sweep_context(root):
+    record, runs = sweep_runs(root)
+    return runs[0][0]["context"], f"the first run of {{link}}, {record['machine']}", SWEEP_RECORD
+
+
+def needles_context(root):
+    record = read_json(root, NEEDLES_RECORD)
+    return ({f"text {k}": v for k, v in record["texts"].items()}, f"{{link}}, {record['machine']}",
+            NEEDLES_RECORD)
+
+
+def contract_context(root):
+    record = read_json(root, CONTRACT_RECORD)
+    return ({f"skipped {k}": v for k, v in record["skipped"].items()}, f"{{link}}, {record['machine']}",
+            CONTRACT_RECORD)
+
+
+def quoted(source, keys):
+    """Lines of a record's context as the console and the JSON give them
+    (KEY: VALUE), under a line naming the record: examples the program
+    printed, not typed."""
+    def generate(root, doc):
+        context, where, path = source(root)
+        lines = []
+        for key in keys:
+            if key not in context:
+                raise DocError(f"{path}: the context has no '{key}'")
+            lines.append(f"    {key}: {context[key]}")
+        return [f"From {where.format(link=record_link(path, doc))}:", ""] + lines
+    return generate
+
+
+VARIANT_RECORD = "results/libc-variant-masked-2026-12-25.json"
+
+
+def gen_libc_masked(root, doc):
+    """The variant glibc gives with features masked, from its record."""
+    record = read_json(root, VARIANT_RECORD)
+    return [f"With `GLIBC_TUNABLES={record['tunables']}` on {record['machine']} ({record_link(VARIANT_RECORD, doc)}):",
+            "", f"    strstr variant: {record['strstr variant']}"]
+
+
 GENERATORS = {
+    "libc-variant-masked": gen_libc_masked,
+    "context-caches": quoted(sweep_context, ["cache sizes", "size rule"]),
+    "context-refusals": quoted(sweep_context, ["skipped BoyerMoore/found/n1/256", "skipped InstrCi_m0/found/n1/256"]),
+    "context-quadratic": quoted(sweep_context, ["skipped finstr/adv_pair/n256/1048576"]),
+    "context-real-text": quoted(needles_context, ["text english"]),
+    "context-zero-byte": quoted(contract_context, ["skipped strstr/elf/common/65536"]),
     "steadiness": gen_steadiness,
     "quick-mode-short": gen_quick_mode_short,
     "quick-mode": gen_quick_mode,
@@ -659,6 +626,8 @@ GENERATORS = {
     "zero-bytes": gen_zero_bytes,
     "zero-bytes-short": gen_zero_bytes_short,
     "counting": gen_counting,
+    **pairblock_figures.GENERATORS,
+    **layout_figures.GENERATORS,
 }
 
 
@@ -682,7 +651,10 @@ def wrapped(lines):
         if line == "" or line[0].isspace() or line.startswith("|"):
             out.append(line)
         else:
-            out += textwrap.wrap(line, WIDTH, break_long_words=False, break_on_hyphens=False)
+            # a list item's later lines indented under its text
+            indent = "  " if line.startswith("- ") else ""
+            out += textwrap.wrap(line, WIDTH, subsequent_indent=indent, break_long_words=False,
+                                 break_on_hyphens=False)
     return out
 
 
@@ -927,12 +899,37 @@ def needles_record(args):
     return 0
 
 
+def variant_record(args):
+    """The C library's strstr variant with some processor features masked by
+    glibc's tunables, from the context of a one-case run."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "run.json")
+        subprocess.run([args.searchsweep, "--benchmark_filter=^plan/crt_strstr$", "--benchmark_repetitions=1",
+                        f"--benchmark_out={out}"], env=dict(os.environ, GLIBC_TUNABLES=args.tunables),
+                       capture_output=True, check=True)
+        context = read_json(folder, "run.json")["context"]
+    record = {"what": "the strstr variant glibc picks with the tunables below, from the run's context",
+              "command": f"GLIBC_TUNABLES={args.tunables} {args.searchsweep} --benchmark_filter='^plan/crt_strstr$' "
+                         "--benchmark_repetitions=1 --benchmark_out=RUN.json",
+              "date": context.get("date", ""), "machine": args.machine or machine_words(), "glibc": glibc_version(),
+              "commit": args.commit or git_commit(ROOT), "tunables": args.tunables,
+              "strstr variant": context.get("strstr variant", "")}
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return 0
+
+
 def main(argv):
-    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record", "contract-record"):
+    if argv and argv[0] in ("sweep-record", "plan-record", "needles-record", "contract-record", "variant-record"):
         parser = argparse.ArgumentParser(prog="docs_figures.py " + argv[0])
         parser.add_argument("out")
         parser.add_argument("--machine", help="the machine's description (default: from /proc/cpuinfo)")
         parser.add_argument("--commit", help="the build's commit (default: this clone's HEAD)")
+        if argv[0] == "variant-record":
+            parser.add_argument("searchsweep")
+            parser.add_argument("--tunables", default="glibc.cpu.hwcaps=-AVX512BW")
+            return variant_record(parser.parse_args(argv[1:]))
         if argv[0] == "contract-record":
             parser.add_argument("run", help="the JSON of " + CONTRACT_COMMAND)
             return contract_record(parser.parse_args(argv[1:]))

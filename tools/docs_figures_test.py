@@ -8,6 +8,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import docs_figures as d  # noqa: E402
+import pairblock_figures as pf  # noqa: E402
+import records  # noqa: E402
 
 GENERATORS = {"two": lambda root, doc: ["figure 2", "\tfrom " + doc]}
 
@@ -99,6 +101,45 @@ class Report(unittest.TestCase):
                                                     "waiting": 41.6, "spent": 312.1})
         with self.assertRaises(d.DocError):
             d.closing_numbers(lines[:1])
+
+
+class Records(unittest.TestCase):
+    def test_read_csv(self):
+        with tempfile.TemporaryDirectory() as root:
+            with open(os.path.join(root, "r.csv"), "w", encoding="utf-8") as f:
+                f.write("# command: searchsweep --x='a: b'\n# machine: vm\ncase,before,after,after/before\n"
+                        "f/absent/n5/256,2.000,2.200,1.100\n")
+            header, rows = records.read_csv(root, "r.csv")
+            self.assertEqual(header, {"command": "searchsweep --x='a: b'", "machine": "vm"})
+            self.assertEqual(rows, [{"case": "f/absent/n5/256", "before": "2.000", "after": "2.200",
+                                     "after/before": "1.100"}])
+            with open(os.path.join(root, "empty.csv"), "w", encoding="utf-8") as f:
+                f.write("# command: x\ncase,before,after,after/before\n")
+            for path in ("empty.csv", "missing.csv"):
+                with self.subTest(path=path), self.assertRaises(records.DocError):
+                    records.read_csv(root, path)
+
+    def test_ahead(self):
+        # Each case's per_floor where it has one (the elf text has none: cycles per call).
+        rows = {name: {"per_floor": pf_, "cycles/call": cycles} for name, pf_, cycles in [
+            ("A/found/n5/4096", "1.5", "900"), ("B/found/n5/4096", "3.0", "100"), ("C/found/n5/4096", "2.0", "50"),
+            ("A/elf/n5/4096", "", "400"), ("B/elf/n5/4096", "", "200"),
+            ("A/found/n42/4096", "2.0", "10")]}
+        won, total, low, high = pf.ahead(rows, ["found/n5/4096", "elf/n5/4096", "found/n42/4096"], "A", ["B", "C"])
+        # found/n5: the fastest other (C, 2.0) over A's 1.5; elf: B's 200 over A's 400; n42: no other ran
+        self.assertEqual((won, total), (1, 2))
+        self.assertEqual(low, (0.5, "elf/n5/4096"))
+        self.assertAlmostEqual(high[0], 2.0 / 1.5)
+        with self.assertRaises(records.DocError):
+            pf.ahead(rows, ["found/n42/4096"], "A", ["B"])
+
+
+class Wrapping(unittest.TestCase):
+    def test_list_items_wrap_under_their_text(self):
+        item = "- " + " ".join(["word"] * 30)
+        out = d.wrapped([item, "    code " * 20, "| a | b |"])
+        self.assertTrue(out[0].startswith("- ") and all(line.startswith("  word") for line in out[1:-2]))
+        self.assertEqual(out[-2:], ["    code " * 20, "| a | b |"])
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ double DoneFraction(int done, int cases, int repetitions, bool interleaved);
 // A time span for the user: "8 s", "3 min 20 s", "1 h 05 min".
 std::string Span(double seconds);
 
-// "cases 120 of 2931 done, 40 s spent, about 3 min 20 s left" (no "left"
+// "cases 120 of 1200 done, 40 s spent, about 3 min 20 s left" (no "left"
 // part before the first case is done, nor after the last).
 std::string ProgressLine(int done, int cases, double spent, double fraction);
 
