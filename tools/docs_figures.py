@@ -469,10 +469,12 @@ def gen_contenders(root, doc):
     """The contenders of the record's run, by kind and byte rule, from its
     context (kind NAME, match NAME): the roster as that build ran it."""
     record, runs = sweep_runs(root)
-    context = runs[0][0]["context"]
-    kinds = {k[len("kind "):]: v for k, v in context.items() if k.startswith("kind ")}
+    from reporter import rules  # noqa: E402  (on the path once sweep_runs has run)
+    context, read = runs[0][0]["context"], runs[0][1]
+    # Each kind as the reporter reads it: under its present name.
+    kinds = {k[len("kind "):]: read.kind(k[len("kind "):]) for k in context if k.startswith("kind ")}
     matches = {k[len("match "):]: v for k, v in context.items() if k.startswith("match ")}
-    order = {"routine": 0, "library": 1, "production": 2, "floor": 3}
+    order = {kind: place for place, kind in enumerate(rules.KINDS)}
     out = [f"The contenders of the run of {record_link(SWEEP_RECORD, doc)} (commit {record['commit']}, every "
            "contender library installed), by kind and by the bytes they take as equal (`match`, from the "
            "run's context):", "", "| kind | match | contenders |", "|---|---|---|"]

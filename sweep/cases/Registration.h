@@ -111,7 +111,7 @@ void RegisterAll(SweepSet set, const UserText* file = nullptr);
 std::vector<std::pair<std::string, std::string>>& Contexts();
 
 // Writes each contender's kind into the run's context ("kind NAME": routine,
-// library, production or floor) and its byte rule ("match NAME": exact,
+// library, prebuilt or floor) and its byte rule ("match NAME": exact,
 // ascii, latin-1, bit 5 or first byte bit 5; Reference.h). main calls it once every case is prepared,
 // so that these keys take no heap between the cases' searchers and states.
 void RecordKinds();

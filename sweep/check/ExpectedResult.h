@@ -29,7 +29,7 @@ inline int64_t ExpectedResult(Result result, const Case& c, int64_t answer) {
       return address(found ? answer : c.length);
     case Result::EndOffsetOrMinusOne:
       return found ? answer + c.needleLength : -1;
-    case Result::TextLength:
+    case Result::BytesRead:
       return c.length;
     case Result::Count:
       return answer;

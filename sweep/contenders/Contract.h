@@ -1,41 +1,12 @@
 #pragma once
-// The contract of the sweep's contenders: what every contender provides, and
-// the vocabulary it is stated in (a call's inputs, byte rules, result
-// conventions, kinds).
-//
-// Each contender is a type with (the concept Contender below states it, and
-// a static_assert after each contender checks it there)
-//   Name       how it is named in the sweep's case names
-//   Kind       what it is: one of the project's routines, a C or C++ library
-//              search, a production searcher, or the floor
-//   SizeLimit  (optional) the largest text size it is swept on
-//   Quadratic  (optional) why its worst case grows as the text's length times
-//              the needle's, or null where it does not (a library's variant
-//              chosen at load time); the sweep caps it on the adversarial
-//              families (cases/Registration.cpp), where that worst case is
-//              what they build
-//   Rule       which bytes it takes as equal (the reference uses the same rule)
-//   Convention how its return value says "found at offset n" or "not found"
-//   Refusal    why its contract cannot take an input, or null when it can
-//   Takes      whether it reads a zero-terminated text (and stops at a 0) or
-//              takes the text's length (and sees every byte)
-//   Prepare    a callable that makes one call on a text: the timed body
-//   PrepareFrom  a callable (text, from) that searches from offset `from`
-//              on, as a program counting every occurrence would call it, and
-//              returns the 0-based offset from the text's start or -1;
-//              or instead
-//   CountRefusal why it cannot count occurrences honestly (its contract
-//              cannot start inside the text, or it measures the rest of the
-//              text on every call): its every-occurrence cases are refused
+// The contract of the sweep's contenders, stated once: the concepts at the
+// end of this file say what every contender provides, each member with what
+// it means beside it, and a static_assert after each contender checks it
+// there. Above them, the vocabulary they are stated in (a call's inputs,
+// byte rules, result conventions, kinds).
 //
 // The contenders the sweep races are listed once, in Roster.h; the helpers
 // they share to state results and refusals are in Support.h.
-//
-// Prepare runs once per case, outside the timed loop, so a contender that
-// needs set-up of its own (a prebuilt searcher, a compiled pattern) does it
-// there; it may throw std::runtime_error when the set-up fails. The callable
-// it returns is inlined into the loop, which then holds one direct call of
-// the routine.
 #include <concepts>
 #include <cstdint>
 #include <string_view>
@@ -58,7 +29,7 @@ enum class Result {
   Npos,              // n, or std::string_view::npos
   IteratorOrEnd,       // text + n, or text + length
   EndOffsetOrMinusOne,  // n + needle length (where the match ends), or -1 (Hyperscan)
-  TextLength,           // the text's length, found or not (the floor, which searches nothing)
+  BytesRead,            // the bytes it read: the text's length, found or not (the floor, which searches nothing)
   Count                 // the number of non-overlapping occurrences (every-occurrence cases)
 };
 
@@ -99,10 +70,12 @@ inline constexpr std::string_view MatchName(Match match) {
 
 // What a contender is, as the run's context records it ("kind NAME").
 enum class ContenderKind {
-  Routine,     // one of the project's own routines (search/)
-  Library,     // a search of the C or C++ library, called as a program would
-  Production,  // a production searcher (Hyperscan, PCRE2, RE2, Boost, the std searchers prebuilt)
-  Floor        // reads the text and searches nothing
+  Routine,   // one of the project's own routines (search/)
+  Library,   // a search of the C or C++ library, called as a program would: whatever it builds
+             // from the needle, it builds on every call
+  Prebuilt,  // a searcher or compiled pattern built once per case from the needle, outside the
+             // timed loop (the std and Boost searchers, Hyperscan, PCRE2, RE2)
+  Floor      // reads the text and searches nothing
 };
 
 inline constexpr std::string_view KindName(ContenderKind kind) {
@@ -111,35 +84,76 @@ inline constexpr std::string_view KindName(ContenderKind kind) {
       return "routine";
     case ContenderKind::Library:
       return "library";
-    case ContenderKind::Production:
-      return "production";
+    case ContenderKind::Prebuilt:
+      return "prebuilt";
     case ContenderKind::Floor:
       return "floor";
   }
   return "";
 }
 
-// What a case times (see the top of this file): a contender, or a contender
-// counting every occurrence (EveryOccurrence.h).
+// What a case times: a contender, or a contender counting every occurrence
+// (EveryOccurrence.h).
 template <class C>
 concept Timed = requires(const Case& c, const char* text) {
+  // The first part of its case names (string_view_find/found/n5/65536).
   { C::Name } -> std::convertible_to<std::string_view>;
+  // What it is (ContenderKind), recorded in the run's context as "kind NAME"
+  // and read by the ranking and the charts.
   { C::Kind } -> std::convertible_to<ContenderKind>;
+  // Which bytes it takes as equal; the reference (check/Reference.h)
+  // compares under the same rule, and the rule decides whether it is swept
+  // as an exact or a case-folding contender.
   { C::Rule } -> std::convertible_to<Match>;
+  // How its return value says "found at offset n" or "not found".
   { C::Convention } -> std::convertible_to<Result>;
+  // Whether it reads a zero-terminated text (it stops at the first byte 0,
+  // so a text holding one is refused) or takes the text's length (and sees
+  // every byte).
   { C::Takes } -> std::convertible_to<Input>;
+  // Why its contract cannot take the case's input, or null when it can; a
+  // refused case is listed as skipped, with this reason.
   { C::Refusal(c) } -> std::same_as<const char*>;
+  // Prepare runs once per case, outside the timed loop, so a contender that
+  // needs set-up of its own (a prebuilt searcher, a compiled pattern) does
+  // it there; it may throw std::runtime_error when the set-up fails. It
+  // returns the callable that makes one call on a text, the timed body,
+  // which is inlined into the loop: the loop then holds one direct call of
+  // the routine.
   { C::Prepare(c)(text) } -> std::same_as<int64_t>;
 };
 
-// What a contender provides (see the top of this file).
+// clang-format off
+// What a contender provides: what a case times (Timed), and
 template <class C>
-concept Contender = Timed<C> && (!requires { C::SizeLimit; } || requires {
-  { C::SizeLimit } -> std::convertible_to<int32_t>;
-}) && (!requires { C::Quadratic; } || requires {
-  { C::Quadratic() } -> std::convertible_to<const char*>;
-}) && (C::Kind == ContenderKind::Floor || requires(const Case& c, const char* text, int32_t from) {
-  { C::PrepareFrom(c)(text, from) } -> std::same_as<int64_t>;
-} || requires {
-  { C::CountRefusal } -> std::convertible_to<const char*>;
-});
+concept Contender = Timed<C> &&
+    // optionally SizeLimit, the largest text size it is swept on;
+    (!requires { C::SizeLimit; } || requires {
+      { C::SizeLimit } -> std::convertible_to<int32_t>;
+    }) &&
+    // optionally Quadratic(), why its worst case grows as the text's length
+    // times the needle's, or null where it does not (a library's variant
+    // chosen at load time): the sweep caps it on the adversarial families
+    // (cases/Registration.cpp), where that worst case is what they build;
+    (!requires { C::Quadratic; } || requires {
+      { C::Quadratic() } -> std::convertible_to<const char*>;
+    }) &&
+    // for its every-occurrence cases, unless it is the floor (which reads
+    // the text once, all that counting must do too), either PrepareFrom, a
+    // callable (text, from) that searches from offset `from` on as a program
+    // counting every occurrence would call it (the rest of the text for a
+    // contender that takes lengths, the pointer past the match for a
+    // zero-terminated one, or the routine's own start argument) and returns
+    // the 0-based offset from the text's start or -1,
+    (C::Kind == ContenderKind::Floor ||
+     requires(const Case& c, const char* text, int32_t from) {
+       { C::PrepareFrom(c)(text, from) } -> std::same_as<int64_t>;
+     } ||
+     // or CountRefusal, why it cannot count occurrences honestly (its
+     // contract cannot start inside the text, or it measures the rest of the
+     // text on every call): its every-occurrence cases are listed as skipped
+     // with this reason.
+     requires {
+       { C::CountRefusal } -> std::convertible_to<const char*>;
+     });
+// clang-format on

@@ -22,7 +22,7 @@ struct EveryOccurrence {
   static constexpr ContenderKind Kind = C::Kind;
   static constexpr Match Rule = C::Rule;
   static constexpr Input Takes = C::Takes;
-  static constexpr Result Convention = C::Kind == ContenderKind::Floor ? Result::TextLength : Result::Count;
+  static constexpr Result Convention = C::Kind == ContenderKind::Floor ? Result::BytesRead : Result::Count;
   static const char* Refusal(const Case& c) {
     if (const char* reason = C::Refusal(c)) return reason;
     if constexpr (requires { C::CountRefusal; }) return C::CountRefusal;

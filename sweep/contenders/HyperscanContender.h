@@ -20,28 +20,24 @@ namespace contender {
 namespace hyperscan {
 
 struct Compiled {
-  hs_database_t* database = nullptr;
-  hs_scratch_t* scratch = nullptr;
-  Compiled() = default;
-  Compiled(const Compiled&) = delete;
-  Compiled& operator=(const Compiled&) = delete;
-  ~Compiled() {
-    hs_free_scratch(scratch);
-    hs_free_database(database);
-  }
+  Owned<hs_database_t, hs_free_database> database;
+  Owned<hs_scratch_t, hs_free_scratch> scratch;
 };
 
 inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
   auto compiled = std::make_shared<Compiled>();
+  hs_database_t* database = nullptr;
   hs_compile_error_t* error = nullptr;
   if (hs_compile_lit(c.needle, caseless ? HS_FLAG_CASELESS : 0, static_cast<std::size_t>(c.needleLength),
-                     HS_MODE_BLOCK, nullptr, &compiled->database, &error) != HS_SUCCESS) {
+                     HS_MODE_BLOCK, nullptr, &database, &error) != HS_SUCCESS) {
     const std::string message = std::string("hs_compile_lit: ") + (error ? error->message : "failed");
     hs_free_compile_error(error);
     throw std::runtime_error(message);
   }
-  if (hs_alloc_scratch(compiled->database, &compiled->scratch) != HS_SUCCESS)
-    throw std::runtime_error("hs_alloc_scratch failed");
+  compiled->database.reset(database);
+  hs_scratch_t* scratch = nullptr;
+  if (hs_alloc_scratch(database, &scratch) != HS_SUCCESS) throw std::runtime_error("hs_alloc_scratch failed");
+  compiled->scratch.reset(scratch);
   return compiled;
 }
 
@@ -56,7 +52,7 @@ inline int StopAtFirst(unsigned int, unsigned long long, unsigned long long to, 
 template <bool Caseless>
 struct HyperscanSearch {
   static constexpr std::string_view Name = Caseless ? "hyperscan_ci" : "hyperscan";
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   // Measured on the adversarial families: its time per byte grows with the
   // needle's length where every offset nearly matches.
   static const char* Quadratic() { return "its confirm of a long literal grows with the needle at every near match"; }
@@ -64,20 +60,13 @@ struct HyperscanSearch {
   static constexpr Result Convention = Result::EndOffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case& c) {
-    return LibraryRefusal(c, Caseless, [](const Case& needle) {
-      try {
-        hyperscan::Compile(needle, Caseless);
-      } catch (const std::runtime_error& e) {
-        return std::string(e.what());
-      }
-      return std::string();
-    });
+    return LibraryRefusal(c, Caseless, [](const Case& needle) { hyperscan::Compile(needle, Caseless); });
   }
   static auto Prepare(const Case& c) {
     return [compiled = hyperscan::Compile(c, Caseless), length = static_cast<unsigned int>(c.length)](
                const char* text) {
       int64_t end = -1;
-      hs_scan(compiled->database, text, length, 0, compiled->scratch, hyperscan::StopAtFirst, &end);
+      hs_scan(compiled->database.get(), text, length, 0, compiled->scratch.get(), hyperscan::StopAtFirst, &end);
       return end;
     };
   }
@@ -87,8 +76,8 @@ struct HyperscanSearch {
     return [compiled = hyperscan::Compile(c, Caseless), length = c.length, needleLength = c.needleLength](
                const char* text, int32_t from) {
       int64_t end = -1;
-      hs_scan(compiled->database, text + from, static_cast<unsigned int>(length - from), 0, compiled->scratch,
-              hyperscan::StopAtFirst, &end);
+      hs_scan(compiled->database.get(), text + from, static_cast<unsigned int>(length - from), 0,
+              compiled->scratch.get(), hyperscan::StopAtFirst, &end);
       return end < 0 ? int64_t{-1} : from + end - needleLength;
     };
   }

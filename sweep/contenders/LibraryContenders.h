@@ -125,7 +125,7 @@ struct FloorStrlen {
   static constexpr std::string_view Name = "floor_strlen";
   static constexpr ContenderKind Kind = ContenderKind::Floor;
   static constexpr Match Rule = Match::Exact;
-  static constexpr Result Convention = Result::TextLength;
+  static constexpr Result Convention = Result::BytesRead;
   static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case&) {

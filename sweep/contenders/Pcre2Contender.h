@@ -20,32 +20,34 @@
 namespace contender {
 namespace pcre2 {
 
+using Code = Owned<pcre2_code, pcre2_code_free>;
+
 struct Compiled {
-  pcre2_code* code = nullptr;
-  pcre2_match_data* data = nullptr;
-  Compiled() = default;
-  Compiled(const Compiled&) = delete;
-  Compiled& operator=(const Compiled&) = delete;
-  ~Compiled() {
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
-  }
+  Code code;
+  Owned<pcre2_match_data, pcre2_match_data_free> data;
 };
 
-inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
-  auto compiled = std::make_shared<Compiled>();
+// The needle compiled as a literal, or std::runtime_error with PCRE2's
+// message: what a refusal asks (Refusal), and the first step of Compile.
+inline Code CompileLiteral(const Case& c, bool caseless) {
   int error = 0;
   PCRE2_SIZE at = 0;
-  compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(c.needle), static_cast<PCRE2_SIZE>(c.needleLength),
-                                 PCRE2_LITERAL | (caseless ? PCRE2_CASELESS : 0u), &error, &at, nullptr);
-  if (compiled->code == nullptr) {
+  Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(c.needle), static_cast<PCRE2_SIZE>(c.needleLength),
+                          PCRE2_LITERAL | (caseless ? PCRE2_CASELESS : 0u), &error, &at, nullptr));
+  if (code == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error, message, sizeof message);
     throw std::runtime_error(std::string("pcre2_compile: ") + reinterpret_cast<const char*>(message));
   }
-  if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) != 0)
+  return code;
+}
+
+inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
+  auto compiled = std::make_shared<Compiled>();
+  compiled->code = CompileLiteral(c, caseless);
+  if (pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE) != 0)
     throw std::runtime_error("pcre2_jit_compile failed (no JIT on this machine?)");
-  compiled->data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
+  compiled->data.reset(pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
   if (compiled->data == nullptr) throw std::runtime_error("pcre2_match_data_create_from_pattern failed");
   return compiled;
 }
@@ -55,42 +57,30 @@ inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
 template <bool Caseless>
 struct Pcre2JitSearch {
   static constexpr std::string_view Name = Caseless ? "pcre2_jit_ci" : "pcre2_jit";
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   static const char* Quadratic() { return "it matches the literal afresh from every start its scan proposes"; }
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case& c) {
-    return LibraryRefusal(c, Caseless, [](const Case& needle) {
-      int error = 0;
-      PCRE2_SIZE at = 0;
-      pcre2_code* code =
-          pcre2_compile(reinterpret_cast<PCRE2_SPTR>(needle.needle), static_cast<PCRE2_SIZE>(needle.needleLength),
-                        PCRE2_LITERAL | (Caseless ? PCRE2_CASELESS : 0u), &error, &at, nullptr);
-      if (code != nullptr) {
-        pcre2_code_free(code);
-        return std::string();
-      }
-      PCRE2_UCHAR message[256];
-      pcre2_get_error_message(error, message, sizeof message);
-      return std::string("pcre2_compile: ") + reinterpret_cast<const char*>(message);
-    });
+    // The literal's compile only: a JIT that fails is a failure of the case, not a refusal.
+    return LibraryRefusal(c, Caseless, [](const Case& needle) { pcre2::CompileLiteral(needle, Caseless); });
   }
   static auto Prepare(const Case& c) {
     return [compiled = pcre2::Compile(c, Caseless), length = static_cast<PCRE2_SIZE>(c.length)](const char* text) {
-      const int rc = pcre2_jit_match(compiled->code, reinterpret_cast<PCRE2_SPTR>(text), length, 0, 0,
-                                     compiled->data, nullptr);
+      const int rc = pcre2_jit_match(compiled->code.get(), reinterpret_cast<PCRE2_SPTR>(text), length, 0, 0,
+                                     compiled->data.get(), nullptr);
       return rc < 0 ? static_cast<int64_t>(rc)
-                    : static_cast<int64_t>(pcre2_get_ovector_pointer(compiled->data)[0]);
+                    : static_cast<int64_t>(pcre2_get_ovector_pointer(compiled->data.get())[0]);
     };
   }
   // The match's own starting offset, over the whole text.
   static auto PrepareFrom(const Case& c) {
     return [compiled = pcre2::Compile(c, Caseless), length = static_cast<PCRE2_SIZE>(c.length)](const char* text,
                                                                                                 int32_t from) {
-      const int rc = pcre2_jit_match(compiled->code, reinterpret_cast<PCRE2_SPTR>(text), length,
-                                     static_cast<PCRE2_SIZE>(from), 0, compiled->data, nullptr);
-      return rc < 0 ? int64_t{-1} : static_cast<int64_t>(pcre2_get_ovector_pointer(compiled->data)[0]);
+      const int rc = pcre2_jit_match(compiled->code.get(), reinterpret_cast<PCRE2_SPTR>(text), length,
+                                     static_cast<PCRE2_SIZE>(from), 0, compiled->data.get(), nullptr);
+      return rc < 0 ? int64_t{-1} : static_cast<int64_t>(pcre2_get_ovector_pointer(compiled->data.get())[0]);
     };
   }
 };

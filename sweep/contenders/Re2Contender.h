@@ -20,7 +20,7 @@ namespace contender {
 template <bool Caseless>
 struct Re2Search {
   static constexpr std::string_view Name = Caseless ? "re2_ci" : "re2";
-  static constexpr ContenderKind Kind = ContenderKind::Production;
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
   // Where a long needle's automaton states outgrow the DFA's memory budget,
   // RE2 falls back to its NFA, which steps through the needle's states at
   // every text byte.
@@ -29,14 +29,7 @@ struct Re2Search {
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case& c) {
-    return LibraryRefusal(c, Caseless, [](const Case& needle) {
-      try {
-        Compile(needle);
-      } catch (const std::runtime_error& e) {
-        return std::string(e.what());
-      }
-      return std::string();
-    });
+    return LibraryRefusal(c, Caseless, [](const Case& needle) { Compile(needle); });
   }
   static std::shared_ptr<const RE2> Compile(const Case& c) {
     RE2::Options options;

@@ -7,23 +7,56 @@
 //
 // A new contender: its struct (LibraryContenders.h, PrebuiltContenders.h,
 // RoutineContenders.h, or a header of its own for a library CMake finds),
-// one line here, and for a routine of the project its files in search/.
+// one line here (for a library's contender, a line VisitIfBuilt and its
+// stand-in in the library's block below), and for a routine of the project
+// its files in search/.
+#include <concepts>
+
 #include "sweep/contenders/Contract.h"
 #include "sweep/contenders/LibraryContenders.h"
 #include "sweep/contenders/PairBlockContenders.h"
 #include "sweep/contenders/PrebuiltContenders.h"
 #include "sweep/contenders/RoutineContenders.h"
+
+namespace contender {
+// The stand-in for each contender of a production library that CMake has not
+// found (sweep_contender_library defines SWEEP_WITH_NAME for each one it
+// has): ForEachContender passes over it, so that one list serves every build.
+struct NotBuilt {};
+}  // namespace contender
+
 #ifdef SWEEP_WITH_HYPERSCAN
 #include "sweep/contenders/HyperscanContender.h"
+#else
+namespace contender {
+using Hyperscan = NotBuilt;
+using HyperscanCaseless = NotBuilt;
+}  // namespace contender
 #endif
 #ifdef SWEEP_WITH_PCRE2
 #include "sweep/contenders/Pcre2Contender.h"
+#else
+namespace contender {
+using Pcre2Jit = NotBuilt;
+using Pcre2JitCaseless = NotBuilt;
+}  // namespace contender
 #endif
 #ifdef SWEEP_WITH_RE2
 #include "sweep/contenders/Re2Contender.h"
+#else
+namespace contender {
+using Re2 = NotBuilt;
+using Re2Caseless = NotBuilt;
+}  // namespace contender
 #endif
 #ifdef SWEEP_WITH_BOOST
 #include "sweep/contenders/BoostContenders.h"
+#else
+namespace contender {
+using BoostBoyerMoore = NotBuilt;
+using BoostHorspool = NotBuilt;
+using BoostKnuthMorrisPratt = NotBuilt;
+}  // namespace contender
 #endif
 
 namespace sweep {
@@ -38,6 +71,12 @@ struct Entry {
   using Type = C;
   PlanCase plan;
 };
+
+// visit(Entry<C>{plan}), unless C is a contender this build has not (NotBuilt).
+template <class C, class Visit>
+void VisitIfBuilt(Visit& visit, PlanCase plan) {
+  if constexpr (!std::same_as<C, contender::NotBuilt>) visit(Entry<C>{plan});
+}
 
 // Calls `visit(Entry<C>{...})` for every contender of this build, in order.
 template <class Visit>
@@ -60,29 +99,15 @@ void ForEachContender(Visit&& visit) {
   visit(Entry<BMiKestrumSearch>{PlanCase::None});
   visit(Entry<HorspoolPrebuilt>{PlanCase::Own});
   visit(Entry<BoyerMoorePrebuilt>{PlanCase::Own});
-#ifdef SWEEP_WITH_HYPERSCAN
-  visit(Entry<Hyperscan>{PlanCase::Own});
-#endif
-#ifdef SWEEP_WITH_PCRE2
-  visit(Entry<Pcre2Jit>{PlanCase::Own});
-#endif
-#ifdef SWEEP_WITH_RE2
-  visit(Entry<Re2>{PlanCase::Own});
-#endif
-#ifdef SWEEP_WITH_BOOST
-  visit(Entry<BoostBoyerMoore>{PlanCase::Own});
-  visit(Entry<BoostHorspool>{PlanCase::Own});
-  visit(Entry<BoostKnuthMorrisPratt>{PlanCase::Own});
-#endif
-#ifdef SWEEP_WITH_HYPERSCAN
-  visit(Entry<HyperscanCaseless>{PlanCase::Own});
-#endif
-#ifdef SWEEP_WITH_PCRE2
-  visit(Entry<Pcre2JitCaseless>{PlanCase::Own});
-#endif
-#ifdef SWEEP_WITH_RE2
-  visit(Entry<Re2Caseless>{PlanCase::Own});
-#endif
+  VisitIfBuilt<Hyperscan>(visit, PlanCase::Own);
+  VisitIfBuilt<Pcre2Jit>(visit, PlanCase::Own);
+  VisitIfBuilt<Re2>(visit, PlanCase::Own);
+  VisitIfBuilt<BoostBoyerMoore>(visit, PlanCase::Own);
+  VisitIfBuilt<BoostHorspool>(visit, PlanCase::Own);
+  VisitIfBuilt<BoostKnuthMorrisPratt>(visit, PlanCase::Own);
+  VisitIfBuilt<HyperscanCaseless>(visit, PlanCase::Own);
+  VisitIfBuilt<Pcre2JitCaseless>(visit, PlanCase::Own);
+  VisitIfBuilt<Re2Caseless>(visit, PlanCase::Own);
   // Last, so that the cases above keep their places in memory.
   visit(Entry<PairBlockSse2>{PlanCase::Own});
   visit(Entry<PairBlockAvx2>{PlanCase::Own});

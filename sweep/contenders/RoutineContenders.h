@@ -59,20 +59,22 @@ struct InstrQXSearch {
 };
 static_assert(Contender<InstrQXSearch>);
 
-inline const char* RefuseNotShorter(const Case& c) {
-  return c.needleLength >= c.length ? "a pattern not shorter than the text is refused (result -1)" : nullptr;
-}
-
-struct InStringVSearch {
-  static constexpr std::string_view Name = "InStringV";
+// What InStringV and istring share, every member but Name, Prepare and
+// CountRefusal: each verifies backwards from a candidate, gives a 1-based
+// position or 0, and refuses a pattern not shorter than the text.
+struct BackwardPositionSearch {
   static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() {
-    return "it verifies afresh, backwards, at every offset whose first byte matches";
-  }
+  static const char* Quadratic() { return "it verifies afresh, backwards, at every offset whose first byte matches"; }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::PositionOrZero;
   static constexpr Input Takes = Input::ZeroTerminated;
-  static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
+  static const char* Refusal(const Case& c) {
+    return c.needleLength >= c.length ? "a pattern not shorter than the text is refused (result -1)" : nullptr;
+  }
+};
+
+struct InStringVSearch : BackwardPositionSearch {
+  static constexpr std::string_view Name = "InStringV";
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(InStringV(text, needle)); };
   }
@@ -81,16 +83,8 @@ struct InStringVSearch {
 };
 static_assert(Contender<InStringVSearch>);
 
-struct IstringSearch {
+struct IstringSearch : BackwardPositionSearch {
   static constexpr std::string_view Name = "istring";
-  static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() {
-    return "it verifies afresh, backwards, at every offset whose first byte matches";
-  }
-  static constexpr Match Rule = Match::Exact;
-  static constexpr Result Convention = Result::PositionOrZero;
-  static constexpr Input Takes = Input::ZeroTerminated;
-  static const char* Refusal(const Case& c) { return RefuseNotShorter(c); }
   static auto Prepare(const Case& c) {
     return [needle = c.needle](const char* text) { return AsResult(istring(1, text, needle)); };
   }
@@ -159,36 +153,26 @@ struct BoyerMooreSearch {
 };
 static_assert(Contender<BoyerMooreSearch>);
 
-struct BMKestrumSearch {
-  static constexpr std::string_view Name = "BMKestrum";
+// BMKestrum, and BMiKestrum, its twin that folds ASCII letters.
+template <bool Fold>
+struct KestrumSearch {
+  static constexpr const char* (*Search)(const char*, const char*) = Fold ? BMiKestrum : BMKestrum;
+  static constexpr std::string_view Name = Fold ? "BMiKestrum" : "BMKestrum";
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static const char* Quadratic() { return HorspoolWorst; }
-  static constexpr Match Rule = Match::Exact;
+  static constexpr Match Rule = Fold ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::ZeroTerminated;
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
-    return [needle = c.needle](const char* text) { return AsResult(BMKestrum(text, needle)); };
+    return [needle = c.needle](const char* text) { return AsResult(Search(text, needle)); };
   }
   static constexpr const char* CountRefusal =
       "measures the whole rest of the text on every call: counting would measure it again at every occurrence";
 };
+using BMKestrumSearch = KestrumSearch<false>;
+using BMiKestrumSearch = KestrumSearch<true>;
 static_assert(Contender<BMKestrumSearch>);
-
-struct BMiKestrumSearch {
-  static constexpr std::string_view Name = "BMiKestrum";
-  static constexpr ContenderKind Kind = ContenderKind::Routine;
-  static const char* Quadratic() { return HorspoolWorst; }
-  static constexpr Match Rule = Match::AsciiFold;
-  static constexpr Result Convention = Result::PointerOrNull;
-  static constexpr Input Takes = Input::ZeroTerminated;
-  static const char* Refusal(const Case&) { return nullptr; }
-  static auto Prepare(const Case& c) {
-    return [needle = c.needle](const char* text) { return AsResult(BMiKestrum(text, needle)); };
-  }
-  static constexpr const char* CountRefusal =
-      "measures the whole rest of the text on every call: counting would measure it again at every occurrence";
-};
 static_assert(Contender<BMiKestrumSearch>);
 
 }  // namespace contender

@@ -1,10 +1,13 @@
 #pragma once
 // What the contenders share to state their results and refusals: offsets
-// and results as 64-bit integers, a refusal by a production library, and
-// the reasons a search is quadratic that several of them give.
+// and results as 64-bit integers, a refusal by a production library, the
+// handles of a production library's C interface, and the reasons a search
+// is quadratic that several of them give.
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -18,24 +21,39 @@ inline int64_t OffsetOf(const char* text, const char* found, const char* end) {
 }
 
 // A refusal by the contender's own library: `compile` tries to build its
-// searcher or pattern for the case's needle and returns "" when it can, or
-// the library's message when it cannot (a pattern longer than the library
-// takes). Asked once per needle and variant, at registration, so that such a
-// case is listed as refused with the library's reason instead of failing;
-// the messages are kept to the end of the run.
+// searcher or pattern for the case's needle, and throws std::runtime_error
+// with the library's message when it cannot (a pattern longer than the
+// library takes). Asked once per needle and variant, at registration, so
+// that such a case is listed as refused with the library's reason instead
+// of failing; the messages are kept to the end of the run.
 template <class Compile>
 const char* LibraryRefusal(const Case& c, bool variant, Compile compile) {
   static std::map<std::pair<std::string, bool>, std::string> known;
   std::pair<std::string, bool> key{std::string(c.needle, static_cast<std::size_t>(c.needleLength)), variant};
   auto found = known.find(key);
   if (found == known.end()) {
-    std::string message = compile(c);
-    if (!message.empty())
-      message = "the library refuses this " + std::to_string(c.needleLength) + "-byte needle: " + message;
+    std::string message;
+    try {
+      compile(c);
+    } catch (const std::runtime_error& e) {
+      message = "the library refuses this " + std::to_string(c.needleLength) + "-byte needle: " + e.what();
+    }
     found = known.emplace(std::move(key), std::move(message)).first;
   }
   return found->second.empty() ? nullptr : found->second.c_str();
 }
+
+// A handle of a production library's C interface, freed by `Free` (its
+// hs_free_* or pcre2_*_free) when the owner goes; null is never freed.
+template <auto Free>
+struct FreeWith {
+  template <class T>
+  void operator()(T* handle) const {
+    Free(handle);
+  }
+};
+template <class T, auto Free>
+using Owned = std::unique_ptr<T, FreeWith<Free>>;
 
 inline int64_t AsResult(const char* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); }
 inline int64_t AsResult(int32_t value) { return value; }

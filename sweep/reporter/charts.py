@@ -15,9 +15,9 @@ measured in the same moment.
     ladder_chart  cycles/B against text size of one technique's forms by
                   vector width, beside the library's searches and the floor
 
-Lines: solid for this project's routines, dashed for the production
-searchers, dash-dot for the C and C++ libraries' plain calls (by the kind the
-JSON records). Every contender of the run has a colour-and-mark pair of its
+Lines: solid for this project's routines, dashed for the prebuilt searchers
+and patterns, dash-dot for the C and C++ libraries' plain calls (by the kind
+the JSON records). Every contender of the run has a colour-and-mark pair of its
 own, by its place among the run's contenders by name: the colours go round
 first, the mark changes each time they have, so that no two contenders share
 a pair and a contender looks the same in every chart of the run.
@@ -37,7 +37,7 @@ COLOURS = ("#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b",
            "#e377c2", "#17becf", "#bcbd22", "#7f7f7f", "#000080", "#808000")
 SHAPES = (5, 7, 9, 11, 13, 4, 6, 8, 10, 12, 1, 2, 3)
 # kind -> (group number for the shape offset, line width, dash type)
-STYLE = {rules.LIBRARY: (1, 2, 4), rules.ROUTINE: (2, 2.5, 1), rules.PRODUCTION: (3, 2, 2)}
+STYLE = {rules.LIBRARY: (1, 2, 4), rules.ROUTINE: (2, 2.5, 1), rules.PREBUILT: (3, 2, 2)}
 # Needle labels are turned past this many needles or this many characters.
 TURN_NEEDLES, TURN_LENGTH = 6, 14
 # Past this many they stand upright, so that neighbours never overlap.

@@ -30,7 +30,7 @@ def median(name, per_byte, count=None):
 
 
 TEXT = Results({
-    "context": {"kind lib": "library", "kind floor_strlen": "floor", "kind it's": "production",
+    "context": {"kind lib": "library", "kind floor_strlen": "floor", "kind it's": "prebuilt",
                 "text english": "real prose"},
     "benchmarks": [
         # a needle's bytes, and so its count, can differ from one size to the next
@@ -81,7 +81,7 @@ class TextChartTest(unittest.TestCase):
         # the floor is a line of its own, in black, never a contender's
         self.assertIn("0.0625 with lines lw 4 lc rgb 'black' title 'floor_strlen'", script)
         self.assertNotIn("title 'floor_strlen' ps", script)
-        # a library's line is dash-dot, a production searcher's dashed
+        # a library's line is dash-dot, a prebuilt searcher's dashed
         self.assertRegex(script, r"\$exact1 using 1:2 with linespoints lw 2 lc rgb '#[0-9a-f]+' dt 4 .* title 'lib'")
         self.assertRegex(script, r"\$folding1 using 1:2 with linespoints lw 2 lc rgb '#[0-9a-f]+' dt 2 .* title 'it''s'")
 
@@ -136,7 +136,7 @@ class LegibleTest(unittest.TestCase):
 
 LADDER = Results({
     "context": {"kind PairBlock_avx2": "routine", "kind InstrQX": "routine", "kind strstr": "library",
-                "kind floor_strlen": "floor", "kind hyperscan": "production"},
+                "kind floor_strlen": "floor", "kind hyperscan": "prebuilt"},
     "benchmarks": [
         median("PairBlock_avx2/found/n5/4096", 0.06), median("PairBlock_avx2/found/n5/65536", 0.05),
         median("PairBlockCi_avx2/found/n5uc/65536", 0.07), median("InstrQX/found/n5/65536", 0.25),
@@ -149,7 +149,7 @@ class LadderChartTest(unittest.TestCase):
     def test_the_forms_the_library_and_the_floor_only(self):
         script = ladder_chart(LADDER, "out.png")
         titles = set(re.findall(r"ps [0-9.]+ title '([^']*)'", script))
-        # neither another routine nor a production searcher, and the 5-byte needle only
+        # neither another routine nor a prebuilt searcher, and the 5-byte needle only
         self.assertEqual(titles, {"PairBlock_avx2", "PairBlockCi_avx2", "strstr", "floor_strlen"})
         self.assertIn((65536, 0.05), [p for b in blocks(script).values() for p in b])
         self.assertNotIn((65536, 0.04), [p for b in blocks(script).values() for p in b])

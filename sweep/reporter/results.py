@@ -290,10 +290,10 @@ class Results:
         return [c for c in self.cases.values() if c.error is not None]
 
     def kind(self, contender):
-        """routine, library, production or floor; see rules."""
+        """routine, library, prebuilt or floor; see rules."""
         value = self.context.get(f"kind {contender}")
         if isinstance(value, str):
-            value = value.strip()
+            value = rules.FORMER_KINDS.get(value.strip(), value.strip())
             return value if value in rules.KINDS else rules.ROUTINE
         return rules.FLOOR if contender == rules.FLOOR_CONTENDER else rules.ROUTINE
 

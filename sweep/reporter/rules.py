@@ -62,9 +62,15 @@ NEEDLE_SHOWN = 24
 # font may not have them.
 CHART_CHARACTERS = 0x52F
 
-# Contenders' kinds as the JSON context names them ("kind <contender>").
-ROUTINE, LIBRARY, PRODUCTION, FLOOR = "routine", "library", "production", "floor"
-KINDS = (ROUTINE, LIBRARY, PRODUCTION, FLOOR)
+# Contenders' kinds as the JSON context names them ("kind <contender>"): the
+# project's routines, the libraries' plain calls, the searchers and patterns
+# built once per case (the std and Boost searchers, Hyperscan, PCRE2, RE2),
+# the floor.
+ROUTINE, LIBRARY, PREBUILT, FLOOR = "routine", "library", "prebuilt", "floor"
+KINDS = (ROUTINE, LIBRARY, PREBUILT, FLOOR)
+# The prebuilt kind as the JSON of earlier builds names it (the records in
+# results/ among them), read as the prebuilt kind.
+FORMER_KINDS = {"production": PREBUILT}
 # Without a kind in the context: this one is the floor, any other a routine.
 FLOOR_CONTENDER = "floor_strlen"
 

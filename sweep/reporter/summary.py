@@ -86,7 +86,7 @@ def summary(results, source):
             "timed beside every case of the run."]
     if words:
         out.append("Case-folding contenders are marked with their needle's suffix: " + "; ".join(words) + ".")
-    out.append("Searchers and patterns of the prebuilt and production contenders are built once per case, "
+    out.append("Searchers and patterns of the prebuilt contenders are built once per case, "
                "outside the timed loop.")
     if any(c.parsed.every for c in results.cases.values()):
         out.append("Every-occurrence cases (`/all`) count every match of the needle through the whole text, "

@@ -43,7 +43,7 @@ class RankingTest(unittest.TestCase):
             ("### All cases, exact (5 cases)", full + [
                 "| 1 | fast | routine | 1.32× | 3 | found/n5/256/all 2.00× |",
                 "| 2 | slow | library | 2.00× | 1 | english/common/1024 8.00× |"] + partial + [
-                "| prod | production | 1.59× | 3 | 1.26× | 1 | 1 | 0 | found/n5/256 4.00× |"]),
+                "| prod | prebuilt | 1.59× | 3 | 1.26× | 1 | 1 | 0 | found/n5/256 4.00× |"]),
             ("### Synthetic families, first occurrence, case-folding (1 case)", [
                 "| rank | contender | kind | match | ×fastest | won | worst |", "|---:|---|---|---|---:|---:|---|",
                 "| 1 | fold | routine | rule not recorded | 1.00× | 1 | found/n5uc/256 1.00× |"]),
@@ -51,7 +51,7 @@ class RankingTest(unittest.TestCase):
             ("### Your file, first occurrence, exact (1 case)", full + [
                 "| 1 | fast | routine | 1.00× | 1 | file/n5/512 1.00× |",
                 "| 2 | slow | library | 2.00× | 0 | file/n5/512 2.00× |"] + partial + [
-                "| prod | production | - | 0 | - | 0 | 1 | 0 | - |"]),
+                "| prod | prebuilt | - | 0 | - | 0 | 1 | 0 | - |"]),
         ]
         for heading, rows in cases:
             with self.subTest(heading):
@@ -212,10 +212,11 @@ class NoisyTest(unittest.TestCase):
 class FallbackTest(unittest.TestCase):
     def test_kind_and_text_without_context(self):
         from reporter.results import Results
-        results = Results({"context": {"kind odd": "something", "text dna": "real sequence"},
-                           "benchmarks": []})
+        # "production": the prebuilt kind as the JSON of earlier builds names it
+        results = Results({"context": {"kind odd": "something", "kind hyperscan": "production",
+                                       "text dna": "real sequence"}, "benchmarks": []})
         cases = [(results.kind, "floor_strlen", "floor"), (results.kind, "strstr", "routine"),
-                 (results.kind, "odd", "routine"),
+                 (results.kind, "odd", "routine"), (results.kind, "hyperscan", "prebuilt"),
                  (results.text_group, "found", "synthetic"), (results.text_group, "plan", "synthetic"),
                  (results.text_group, "file", "file"), (results.text_group, "english", "real"),
                  (results.text_group, "dna", "real")]

@@ -6,7 +6,7 @@ work.
 Each line is read off one ranking (ranking.py) of one scope and match class:
 the fastest is the first of the contenders that ran every case of it, its
 margins the geometric mean of the per-case ratios to it of the runner-up and
-of the best library or production searcher (over the cases both ran, which
+of the best library or prebuilt searcher (over the cases both ran, which
 is every case unless that searcher skipped some, and then says so). The
 cases column links to that ranking's table. Below the table: what each
 contender named there cannot take (the refusals the sweep recorded for it),
@@ -72,7 +72,7 @@ def verdict_lines(results):
                         if c.parsed.parsed and results.genre(c.parsed.text) == genre
                         and results.text_group(c.parsed.text) != rules.ADVERSARIAL})
         out += ["", f"### {titles.get(genre, genre.capitalize())}: {', '.join(_shown(results, t) for t in texts)}", "",
-                "| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or production "
+                "| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or prebuilt "
                 "searcher | cases |",
                 "|---|---|---:|---|---|---:|"]
         out += rows
@@ -111,11 +111,11 @@ def _row(results, ranking, folding, every, heading):
         runner = f"{times(ratio)} ({second.contender})"
     else:
         runner = "no other ran every case"
-    if winner.kind in (rules.LIBRARY, rules.PRODUCTION):
+    if winner.kind in (rules.LIBRARY, rules.PREBUILT):
         library = f"it is one ({winner.kind})"
     else:
         library = "none ran here"
-        others = [s for s in ranking.full[1:] if s.kind in (rules.LIBRARY, rules.PRODUCTION)]
+        others = [s for s in ranking.full[1:] if s.kind in (rules.LIBRARY, rules.PREBUILT)]
         if others:
             best = others[0]
             ratio, _ = ranking.margin(winner.contender, best.contender)
@@ -123,7 +123,7 @@ def _row(results, ranking, folding, every, heading):
         else:
             partial = []
             for s in ranking.partial:
-                if s.kind in (rules.LIBRARY, rules.PRODUCTION) and s.ratios:
+                if s.kind in (rules.LIBRARY, rules.PREBUILT) and s.ratios:
                     ratio, shared = ranking.margin(winner.contender, s.contender)
                     if ratio is not None:
                         partial.append((ratio, s.contender, s.kind, shared))

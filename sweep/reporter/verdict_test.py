@@ -19,7 +19,7 @@ from reporter.summary_test import section
 from reporter.verdict import slug
 
 DATA = os.path.join(os.path.dirname(__file__), "testdata")
-HEAD = ["| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or production searcher "
+HEAD = ["| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or prebuilt searcher "
         "| cases |", "|---|---|---:|---|---|---:|"]
 
 
@@ -61,7 +61,7 @@ class VerdictTest(unittest.TestCase):
         # scored apart over no case
         rows = section(self.md, "### Binary (machine code), first occurrence, exact (1 case)")
         self.assertEqual(rows[2:5], ["| 1 | pb | routine | 1.00× | 1 | elf/common/65536 1.00× |",
-                                     "| 2 | prod | production | 1.20× | 0 | elf/common/65536 1.20× |",
+                                     "| 2 | prod | prebuilt | 1.20× | 0 | elf/common/65536 1.20× |",
                                      "| 3 | lib | library | 1.60× | 0 | elf/common/65536 1.60× |"])
         self.assertIn("| zt | routine | - | 0 | - | 1 | 0 | - |", rows)
 

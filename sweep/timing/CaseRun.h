@@ -296,11 +296,11 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   // bytes_per_second counts the bytes a call had to read: up to the end of
   // its first match, or the whole text (none, every occurrence, the floor),
   // so that a match in the first bytes does not read as the whole text.
-  const int64_t read = C::Convention == Result::TextLength || C::Convention == Result::Count || answer < 0
+  const int64_t read = C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
                            ? int64_t{c.length}
                            : std::min<int64_t>(c.length, answer + c.needleLength);
   state.SetBytesProcessed(state.iterations() * read);
-  if constexpr (C::Convention == Result::TextLength) {
+  if constexpr (C::Convention == Result::BytesRead) {
     state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing
   } else if constexpr (C::Convention == Result::Count) {
     state.counters["count"] = static_cast<double>(answer);
