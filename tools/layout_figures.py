@@ -12,6 +12,8 @@ from records import DocError, record_link
 PLAIN = "results/layout-plain-2026-12-25.csv"
 PROOF = "results/layout-proof-2026-12-25.csv"
 PROOF_AGAIN = "results/layout-proof-2026-12-25-b.csv"
+# The default build again with nothing else running on the host.
+PROOF_QUIET = "results/layout-proof-quiet-2026-12-25.csv"
 SWEEP_BEFORE = "results/layout-sweep-before-2026-12-25.csv"
 SWEEP_AFTER = "results/layout-sweep-after-2026-12-25.csv"
 
@@ -79,7 +81,8 @@ def gen_noisy_host(root, doc):
             + report_sentence(root, doc, PROOF, "The default build")
             + " " + report_sentence(root, doc, PROOF_AGAIN, "Run again later, it")
             + " " + report_sentence(root, doc, PLAIN, "The plain build (`-DSEARCHBENCH_LAYOUT_PROOF=OFF`), run at "
-                                    "the same time as the first")]
+                                    "the same time as the first")
+            + " " + report_sentence(root, doc, PROOF_QUIET, "With nothing else running on the host, the default build")]
 
 
 def sweep_runs(root, path):

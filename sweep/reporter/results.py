@@ -175,6 +175,14 @@ def printable(data):
     return "".join(out)
 
 
+def _text_of(name):
+    """What a case's floor pace is kept under: its text and size; the plan's
+    cases all search the report's one text. None for a name of no known form."""
+    if name.plan:
+        return (rules.PLAN, None)
+    return (name.text, name.size) if name.parsed else None
+
+
 def lower_quartile(values):
     """The value a quarter of `values` lie below (of a sorted copy)."""
     ordered = sorted(values)
@@ -250,8 +258,8 @@ class Results:
                 if _positive(cycles):
                     repetition_cycles.setdefault(name, []).append(cycles)
                 floor = _number(run, rules.FLOOR_HALF_COUNTER)
-                if _positive(floor) and case.parsed.parsed:
-                    floor_halves.setdefault((case.parsed.text, case.parsed.size), []).append(floor)
+                if _positive(floor) and _text_of(case.parsed) is not None:
+                    floor_halves.setdefault(_text_of(case.parsed), []).append(floor)
         paces = {key: lower_quartile(values) for key, values in floor_halves.items()}
         for name, case in self.cases.items():
             if case.error is not None:
@@ -268,7 +276,7 @@ class Results:
             case.count = _number(run, rules.COUNT_COUNTER)
             paired = medians.get(name) or run
             per_floor = _number(paired, rules.FLOOR_COUNTER)
-            pace = paces.get((case.parsed.text, case.parsed.size))
+            pace = paces.get(_text_of(case.parsed))
             if _positive(per_floor) and pace is not None and _positive(case.per_call):
                 per_floor = case.per_call / pace
             case.per_floor = per_floor if _positive(per_floor) else None
