@@ -11,9 +11,12 @@ TEST(SignedToText, LiteralValues) {
   const struct {
     int32_t value;
     const char* text;
+    // A grid of cases, as written.
+    // clang-format off
   } cases[] = {{0, "0"},           {7, "7"},           {-5, "-5"},  {10, "10"},
                {-10, "-10"},       {2147483647, "2147483647"},      {INT32_MIN, "-2147483648"},
                {100, "100"},       {-1, "-1"},         {1000000007, "1000000007"}};
+  // clang-format on
   for (const auto& c : cases) {
     char buffer[20];
     std::memset(buffer, 'Z', sizeof buffer);

@@ -33,9 +33,18 @@ __attribute__((no_sanitize("address"))) uint32_t TextLength(const char* text) {
   uint32_t m;
   for (;;) {
     if ((m = ZeroByteMarks(p)) != 0) break;
-    if ((m = ZeroByteMarks(p + 4)) != 0) { p += 4; break; }
-    if ((m = ZeroByteMarks(p + 8)) != 0) { p += 8; break; }
-    if ((m = ZeroByteMarks(p + 12)) != 0) { p += 12; break; }
+    if ((m = ZeroByteMarks(p + 4)) != 0) {
+      p += 4;
+      break;
+    }
+    if ((m = ZeroByteMarks(p + 8)) != 0) {
+      p += 8;
+      break;
+    }
+    if ((m = ZeroByteMarks(p + 12)) != 0) {
+      p += 12;
+      break;
+    }
     p += 16;
   }
   if ((m & 0x8080u) == 0) {  // the zero lies in the upper half of the word

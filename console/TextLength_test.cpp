@@ -43,8 +43,7 @@ TEST(TextLength, EveryAlignmentAndLengthWithHighBytesBesideTerminator) {
           char* text = buffer + offset;
           for (unsigned i = 0; i < length; ++i) text[i] = static_cast<char>(i + 1 == length ? near : 'a' + i % 26);
           text[length] = 0;
-          ASSERT_EQ(routine.length(text), length)
-              << routine.name << " offset " << offset << " neighbour " << int{near};
+          ASSERT_EQ(routine.length(text), length) << routine.name << " offset " << offset << " neighbour " << int{near};
         }
       }
     }

@@ -9,7 +9,7 @@
 // no capital W anywhere.
 
 alignas(16) extern const char SearchText[2662];
-extern const char ShortPattern[6];     // "wings"
-extern const char ShortPatternCi[6];   // "Wings"
-extern const char LongPatternCi[40];   // "Wings and fly like elephants in the sky"
-extern const char LongPattern[43];     // "ve wings and fly like elephants in the sky"
+extern const char ShortPattern[6];    // "wings"
+extern const char ShortPatternCi[6];  // "Wings"
+extern const char LongPatternCi[40];  // "Wings and fly like elephants in the sky"
+extern const char LongPattern[43];    // "ve wings and fly like elephants in the sky"

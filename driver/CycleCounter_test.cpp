@@ -14,11 +14,14 @@ TEST(RoundedQuotient, NearestWithTiesToEven) {
     int32_t n;
     int64_t mean;
   } cases[] = {
+      // A grid of cases, as written.
+      // clang-format off
       {250, 100, 2},   {350, 100, 4},   {149, 100, 1},    {151, 100, 2},     {-150, 100, -2},
       {-250, 100, -2}, {-151, 100, -2}, {-149, 100, -1},  {300, 100, 3},     {-300, 100, -3},
       {0, 100000, 0},  {7, 1, 7},       {50, 100, 0},     {-50, 100, 0},     {150, 100, 2},
       {1, 2, 0},       {3, 2, 2},       {-3, 2, -2},      {INT64_MAX, 1, INT64_MAX},
       {INT64_MIN, 1, INT64_MIN},        {INT64_MAX, INT32_MAX, 4294967298}, {1000000, 100000, 10},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(RoundedQuotient(c.count, c.n), c.mean) << c.count << " / " << c.n;
 }
@@ -48,7 +51,7 @@ TEST(CycleCounter, RealBlockGivesPlausibleMeans) {
   int32_t large = TimeLoop(1000, [] { Sink = DependentChain(2000); });
   EXPECT_GT(empty, -200);
   EXPECT_LT(empty, 200);
-  EXPECT_GT(large, 1000);   // 2000 multiplies at 3+ cycles each, whatever the tick rate
+  EXPECT_GT(large, 1000);  // 2000 multiplies at 3+ cycles each, whatever the tick rate
   EXPECT_LT(large, 200000);
   EXPECT_GT(large, small);
   EXPECT_EQ(LoopCount, 1000);

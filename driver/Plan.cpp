@@ -22,9 +22,7 @@ int32_t LongPatternLen;
 namespace {
 // The 32 bits a result cell holds: a count as it is, an address's low half.
 inline uint32_t ResultBits(int32_t value) { return static_cast<uint32_t>(value); }
-inline uint32_t ResultBits(const char* address) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
-}
+inline uint32_t ResultBits(const char* address) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)); }
 
 // Row `Test`'s call on SearchText (PlanCall says each one's arguments).
 template <int Test>
@@ -72,8 +70,8 @@ int32_t TimeTest(int32_t loops) {
 
 template <int... Test>
 constexpr std::array<BenchTest, TestCount> Rows(std::integer_sequence<int, Test...>) {
-  return {BenchTest{PlanRows[Test].label, PlanRows[Test].loops, PlanRows[Test].resultCell,
-                    PlanRows[Test].accumulator, &TimeTest<Test>}...};
+  return {BenchTest{PlanRows[Test].label, PlanRows[Test].loops, PlanRows[Test].resultCell, PlanRows[Test].accumulator,
+                    &TimeTest<Test>}...};
 }
 }  // namespace
 

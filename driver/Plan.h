@@ -13,10 +13,10 @@ inline constexpr int PassCount = 8;
 // arguments and one store into the result cell per iteration) and returns
 // the mean ticks per call for `loops` calls.
 struct BenchTest {
-  const char* label;    // printed after the mean: begins with a space, ends in CR LF
-  int32_t loops;        // N, calls per timed loop
-  int resultCell;       // index into Results
-  int accumulator;      // index into Accumulators, or NoAccumulator
+  const char* label;  // printed after the mean: begins with a space, ends in CR LF
+  int32_t loops;      // N, calls per timed loop
+  int resultCell;     // index into Results
+  int accumulator;    // index into Accumulators, or NoAccumulator
   int32_t (*run)(int32_t loops);
 };
 

@@ -19,10 +19,12 @@ constexpr uint32_t Other = 0xDEADBEEF;
 TEST(Summary, ChosenAccumulators) {
   const struct {
     const char* what;
-    uint32_t finstr, ci1s, ci2s, ci1L, ci2L, bmShort;          // accumulators of tests 1, 4, 5, 6, 7, 8
+    uint32_t finstr, ci1s, ci2s, ci1L, ci2L, bmShort;            // accumulators of tests 1, 4, 5, 6, 7, 8
     uint32_t avgFinstr, avg1s, avg2s, avg1L, avg2L, avgBmShort;  // their averages
     uint32_t composite;
     int32_t finstrDiff, boyerMooreDiff;
+    // Each row as two lines, the accumulators and then their averages.
+    // clang-format off
   } cases[] = {
       // Averages 1s=3, 1L=0, 2s=1, 2L=0: (3+0)/2=1, (1+0)/2=0, (1+0)/2=0; a quarter of 4 is 1,
       // tests 4 and 5 paired (not 4 and 6) give 1, the halvings rounded up 2.
@@ -56,6 +58,7 @@ TEST(Summary, ChosenAccumulators) {
       {"accumulators at and past 2^31", 0x80000000, 0x80000000, 0xFFFFFFF0, 0x80000007, 0x7FFFFFFF, 0xFFFFFFF8,
        268435456, 268435456, 536870910, 268435456, 268435455, 536870911, 335544319, -67108863, 201326592},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     uint32_t accumulators[TestCount];
@@ -74,7 +77,8 @@ TEST(Summary, ChosenAccumulators) {
     EXPECT_EQ(figures.average[6], c.avg1L);
     EXPECT_EQ(figures.average[7], c.avg2L);
     EXPECT_EQ(figures.average[8], c.avgBmShort);
-    for (int test : {0, 2, 3, 9, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(figures.average[test], 466991069u) << "test " << test;
+    for (int test : {0, 2, 3, 9, 10, 11, 12, 13, 14, 15})
+      EXPECT_EQ(figures.average[test], 466991069u) << "test " << test;
     EXPECT_EQ(figures.composite, c.composite);
     EXPECT_EQ(figures.finstrDiff, c.finstrDiff);
     EXPECT_EQ(figures.boyerMooreDiff, c.boyerMooreDiff);
@@ -83,10 +87,10 @@ TEST(Summary, ChosenAccumulators) {
 
 // Every cell's average is its own accumulator over 8, rounded down, unsigned.
 TEST(Summary, EveryAverageRoundsDown) {
-  const uint32_t accumulators[TestCount] = {0,  7, 8, 15, 16, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0xFFFFFFF8, 0xFFFFFFF7,
-                                            12, 4, 3, 0,  100, 8 * 2661 + 5};
-  const uint32_t averages[TestCount] = {0, 0, 1, 1, 2, 536870911, 268435456, 268435455, 536870911, 536870910,
-                                        1, 0, 0, 0, 12, 2661};
+  const uint32_t accumulators[TestCount] = {0,          7,          8,  15, 16, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF,
+                                            0xFFFFFFF8, 0xFFFFFFF7, 12, 4,  3,  0,          100,        8 * 2661 + 5};
+  const uint32_t averages[TestCount] = {0,         0,         1, 1, 2, 536870911, 268435456, 268435455,
+                                        536870911, 536870910, 1, 0, 0, 0,         12,        2661};
   const SummaryFigures figures = Summarize(accumulators);
   for (int test = 0; test < TestCount; ++test)
     EXPECT_EQ(figures.average[test], averages[test]) << "test " << test << ", accumulator " << accumulators[test];

@@ -31,11 +31,10 @@ std::vector<std::string> Command() {
 const std::string Nm = NM_PATH;
 
 const char* const PassLabels[16] = {
-    " timing crt_strstr",    " timing finstr",          " timing InstrQX",       " timing InStringV",
-    " timing InstrCi 1s",    " timing InstrCi 2s",      " timing InstrCi 1L",    " timing InstrCi 2L",
-    " timing Boyer-Moore short", " timing Boyer-Moore long", " timing BM Kestrum", " timing BMiS Kestrum",
-    " timing BMiL Kestrum",  " timing BMi Kestrum",     " timing HLL istring",
-    " timing StrStrI (shlwapi.dll)"};
+    " timing crt_strstr",        " timing finstr",           " timing InstrQX",     " timing InStringV",
+    " timing InstrCi 1s",        " timing InstrCi 2s",       " timing InstrCi 1L",  " timing InstrCi 2L",
+    " timing Boyer-Moore short", " timing Boyer-Moore long", " timing BM Kestrum",  " timing BMiS Kestrum",
+    " timing BMiL Kestrum",      " timing BMi Kestrum",      " timing HLL istring", " timing StrStrI (shlwapi.dll)"};
 
 // Splits on CR LF; fails the test on a bare LF or CR, or on bytes after the last CR LF.
 std::vector<std::string> ReportLines(const std::string& out) {
@@ -118,7 +117,8 @@ TEST_F(Report, WholeReportLineByLine) {
   uint64_t text = FindSymbol(symbols_, "SearchText").address;
   EXPECT_EQ(text % 16, 0u) << "SearchText is 16-byte aligned";
   EXPECT_LT(text, uint64_t{1} << 31) << "position dependent: the 32 bits after res= are the whole address";
-  for (const char* routine : {"finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore", "BMKestrum", "BMiKestrum"})
+  for (const char* routine :
+       {"finstr", "InstrQX", "InStringV", "istring", "InstrCi", "BoyerMoore", "BMKestrum", "BMiKestrum"})
     EXPECT_EQ(FindSymbol(symbols_, routine).address % 16, 0u) << routine << " begins on a 16-byte boundary";
   const std::string found = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(text + 2619)));
   auto resultLine = [&](int test, const std::string& literal, const std::string& res) {

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const char* text = fuzz::PlaceBytes(fuzz::TextBuffer(), in.text, in.textAtStart);
   const char* pattern = fuzz::PlaceBytes(fuzz::PatternBuffer(), in.pattern, in.patternAtStart);
   const auto textLength = static_cast<int32_t>(in.text.size());
-  const auto patternLength = in.negativeLength ? -1 - static_cast<int32_t>(in.pattern.size())
-                                               : static_cast<int32_t>(in.pattern.size());
+  const auto patternLength =
+      in.negativeLength ? -1 - static_cast<int32_t>(in.pattern.size()) : static_cast<int32_t>(in.pattern.size());
   const int32_t expected = reference::BoyerMooreReference(in.start, text, textLength, pattern, patternLength);
   const int32_t got = BoyerMoore(in.start, text, textLength, pattern, patternLength);
   if (got != expected) fuzz::Mismatch("BoyerMoore", in, got, expected);

@@ -1,10 +1,10 @@
 #include "platform/keyboard.h"
 
-#include <csignal>
-#include <ctime>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
+#include <ctime>
 
 namespace {
 // The settings found at the start of the wait; written before any handler

@@ -12,7 +12,8 @@ extern "C" {
 char* CrtStrStr(const char* text, const char* pattern) __asm__("strstr");
 // glibc memmem: first occurrence of the needle's bytes in the text's bytes,
 // lengths given, or null (used by the sweep).
-void* CrtMemMem(const void* text, std::size_t textLength, const void* needle, std::size_t needleLength) __asm__("memmem");
+void* CrtMemMem(const void* text, std::size_t textLength, const void* needle,
+                std::size_t needleLength) __asm__("memmem");
 // glibc strlen: the bytes before the terminator; the sweep's floor, a read of
 // the text that searches nothing.
 std::size_t CrtStrLen(const char* text) __asm__("strlen");

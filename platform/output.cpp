@@ -1,11 +1,11 @@
 #include "platform/output.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 // First write fault worth reporting: an errno value, or -1 for a short write.
@@ -39,8 +39,8 @@ void ExitProcess(int code) {
     std::_Exit(1);
   }
   if (FirstWriteFault < 0) {
-    std::fprintf(stderr, "searchbench: writing the report failed: short write (%u of %u bytes)\n",
-                 ShortWriteDone, ShortWriteWanted);
+    std::fprintf(stderr, "searchbench: writing the report failed: short write (%u of %u bytes)\n", ShortWriteDone,
+                 ShortWriteWanted);
     std::_Exit(1);
   }
   std::_Exit(code);

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   }
   const PairWidth chosen = PairBlockWidth();
   std::string runs;
-  for (PairWidth w : Widths) runs += std::string(runs.empty() ? "" : ", ") + PairWidthName(w) + (PairBlockRuns(w) ? " yes" : " no");
+  for (PairWidth w : Widths)
+    runs += std::string(runs.empty() ? "" : ", ") + PairWidthName(w) + (PairBlockRuns(w) ? " yes" : " no");
   std::printf("%s: PairBlock and PairBlockCi dispatch to %s (runs: %s); strstr: %s; %s\n", ProcessorName().c_str(),
               PairWidthName(chosen), runs.c_str(), StrstrVariant(ReadStrstrFacts()).c_str(), LibcVersion().c_str());
   if (argc < 2) return 0;

@@ -103,8 +103,9 @@ class GuardSweep : public ::testing::Test {
         for (int needleLength : NeedleLengths()) {
           for (const std::string& needle : Needles(rng, alphabet, text, needleLength)) {
             for (bool needleAtStart : {false, true}) {
-              const Call call{placedText, length, Place(needle_, needle, terminated, needleAtStart),
-                              needleLength, text, needle, textAtStart, needleAtStart, seed};
+              const Call call{placedText,   length,        Place(needle_, needle, terminated, needleAtStart),
+                              needleLength, text,          needle,
+                              textAtStart,  needleAtStart, seed};
               check(call);
               if (failures_ >= MaxFailures) return;
             }
@@ -139,7 +140,9 @@ class GuardSweep : public ::testing::Test {
                                           int length) {
     const int n = static_cast<int>(text.size());
     if (length == 0) return {""};
-    if (length > n) return {text + RandomString(rng, static_cast<std::size_t>(length - n), alphabet), RandomString(rng, static_cast<std::size_t>(length), alphabet)};
+    if (length > n)
+      return {text + RandomString(rng, static_cast<std::size_t>(length - n), alphabet),
+              RandomString(rng, static_cast<std::size_t>(length), alphabet)};
     const std::string cut = text.substr(rng() % static_cast<unsigned>(n - length + 1), length);
     std::string nearMiss = cut;
     nearMiss.back() = Absent;
@@ -157,8 +160,7 @@ class GuardSweep : public ::testing::Test {
 };
 
 std::string Mismatch(const char* routine, const std::string& args, long long got, long long expected) {
-  return std::string(routine) + "(" + args + ") gave " + std::to_string(got) + ", expected " +
-         std::to_string(expected);
+  return std::string(routine) + "(" + args + ") gave " + std::to_string(got) + ", expected " + std::to_string(expected);
 }
 
 long long OffsetOf(const char* found, const char* text) { return found == nullptr ? -1 : found - text; }
@@ -233,8 +235,7 @@ TEST_F(GuardSweep, BoyerMoore) {
   Run(std::string_view("ab\0\xff", 4), false, [this](const Call& c) {
     for (int32_t start : Starts(c, true)) {
       const int32_t got = BoyerMoore(start, c.text, c.textLength, c.needle, c.needleLength);
-      const int32_t expected =
-          reference::BoyerMooreReference(start, c.text, c.textLength, c.needle, c.needleLength);
+      const int32_t expected = reference::BoyerMooreReference(start, c.text, c.textLength, c.needle, c.needleLength);
       if (got != expected) Fail(c, Mismatch("BoyerMoore", "start " + std::to_string(start), got, expected));
     }
   });

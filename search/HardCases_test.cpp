@@ -75,9 +75,9 @@ struct Call {
 // codes themselves.
 struct Routine {
   std::string name;
-  bool terminated;         // takes zero-terminated strings (no zero byte inside)
-  std::size_t minNeedle;   // shortest needle within its contract
-  bool fold;               // ASCII-folding: given the needle in capitals
+  bool terminated;        // takes zero-terminated strings (no zero byte inside)
+  std::size_t minNeedle;  // shortest needle within its contract
+  bool fold;              // ASCII-folding: given the needle in capitals
   long (*find)(const Call& c, std::size_t from, const PairBlockForm* form);
   long (*raw)(const Call& c, const PairBlockForm* form);        // the routine's own result code
   long (*reference)(const Call& c, const PairBlockForm* form);  // the reference's raw result
@@ -109,7 +109,8 @@ std::vector<Routine> Routines() {
        [](const Call& c, std::size_t from, const PairBlockForm*) -> long {
          // -1 for a needle as long as the text: the caller compares the two.
          const int32_t at = InStringV(c.text + from, c.needle);
-         if (at == -1 && c.needleLength == c.textLength - from) return std::memcmp(c.text + from, c.needle, c.needleLength) == 0 ? static_cast<long>(from) : None;
+         if (at == -1 && c.needleLength == c.textLength - from)
+           return std::memcmp(c.text + from, c.needle, c.needleLength) == 0 ? static_cast<long>(from) : None;
          return at <= 0 ? None : static_cast<long>(from) + at - 1;
        },
        [](const Call& c, const PairBlockForm*) -> long { return InStringV(c.text, c.needle); },
@@ -202,11 +203,22 @@ std::string Capitals(std::string s) {
 std::string Needle(int family, std::size_t length, std::mt19937& rng) {
   std::string n;
   switch (family) {
-    case 0: n = RandomString(rng, length, "ab"); break;
-    case 1: for (std::size_t i = 0; i < length; ++i) n += "ab"[i % 2]; break;
-    case 2: for (std::size_t i = 0; i < length; ++i) n += "aab"[i % 3]; break;
-    case 3: n = std::string(length - 1, 'a') + 'b'; break;
-    default: n = std::string(length, 'a'); n[length / 2] = 'b'; break;
+    case 0:
+      n = RandomString(rng, length, "ab");
+      break;
+    case 1:
+      for (std::size_t i = 0; i < length; ++i) n += "ab"[i % 2];
+      break;
+    case 2:
+      for (std::size_t i = 0; i < length; ++i) n += "aab"[i % 3];
+      break;
+    case 3:
+      n = std::string(length - 1, 'a') + 'b';
+      break;
+    default:
+      n = std::string(length, 'a');
+      n[length / 2] = 'b';
+      break;
   }
   if (n.find('b') == std::string::npos) n.back() = 'b';
   return n;
@@ -284,7 +296,9 @@ TEST_P(HardCases, MatchAtFirstAndLastPosition) {
           if (plant == 2) text.replace(length - m, m, needle);
           const std::string what = std::string(FamilyNames[family]) + " needle, " +
                                    (background == 0 ? "a-run" : "random") + " background, " +
-                                   (plant == 0 ? "not planted" : plant == 1 ? "at the first position" : "at the last position");
+                                   (plant == 0   ? "not planted"
+                                    : plant == 1 ? "at the first position"
+                                                 : "at the last position");
           ASSERT_NO_FATAL_FAILURE(ExpectEveryRoutine(text, needle, what));
         }
       }

@@ -134,7 +134,8 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
     const auto lines = ReadNeedleFile(a.value, error);
     if (!lines) return error;
     for (const FileNeedle& n : *lines)
-      given.push_back({n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value, Utf8::Kept) + "'"});
+      given.push_back(
+          {n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value, Utf8::Kept) + "'"});
   }
   for (const Given& g : given) {
     const std::string problem = NeedleProblem(g.bytes, file.text.length);
@@ -299,10 +300,9 @@ int main(int argc, char** argv) {
       isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
   // The moves are known once the run is over; "processor moves" is held
   // back from every other writer of the context (RunContext).
-  CaseTally<JsonFile> file(
-      [&run] { benchmark::AddCustomContext("processor moves", std::to_string(run.cores.moves)); });
-  const std::size_t ran = ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file)
-                                  : benchmark::RunSpecifiedBenchmarks(&display);
+  CaseTally<JsonFile> file([&run] { benchmark::AddCustomContext("processor moves", std::to_string(run.cores.moves)); });
+  const std::size_t ran =
+      ownFile ? benchmark::RunSpecifiedBenchmarks(&display, &file) : benchmark::RunSpecifiedBenchmarks(&display);
   benchmark::Shutdown();
   Watch().between = nullptr;
 
@@ -312,8 +312,8 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
   const auto ticks = static_cast<double>(__rdtsc() - startTicks);
   const int failed = std::max(Watch().failed, std::max(display.errors(), file.errors()));
-  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n", ran,
-               skipped, failed, display.noisy());
+  std::fprintf(stderr, "searchsweep: %zu cases run, %d skipped by contract, %d wrong-result reports, %d noisy cases\n",
+               ran, skipped, failed, display.noisy());
   std::fprintf(stderr,
                "searchsweep: %lld timed batches, %lld of them disturbed and left out, %lld timed again on an "
                "unshared core, %lld kept disturbed, %lld moves to another processor, %.1f s of %.1f s spent "

@@ -26,8 +26,8 @@ void Check(bool ok, const char* what) {
 ChildResult RunChild(const std::vector<std::string>& argv, ChildOptions options) {
   int outPipe[2] = {-1, -1}, errPipe[2], inPipe[2] = {-1, -1};
   Check(pipe(errPipe) == 0, "pipe");
-  bool outIsPipe = options.output == ChildOptions::Output::Pipe ||
-                   options.output == ChildOptions::Output::PipeClosedAfterFirstLine;
+  bool outIsPipe =
+      options.output == ChildOptions::Output::Pipe || options.output == ChildOptions::Output::PipeClosedAfterFirstLine;
   if (outIsPipe) Check(pipe(outPipe) == 0, "pipe");
   if (options.input == ChildOptions::Input::Pipe) Check(pipe(inPipe) == 0, "pipe");
 
@@ -35,6 +35,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, ChildOptions options)
   Check(pid >= 0, "fork");
   if (pid == 0) {
     signal(SIGPIPE, SIG_DFL);  // the program must make its own choice
+    // One line per way of wiring each stream.
+    // clang-format off
     switch (options.input) {
       case ChildOptions::Input::DevNull: dup2(open("/dev/null", O_RDONLY), 0); break;
       case ChildOptions::Input::Closed: close(0); break;
@@ -45,6 +47,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, ChildOptions options)
       case ChildOptions::Output::DevFull: dup2(open("/dev/full", O_WRONLY), 1); break;
       default: dup2(outPipe[1], 1); close(outPipe[0]); close(outPipe[1]); break;
     }
+    // clang-format on
     dup2(errPipe[1], 2);
     close(errPipe[0]);
     close(errPipe[1]);

@@ -71,11 +71,13 @@ def render(table):
         "",
         "namespace pairblock {",
         "",
+        "// Twelve values a row, as written.",
+        "// clang-format off",
         "inline constexpr uint16_t kByteFrequency[256] = {",
     ]
     for row in range(0, 256, 12):
         lines.append("    " + " ".join(f"{v}," for v in table[row:row + 12]))
-    lines += ["};", "", "}  // namespace pairblock", ""]
+    lines += ["};", "// clang-format on", "", "}  // namespace pairblock", ""]
     return "\n".join(lines)
 
 

@@ -45,9 +45,16 @@ struct Shape {
 
 const Shape Shapes[] = {
     {"a..ab", {'a', 'a'}, [](std::size_t m) { return std::string(m - 1, 'a') + 'b'; }},
-    {"a..b..a", {'a', 'a'}, [](std::size_t m) { std::string n(m, 'a'); n[m / 2] = 'b'; return n; }},
+    {"a..b..a",
+     {'a', 'a'},
+     [](std::size_t m) {
+       std::string n(m, 'a');
+       n[m / 2] = 'b';
+       return n;
+     }},
     {"ba..a", {'a', 'a'}, [](std::size_t m) { return 'b' + std::string(m - 1, 'a'); }},
-    {"period2", {'a', 'b'},
+    {"period2",
+     {'a', 'b'},
      [](std::size_t m) {
        std::string n;
        for (std::size_t i = 0; i < m; ++i) n += "ab"[i % 2];
@@ -74,9 +81,12 @@ long PairForm(const char* text, std::size_t length, const std::string& needle) {
 
 const Routine Routines[] = {
     {"finstr", true, [](const char* t, std::size_t, const std::string& n) -> long { return finstr(0, t, n.c_str()); }},
-    {"InstrQX", true, [](const char* t, std::size_t, const std::string& n) -> long { return InstrQX(1, t, n.c_str(), 0); }},
-    {"InStringV", true, [](const char* t, std::size_t, const std::string& n) -> long { return InStringV(t, n.c_str()); }},
-    {"istring", true, [](const char* t, std::size_t, const std::string& n) -> long { return istring(1, t, n.c_str()); }},
+    {"InstrQX", true,
+     [](const char* t, std::size_t, const std::string& n) -> long { return InstrQX(1, t, n.c_str(), 0); }},
+    {"InStringV", true,
+     [](const char* t, std::size_t, const std::string& n) -> long { return InStringV(t, n.c_str()); }},
+    {"istring", true,
+     [](const char* t, std::size_t, const std::string& n) -> long { return istring(1, t, n.c_str()); }},
     {"InstrCi_m0", true,
      [](const char* t, std::size_t, const std::string& n) -> long { return Address(InstrCi(1, t, n.c_str(), 0)); }},
     {"InstrCi_m1", true,
@@ -85,7 +95,8 @@ const Routine Routines[] = {
      [](const char* t, std::size_t l, const std::string& n) -> long {
        return BoyerMoore(0, t, static_cast<int32_t>(l), n.data(), static_cast<int32_t>(n.size()));
      }},
-    {"BMKestrum", true, [](const char* t, std::size_t, const std::string& n) -> long { return Address(BMKestrum(t, n.c_str())); }},
+    {"BMKestrum", true,
+     [](const char* t, std::size_t, const std::string& n) -> long { return Address(BMKestrum(t, n.c_str())); }},
     {"BMiKestrum", true,
      [](const char* t, std::size_t, const std::string& n) -> long { return Address(BMiKestrum(t, n.c_str())); }},
     {"PairBlock_sse2", false, PairForm<PairBlock_sse2>, PairWidth::Sse2},

@@ -9,6 +9,8 @@
 
 namespace pairblock {
 
+// Twelve values a row, as written.
+// clang-format off
 inline constexpr uint16_t kByteFrequency[256] = {
     2632, 205, 110, 61, 97, 66, 37, 40, 124, 441, 1270, 36,
     40, 28, 153, 420, 144, 25, 27, 16, 36, 24, 21, 20,
@@ -33,5 +35,6 @@ inline constexpr uint16_t kByteFrequency[256] = {
     40, 19, 17, 38, 21, 22, 39, 37, 58, 37, 49, 37,
     36, 46, 66, 671,
 };
+// clang-format on
 
 }  // namespace pairblock

@@ -53,8 +53,7 @@ const char* PairBlock_avx512vbmi(const char* text, std::size_t textLength, const
                                  std::size_t needleLength);
 const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
 const char* PairBlockCi_avx2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
-const char* PairBlockCi_avx512(const char* text, std::size_t textLength, const char* needle,
-                               std::size_t needleLength);
+const char* PairBlockCi_avx512(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);
 const char* PairBlockCi_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
                                    std::size_t needleLength);
 

@@ -125,8 +125,7 @@ template <bool kFold, int kProbes>
   const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d0, d1), _mm512_min_epu8(d2, d3));
   if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) return nullptr;
   if (const char* found = verifier.template Confirm<kProbes>(at, _mm512_testn_epi8_mask(d0, d0))) return found;
-  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, _mm512_testn_epi8_mask(d1, d1)))
-    return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, _mm512_testn_epi8_mask(d1, d1))) return found;
   if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, _mm512_testn_epi8_mask(d2, d2)))
     return found;
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
@@ -144,7 +143,7 @@ template <bool kFold, int kProbes>
 // state in registers across the call, and their verifier in memory.
 template <bool kFold, int kProbes>
 [[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmFour(pairblock::Verifier<kFold>& verifier, const Byte* at,
-                                                             uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
+                                                           uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
   if (const char* found = verifier.template Confirm<kProbes>(at, m0)) return found;
   if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, m1)) return found;
   if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, m2)) return found;

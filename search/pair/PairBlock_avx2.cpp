@@ -47,8 +47,7 @@ template <bool kFold, int kProbes>
 [[gnu::always_inline]] PAIRBLOCK_AVX2 inline __m256i Block(const Byte* at, const Probes& p) {
   __m256i e = _mm256_cmpeq_epi8(Bytes<kFold>(at, p.orMask[0]), p.value[0]);
   if (kProbes >= 2) e = _mm256_and_si256(e, _mm256_cmpeq_epi8(Bytes<kFold>(at + 1, p.orMask[1]), p.value[1]));
-  if (kProbes >= 3)
-    e = _mm256_and_si256(e, _mm256_cmpeq_epi8(Bytes<kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
+  if (kProbes >= 3) e = _mm256_and_si256(e, _mm256_cmpeq_epi8(Bytes<kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
   return e;
 }
 
@@ -57,8 +56,8 @@ template <bool kFold, int kProbes>
 }
 
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
-                                std::size_t needleLength) {
+[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength,
+                                                              const Byte* needle, std::size_t needleLength) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 31 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;

@@ -9,11 +9,11 @@
 #include "search/pair/PairBlockAvx512.h"
 
 PAIRBLOCK_AVX512VBMI const char* PairBlock_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
-                                              std::size_t needleLength) {
+                                                      std::size_t needleLength) {
   return Search<false, true>(text, textLength, needle, needleLength);
 }
 
 PAIRBLOCK_AVX512VBMI const char* PairBlockCi_avx512vbmi(const char* text, std::size_t textLength, const char* needle,
-                                                std::size_t needleLength) {
+                                                        std::size_t needleLength) {
   return Search<true, true>(text, textLength, needle, needleLength);
 }

@@ -44,18 +44,14 @@ template <bool kFold, int kProbes>
 [[gnu::always_inline]] inline __m128i Block(const Byte* at, const Probes& p) {
   __m128i e = _mm_cmpeq_epi8(Bytes<kFold>(at, p.orMask[0]), p.value[0]);
   if (kProbes >= 2) e = _mm_and_si128(e, _mm_cmpeq_epi8(Bytes<kFold>(at + 1, p.orMask[1]), p.value[1]));
-  if (kProbes >= 3)
-    e = _mm_and_si128(e, _mm_cmpeq_epi8(Bytes<kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
+  if (kProbes >= 3) e = _mm_and_si128(e, _mm_cmpeq_epi8(Bytes<kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
   return e;
 }
 
-[[gnu::always_inline]] inline uint32_t Mask(__m128i e) {
-  return static_cast<uint32_t>(_mm_movemask_epi8(e));
-}
+[[gnu::always_inline]] inline uint32_t Mask(__m128i e) { return static_cast<uint32_t>(_mm_movemask_epi8(e)); }
 
 template <bool kFold, int kProbes>
-const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
-                                std::size_t needleLength) {
+const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
   const std::size_t positions = textLength - needleLength + 1;
@@ -107,8 +103,7 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
 }
 
 template <bool kFold>
-const char* Search(const char* text, std::size_t textLength, const char* needle,
-                                  std::size_t needleLength) {
+const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
@@ -125,12 +120,10 @@ const char* Search(const char* text, std::size_t textLength, const char* needle,
 
 }  // namespace
 
-const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle,
-                                          std::size_t needleLength) {
+const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   return Search<false>(text, textLength, needle, needleLength);
 }
 
-const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle,
-                                            std::size_t needleLength) {
+const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   return Search<true>(text, textLength, needle, needleLength);
 }

@@ -87,8 +87,9 @@ const Case Cases[] = {
 int64_t OffsetOf(const char* found, const char* text) { return found == nullptr ? -1 : found - text; }
 
 std::string Describe(std::string_view text, std::string_view needle) {
-  return "text \"" + Printable(text.substr(0, 100), Utf8::Escaped) + "\" (" + std::to_string(text.size()) + " bytes), needle \"" +
-         Printable(needle.substr(0, 100), Utf8::Escaped) + "\" (" + std::to_string(needle.size()) + " bytes)";
+  return "text \"" + Printable(text.substr(0, 100), Utf8::Escaped) + "\" (" + std::to_string(text.size()) +
+         " bytes), needle \"" + Printable(needle.substr(0, 100), Utf8::Escaped) + "\" (" +
+         std::to_string(needle.size()) + " bytes)";
 }
 
 TEST(PairBlockReference, MatchesTable) {
@@ -137,9 +138,9 @@ TEST(PairBlockTwoWay, MatchesReferenceFromEveryStart) {
 
 TEST(PairBlockDispatch, PicksTheWidestFormThatRuns) {
   const PairWidth widest = PairBlockRuns(PairWidth::Avx512Vbmi) ? PairWidth::Avx512Vbmi
-                           : PairBlockRuns(PairWidth::Avx512) ? PairWidth::Avx512
-                           : PairBlockRuns(PairWidth::Avx2) ? PairWidth::Avx2
-                                                            : PairWidth::Sse2;
+                           : PairBlockRuns(PairWidth::Avx512)   ? PairWidth::Avx512
+                           : PairBlockRuns(PairWidth::Avx2)     ? PairWidth::Avx2
+                                                                : PairWidth::Sse2;
   EXPECT_EQ(PairWidthName(PairBlockWidth()), std::string(PairWidthName(widest)));
   EXPECT_TRUE(PairBlockRuns(PairWidth::Sse2));
 }

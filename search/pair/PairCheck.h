@@ -3,8 +3,8 @@
 // becomes a block compare, the check of a candidate over the bytes the block
 // compares leave out, the walk over a block's candidates with the budget
 // that hands the rest of the text to Two-Way once they cost too much, and
-// the byte-by-byte search of a text too short for one block. Nothing here uses a vector instruction, so it is compiled for
-// baseline x86-64 wherever it is included and may be inlined into any form.
+// the byte-by-byte search of a text too short for one block. Nothing here uses a vector instruction, so it is compiled
+// for baseline x86-64 wherever it is included and may be inlined into any form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -135,7 +135,7 @@ class Verifier {
   // there, or null. Out of line and cold, taking values, so that the
   // functions that call it keep no state in memory for it.
   [[gnu::noinline, gnu::cold]] static const char* Switch(const Byte* text, std::size_t textLength, std::size_t from,
-                                                      const Byte* needle, std::size_t needleLength) {
+                                                         const Byte* needle, std::size_t needleLength) {
     return TwoWay(text, textLength, from, needle, needleLength, kFold);
   }
 

@@ -26,7 +26,7 @@
 // failed candidates re-enter too) and weak enough that it keeps step one at
 // the top instead of rotating the loop; check the object code when changing it.
 #define SCAN_EXIT(condition) __builtin_expect_with_probability((condition), 0, 0.97)
-#define SCAN_STEP                                     \
+#define SCAN_STEP                                      \
   if (SCAN_EXIT(base[index] == first)) goto candidate; \
   if (SCAN_EXIT(++index >= 0)) return 0;
 

@@ -8,8 +8,8 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
-#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/reference/InStringVReference.h"
 
 namespace {
@@ -39,7 +39,8 @@ std::string Describe(const char* text, const char* pattern) {
 }
 
 TEST(InStringVReference, MatchesTable) {
-  for (const Case& c : Cases) EXPECT_EQ(InStringVReference(c.text, c.pattern), c.expected) << Describe(c.text, c.pattern);
+  for (const Case& c : Cases)
+    EXPECT_EQ(InStringVReference(c.text, c.pattern), c.expected) << Describe(c.text, c.pattern);
 }
 
 TEST(InStringV, MatchesTable) {

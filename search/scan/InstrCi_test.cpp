@@ -9,8 +9,8 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
-#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/reference/InstrCiReference.h"
 
 namespace {
@@ -142,8 +142,8 @@ TEST(InstrCi, ResumeWalk) {
 // Folding sets bit 5 of every byte: besides letters, the pairs at the
 // capitals' bounds (@ ` Z z [ {), _ and 0x7F, bytes above 0x7F, and the space
 // that the folded terminator equals.
-const char* const Alphabets[] = {"ab", "aAb", "aA ", "\xff\xdf", "\x80\xa0\xff", "\t) ", "wW iI",
-                                 "@`Zz[{", "_\x7f\xc0\xe0 "};
+const char* const Alphabets[] = {"ab",   "aAb",   "aA ",    "\xff\xdf",      "\x80\xa0\xff",
+                                 "\t) ", "wW iI", "@`Zz[{", "_\x7f\xc0\xe0 "};
 const int32_t Modes[] = {0, 1, 2, -7};
 
 // Every start position, each call checked against the reference with the

@@ -56,9 +56,7 @@ INSTRQX_READS_WHOLE_BLOCKS inline __m128i LoadBlock(const Byte* block) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(block));
 }
 
-inline int32_t Position(const Byte* at, const Byte* text) {
-  return static_cast<int32_t>(at - text) + 1;
-}
+inline int32_t Position(const Byte* at, const Byte* text) { return static_cast<int32_t>(at - text) + 1; }
 
 // The pattern bytes 2 to 5 that come before its terminator, as the value and
 // mask of a little-endian 32-bit compare (index 2 in the low byte).
@@ -81,16 +79,17 @@ inline QuickCheck MakeQuickCheck(const Byte* pattern) {
 // in order, the quick and the full check. keep clears the positions before the
 // text in its first block. Returns the result, or kGoOn for the next block.
 template <bool kZeroCompare>
-[[gnu::always_inline]] INSTRQX_READS_WHOLE_BLOCKS inline int32_t ExaminePairBlock(const Byte* block, uint32_t keep, const Byte* text,
-                                                       const Byte* pattern, __m128i pair, QuickCheck quick) {
+[[gnu::always_inline]] INSTRQX_READS_WHOLE_BLOCKS inline int32_t ExaminePairBlock(const Byte* block, uint32_t keep,
+                                                                                  const Byte* text, const Byte* pattern,
+                                                                                  __m128i pair, QuickCheck quick) {
   const __m128i bytes = LoadBlock(block);
   const __m128i even = _mm_cmpeq_epi16(bytes, pair);
   const __m128i zeroProbe = kZeroCompare ? _mm_setzero_si128() : even;
   const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zeroProbe))) & keep;
   // With a 0 in the block the next block may be unreadable: take bytes 1..15
   // of this one and a 0 in place of the 16th.
-  const __m128i later = zeros != 0 ? _mm_srli_si128(bytes, 1)
-                                   : _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
+  const __m128i later =
+      zeros != 0 ? _mm_srli_si128(bytes, 1) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
   const __m128i odd = _mm_cmpeq_epi16(later, pair);
   const uint32_t evenStarts = static_cast<uint32_t>(_mm_movemask_epi8(even)) & kPairStarts;
   const uint32_t oddStarts = static_cast<uint32_t>(_mm_movemask_epi8(odd)) & kPairStarts;
@@ -161,8 +160,7 @@ template <bool kZeroCompare>
     const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, found))) & keep;
     if (INSTRQX_UNLIKELY((matches | zeros) != 0)) {
       const uint32_t first = matches & (0u - matches);
-      if (matches != 0 && (zeros & (first - 1)) == 0)
-        return Position(block + __builtin_ctz(matches), text);
+      if (matches != 0 && (zeros & (first - 1)) == 0) return Position(block + __builtin_ctz(matches), text);
       return 0;
     }
     keep = 0xFFFF;

@@ -50,8 +50,8 @@ const Case Cases[] = {
 // clang-format on
 
 std::string Describe(const std::string& text, const std::string& pattern) {
-  return "text=\"" + Printable(text.substr(0, 80), Utf8::Escaped) + "\" (" + std::to_string(text.size()) + " bytes) pattern=\"" +
-         Printable(pattern.substr(0, 80), Utf8::Escaped) + "\"";
+  return "text=\"" + Printable(text.substr(0, 80), Utf8::Escaped) + "\" (" + std::to_string(text.size()) +
+         " bytes) pattern=\"" + Printable(pattern.substr(0, 80), Utf8::Escaped) + "\"";
 }
 
 // A copy of text whose first byte lies `offset` bytes into a 16-byte block.
@@ -111,7 +111,9 @@ TEST(InstrQX, GuardPages) {
       std::string text;
       for (int i = 0; i < length; ++i) text += alphabet[random() % 2];
       for (const std::string& p : {std::string("a"), std::string("b"), std::string("ab"), std::string("ba"),
-                                   std::string("\xff"), std::string("a\xff"), std::string("\xff" "a"),
+                                   std::string("\xff"), std::string("a\xff"),
+                                   std::string("\xff"
+                                               "a"),
                                    std::string("aab"), std::string("abab"), std::string("babab"),
                                    text.substr(length / 2), text.substr(0, length / 3 + 1)}) {
         if (p.empty()) continue;

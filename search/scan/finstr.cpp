@@ -38,6 +38,9 @@ int32_t finstr(int32_t start, const char* text, const char* pattern) {
   }
   const unsigned char* p = base + start;
 
+  // The labelled blocks and their step macros keep the layout they are read
+  // in: each label at the margin, its block under it.
+  // clang-format off
 scan:
   for (;;) {
 #define FINSTR_SCAN_STEP(i)                                  \
@@ -95,6 +98,7 @@ candidate:
       s += 8;
     }
   }
+  // clang-format on
 
 failed:
   ++p;

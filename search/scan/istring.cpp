@@ -24,7 +24,7 @@
 // failed candidates re-enter too) and weak enough that it keeps step one at
 // the top instead of rotating the loop; check the object code when changing it.
 #define SCAN_EXIT(condition) __builtin_expect_with_probability((condition), 0, 0.97)
-#define SCAN_STEP                                     \
+#define SCAN_STEP                                      \
   if (SCAN_EXIT(base[index] == first)) goto candidate; \
   if (SCAN_EXIT(++index >= 0)) return 0;
 
@@ -35,7 +35,7 @@ int32_t istring(int32_t start, const char* text, const char* pattern) {
   if (patternLength >= textLength) return -1;
   const ptrdiff_t offset = ptrdiff_t{start} - 1;
   if (offset > textLength - patternLength) return -2;  // no place for the pattern at or after start
-  if (patternLength == 0) return 0;                     // an empty pattern is never found
+  if (patternLength == 0) return 0;                    // an empty pattern is never found
   const auto* pat = reinterpret_cast<const unsigned char*>(pattern);
   const ptrdiff_t fits = textLength - patternLength + 1;
   const auto* base = reinterpret_cast<const unsigned char*>(text) + fits;

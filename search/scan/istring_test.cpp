@@ -9,8 +9,8 @@
 
 #include "driver/BenchText.h"
 #include "testsupport/GuardedBuffer.h"
-#include "testsupport/TestStrings.h"
 #include "testsupport/PaddedString.h"
+#include "testsupport/TestStrings.h"
 #include "testsupport/reference/InStringVReference.h"
 
 namespace {
@@ -99,8 +99,8 @@ TEST(Istring, RandomAgainstReference) {
       const int32_t expected = IstringReference(start, text, pattern);
       const int32_t got = istring(start, text, pattern);
       if (got != expected) {
-        FAIL() << "seed=" << seed << " round=" << round << " " << Describe(text, pattern, start)
-               << " got " << got << " expected " << expected;
+        FAIL() << "seed=" << seed << " round=" << round << " " << Describe(text, pattern, start) << " got " << got
+               << " expected " << expected;
       }
     }
   }

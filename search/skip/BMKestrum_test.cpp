@@ -23,7 +23,7 @@ const std::vector<Case> Cases = {
     {"", "", None},
     {"abc", "", None},  // the empty pattern gives null, not the text
     {"", "a", None},
-    {"ab", "abcd", None},  // text shorter than the pattern: scan never starts
+    {"ab", "abcd", None},   // text shorter than the pattern: scan never starts
     {"abc", "abcd", None},  // the scan reads only the terminator
     {"abc", "c", 2},
     {"abc", "bc", 1},
@@ -39,13 +39,9 @@ const std::vector<Case> Cases = {
     {"\xE0", "\xC0", None},
 };
 
-TEST(KestrumReferenceExact, AgreesWithTheLiteralTable) {
-  ExpectTable(Cases, FirstOccurrence);
-}
+TEST(KestrumReferenceExact, AgreesWithTheLiteralTable) { ExpectTable(Cases, FirstOccurrence); }
 
-TEST(BMKestrum, LiteralTable) {
-  ExpectTable(Cases, BMKestrum);
-}
+TEST(BMKestrum, LiteralTable) { ExpectTable(Cases, BMKestrum); }
 
 TEST(BMKestrum, BenchInputsInPlace) {
   EXPECT_EQ(BMKestrum(SearchText, ShortPattern), SearchText + 2619);

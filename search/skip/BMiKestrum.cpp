@@ -24,9 +24,7 @@
 #include "console/TextLength.h"
 
 namespace {
-[[gnu::always_inline]] inline unsigned Fold(unsigned b) {
-  return (b >= 0x41 && b <= 0x5A) ? b + 0x20 : b;
-}
+[[gnu::always_inline]] inline unsigned Fold(unsigned b) { return (b >= 0x41 && b <= 0x5A) ? b + 0x20 : b; }
 }  // namespace
 
 const char* BMiKestrum(const char* text, const char* pattern) {

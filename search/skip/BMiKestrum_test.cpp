@@ -24,7 +24,7 @@ const std::vector<Case> Cases = {
     {"abc", "", None},  // the empty pattern gives null, not the text
     {"", "a", None},
     {"", "A", None},
-    {"ab", "abcd", None},  // text shorter than the pattern: scan never starts
+    {"ab", "abcd", None},   // text shorter than the pattern: scan never starts
     {"abc", "abcd", None},  // the scan reads only the terminator
     {"abc", "c", 2},
     {"abc", "bc", 1},
@@ -51,13 +51,9 @@ const std::vector<Case> Cases = {
     {"x\xC0\xE0", "\xC0\xE0", 1},
 };
 
-TEST(KestrumReferenceFolded, AgreesWithTheLiteralTable) {
-  ExpectTable(Cases, FirstOccurrenceFolded);
-}
+TEST(KestrumReferenceFolded, AgreesWithTheLiteralTable) { ExpectTable(Cases, FirstOccurrenceFolded); }
 
-TEST(BMiKestrum, LiteralTable) {
-  ExpectTable(Cases, BMiKestrum);
-}
+TEST(BMiKestrum, LiteralTable) { ExpectTable(Cases, BMiKestrum); }
 
 TEST(BMiKestrum, BenchInputsInPlace) {
   EXPECT_EQ(BMiKestrum(SearchText, ShortPatternCi), SearchText + 2619);

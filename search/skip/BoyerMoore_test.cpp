@@ -42,7 +42,7 @@ const std::vector<Case> Cases = {
     {Bench, ShortPattern, 2656, WholePattern, -1},  // the last start at which the pattern fits
     {Bench, ShortPattern, 2657, WholePattern, -1},  // no window fits
     {Bench, LongPattern, 2617, WholePattern, -1},
-    {Bench, ShortPatternCi, 0, WholePattern, -1},   // exact compare: no capital W in the text
+    {Bench, ShortPatternCi, 0, WholePattern, -1},  // exact compare: no capital W in the text
     {"abcab", "a", 0, WholePattern, -2},
     {"abcab", "ab", 0, 1, -2},
     {"abcab", "ab", 0, 0, -2},
@@ -56,20 +56,20 @@ const std::vector<Case> Cases = {
     {"abcabc", "bc", 2, WholePattern, 4},
     {"abcabc", "bc", 4, WholePattern, 4},
     {"abcabc", "bc", 5, WholePattern, -1},
-    {"xa\0b\0"s, "\0b"s, 0, WholePattern, 2},       // zero bytes are ordinary
+    {"xa\0b\0"s, "\0b"s, 0, WholePattern, 2},  // zero bytes are ordinary
     {"ab\0\0"s, "\0\0"s, 0, WholePattern, 2},
     {"aabba", "bbb", 0, WholePattern, -1},
     {"axaaba", "aba", 0, WholePattern, 3},
     {"aba", "bb", 0, WholePattern, -1},
     {"abab", "ab", 1, WholePattern, 2},
-    {"abcabc", "bc", -1, WholePattern, -1},         // negative start: rejected, nothing read
+    {"abcabc", "bc", -1, WholePattern, -1},  // negative start: rejected, nothing read
     {"abcabc", "bc", INT32_MIN, WholePattern, -1},
 };
 
 std::string Describe(const std::string& text, const std::string& pattern, int32_t start, int32_t P) {
   return "text=\"" + Printable(text.size() > 120 ? text.substr(0, 60) + "..." : text, Utf8::Escaped) + "\" (" +
-         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern, Utf8::Escaped) + "\" start=" +
-         std::to_string(start) + " P=" + std::to_string(P);
+         std::to_string(text.size()) + " bytes) pattern=\"" + Printable(pattern, Utf8::Escaped) +
+         "\" start=" + std::to_string(start) + " P=" + std::to_string(P);
 }
 
 TEST(BoyerMooreReference, AgreesWithTheLiteralTable) {
@@ -197,24 +197,24 @@ TEST(BoyerMoore, RandomAgainstReference) {
 TEST(BoyerMoore, OccurrenceAtEveryPlaceInALongText) {
   const std::string pattern = "cab";
   for (char filler : {'a', 'x'})
-  for (int32_t n : {300, 301, 777}) {
-    for (int32_t at = 0; at + 3 <= n; ++at) {
-      std::string text(n, filler);
-      text.replace(at, 3, pattern);
-      SCOPED_TRACE(std::string("filler=") + filler + " n=" + std::to_string(n) + " at=" + std::to_string(at));
-      ASSERT_EQ(BoyerMoore(0, text.data(), n, pattern.data(), 3), at);
-      ASSERT_EQ(BoyerMoore(at, text.data(), n, pattern.data(), 3), at);
-      if (at + 3 < n) {
-        ASSERT_EQ(BoyerMoore(at + 1, text.data(), n, pattern.data(), 3), -1);
-      }
-      const int32_t second = n - 3 - (at % 7);
-      if (second > at + 2) {
-        text.replace(second, 3, pattern);
+    for (int32_t n : {300, 301, 777}) {
+      for (int32_t at = 0; at + 3 <= n; ++at) {
+        std::string text(n, filler);
+        text.replace(at, 3, pattern);
+        SCOPED_TRACE(std::string("filler=") + filler + " n=" + std::to_string(n) + " at=" + std::to_string(at));
         ASSERT_EQ(BoyerMoore(0, text.data(), n, pattern.data(), 3), at);
-        ASSERT_EQ(BoyerMoore(at + 1, text.data(), n, pattern.data(), 3), second);
+        ASSERT_EQ(BoyerMoore(at, text.data(), n, pattern.data(), 3), at);
+        if (at + 3 < n) {
+          ASSERT_EQ(BoyerMoore(at + 1, text.data(), n, pattern.data(), 3), -1);
+        }
+        const int32_t second = n - 3 - (at % 7);
+        if (second > at + 2) {
+          text.replace(second, 3, pattern);
+          ASSERT_EQ(BoyerMoore(0, text.data(), n, pattern.data(), 3), at);
+          ASSERT_EQ(BoyerMoore(at + 1, text.data(), n, pattern.data(), 3), second);
+        }
       }
     }
-  }
 }
 
 }  // namespace

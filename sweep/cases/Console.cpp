@@ -9,7 +9,10 @@ namespace sweep {
 
 ProgressConsole::ProgressConsole(Progress& progress, bool table, bool aggregatesOnly, int repetitions,
                                  OutputOptions options)
-    : benchmark::ConsoleReporter(options), progress_(progress), table_(table), aggregatesOnly_(aggregatesOnly),
+    : benchmark::ConsoleReporter(options),
+      progress_(progress),
+      table_(table),
+      aggregatesOnly_(aggregatesOnly),
       repetitions_(repetitions) {}
 
 bool ProgressConsole::ReportContext(const Context& context) {

@@ -21,7 +21,7 @@ namespace sweep {
 struct ContextClash {
   std::string key;
   std::string kept, refused;  // the value recorded first, and the one refused
-  bool keptGiven = false;    // whether the kept value came from --benchmark_context
+  bool keptGiven = false;     // whether the kept value came from --benchmark_context
   bool refusedGiven = false;
 };
 

@@ -22,8 +22,7 @@ constexpr Flag Flags[] = {
      "a needle to search FILE for, its bytes as given (repeats; without one, the needle rule picks them)"},
     {"sweep_needle_file", "--sweep_needle_file=F",
      "needles to search FILE for, one per line, each line's bytes as written, empty lines skipped (repeats)"},
-    {"sweep_quick", "--sweep_quick",
-     "quick figures: shorter repetitions (below), for a first answer in seconds"},
+    {"sweep_quick", "--sweep_quick", "quick figures: shorter repetitions (below), for a first answer in seconds"},
     {"sweep_table", "--sweep_table",
      "Google Benchmark's table of every case on the console, also with --benchmark_out (the JSON has it all)"},
     {"sweep_cpu", "--sweep_cpu=N|any|none",
@@ -160,13 +159,15 @@ std::string SweepHelp() {
                  "failed case; the table of every case only without --benchmark_out or with --sweep_table (the "
                  "JSON of --benchmark_out=F holds every repetition).");
   out += '\n';
-  out += Wrapped("Needles: not empty, no byte 0, at most as long as FILE (a needle on the command line also "
-                 "within the kernel's limit on one argument); a contender that cannot take a needle that long (a "
-                 "library's pattern limit) is refused for it, with the library's reason, and the rest run.");
+  out += Wrapped(
+      "Needles: not empty, no byte 0, at most as long as FILE (a needle on the command line also "
+      "within the kernel's limit on one argument); a contender that cannot take a needle that long (a "
+      "library's pattern limit) is refused for it, with the library's reason, and the rest run.");
   out += '\n';
-  out += Wrapped("Exit status: 0 every case ran and gave the right result; 1 a case gave a wrong result or its "
-                 "searcher could not be built; 2 an input was refused (a flag, file or needle), and nothing was "
-                 "timed.");
+  out += Wrapped(
+      "Exit status: 0 every case ran and gave the right result; 1 a case gave a wrong result or its "
+      "searcher could not be built; 2 an input was refused (a flag, file or needle), and nothing was "
+      "timed.");
   out += "\nGoogle Benchmark's own flags:\n";
   return out;
 }

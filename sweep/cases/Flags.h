@@ -38,13 +38,13 @@ struct NeedleArgument {
 };
 
 struct SweepFlags {
-  std::string cpu = "any";       // a processor number, any or none
-  bool real = false;             // --sweep_set=real
-  bool setGiven = false;         // --sweep_set appeared
-  std::optional<std::string> text;  // --sweep_text=FILE
+  std::string cpu = "any";              // a processor number, any or none
+  bool real = false;                    // --sweep_set=real
+  bool setGiven = false;                // --sweep_set appeared
+  std::optional<std::string> text;      // --sweep_text=FILE
   std::vector<NeedleArgument> needles;  // in command-line order
-  bool quick = false;            // --sweep_quick
-  bool table = false;            // --sweep_table
+  bool quick = false;                   // --sweep_quick
+  bool table = false;                   // --sweep_table
 };
 
 // Takes every --sweep_* argument out of `args` (args[0] is the program's

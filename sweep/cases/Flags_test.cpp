@@ -25,10 +25,10 @@ std::optional<SweepFlags> Parse(std::vector<std::string> arguments, std::string&
 TEST(TakeSweepFlags, TakesTheSweepsFlagsAndLeavesTheRest) {
   std::string error;
   std::vector<std::string> rest;
-  const auto flags = Parse({"--benchmark_filter=memmem", "--sweep_text=log's $HOME", "--sweep_needle=it's",
-                            "--sweep_needle_file=n.txt", "--sweep_needle= a b ", "--sweep_quick", "--sweep_cpu=3",
-                            "--benchmark_repetitions=2"},
-                           error, &rest);
+  const auto flags = Parse(
+      {"--benchmark_filter=memmem", "--sweep_text=log's $HOME", "--sweep_needle=it's", "--sweep_needle_file=n.txt",
+       "--sweep_needle= a b ", "--sweep_quick", "--sweep_cpu=3", "--benchmark_repetitions=2"},
+      error, &rest);
   ASSERT_TRUE(flags) << error;
   EXPECT_EQ(rest, (std::vector<std::string>{"searchsweep", "--benchmark_filter=memmem", "--benchmark_repetitions=2"}));
   EXPECT_EQ(flags->text, "log's $HOME");
@@ -65,9 +65,10 @@ TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
       {{"--sweep_foo=1"},
        "unknown flag '--sweep_foo'; the sweep's flags are --sweep_set --sweep_text --sweep_needle "
        "--sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help says what each does)"},
-      {{"--sweep_needles=cat"}, "unknown flag '--sweep_needles'; the sweep's flags are --sweep_set --sweep_text "
-                                "--sweep_needle --sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help "
-                                "says what each does)"},
+      {{"--sweep_needles=cat"},
+       "unknown flag '--sweep_needles'; the sweep's flags are --sweep_set --sweep_text "
+       "--sweep_needle --sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help "
+       "says what each does)"},
       {{"--sweep_set=bogus"}, "--sweep_set takes default or real, not 'bogus'"},
       {{"--sweep_set"}, "--sweep_set takes default or real, not ''"},
       {{"--sweep_cpu=x"}, "--sweep_cpu takes a processor number, any or none, not 'x'"},

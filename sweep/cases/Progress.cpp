@@ -35,15 +35,19 @@ std::string Span(double seconds) {
 }
 
 std::string ProgressLine(int done, int cases, double spent, double fraction) {
-  std::string line = "cases " + std::to_string(done) + " of " + std::to_string(cases) + " done, " + Span(spent) +
-                     " spent";
+  std::string line =
+      "cases " + std::to_string(done) + " of " + std::to_string(cases) + " done, " + Span(spent) + " spent";
   if (done > 0 && done < cases && fraction > 0) line += ", about " + Span(spent * (1 - fraction) / fraction) + " left";
   return line;
 }
 
 Progress::Progress(std::FILE* out, bool terminal, int cases, int repetitions, bool interleaved,
                    std::function<double()> now)
-    : out_(out), terminal_(terminal), cases_(cases), repetitions_(repetitions), interleaved_(interleaved),
+    : out_(out),
+      terminal_(terminal),
+      cases_(cases),
+      repetitions_(repetitions),
+      interleaved_(interleaved),
       now_(now ? std::move(now) : [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
       }) {}

@@ -101,8 +101,8 @@ TEST(Progress, ALogGetsALinePerTenthAndEveryTenSeconds) {
     waiting.Tick();
   }
   EXPECT_EQ(quiet.Lines(), (std::vector<std::string>{"searchsweep: cases 0 of 100 done, 0 s spent",
-                                                      "searchsweep: cases 0 of 100 done, 11 s spent",
-                                                      "searchsweep: cases 0 of 100 done, 21 s spent"}));
+                                                     "searchsweep: cases 0 of 100 done, 11 s spent",
+                                                     "searchsweep: cases 0 of 100 done, 21 s spent"}));
   std::fclose(quiet.file);
 }
 

@@ -103,8 +103,8 @@ std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
     const int64_t compares = int64_t{size} * length;
     const char* why = C::Quadratic();
     if (why != nullptr && Adversarial(family) && compares > QuadraticCap)
-      return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " +
-             std::to_string(length) + " = " + std::to_string(compares) +
+      return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " + std::to_string(length) +
+             " = " + std::to_string(compares) +
              " byte compares at worst, past the cap of 2^26 on the adversarial families";
   }
   return "";
@@ -260,7 +260,8 @@ void RegisterText(const ReadText& t) {
 
 // The needles of a read text for the context: "needle <text>/<size>/<name>".
 void RecordNeedles(const std::string& key, const std::vector<ChosenNeedle>& needles) {
-  for (const ChosenNeedle& n : needles) Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes, Utf8::Kept)});
+  for (const ChosenNeedle& n : needles)
+    Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes, Utf8::Kept)});
 }
 
 // The real texts the machine has, each at the cut sizes of this set.
@@ -297,8 +298,8 @@ void RegisterUserText(const UserText& file) {
   t.needles = file.needles;
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
-  Contexts().push_back({"text file", "file " + Printable(file.path, Utf8::Kept) + " " + std::to_string(file.text.length) +
-                                         " bytes; sha256 " + Sha256Hex(bytes)});
+  Contexts().push_back({"text file", "file " + Printable(file.path, Utf8::Kept) + " " +
+                                         std::to_string(file.text.length) + " bytes; sha256 " + Sha256Hex(bytes)});
   RegisterText(t);
 }
 

@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr Match Rules[] = {Match::Exact, Match::AsciiFold, Match::Latin1Fold, Match::BitFiveFold,
-                           Match::FirstBitFive};
+constexpr Match Rules[] = {Match::Exact, Match::AsciiFold, Match::Latin1Fold, Match::BitFiveFold, Match::FirstBitFive};
 const char* const RuleNames[] = {"Exact", "AsciiFold", "Latin1Fold", "BitFiveFold", "FirstBitFive"};
 
 std::string Hex(const std::string& s) {
@@ -245,8 +244,8 @@ const Routine Routines[] = {
 // The bytes where some rule changes its mind: the capitals' bounds and their
 // neighbours, bit five's partners, the Latin-1 letters' bounds, 0xD7/0xF7,
 // 0xDF/0xFF, and the space that a folded terminator equals.
-const unsigned char EdgeBytes[] = {' ',  '@',  'A',  'Z',  '[',  '_',  '`',  'a',  'z',  '{',  0x7F, 0x80, 0xA0, 0xBF,
-                                   0xC0, 0xD6, 0xD7, 0xD8, 0xDE, 0xDF, 0xE0, 0xF6, 0xF7, 0xF8, 0xFE, 0xFF};
+const unsigned char EdgeBytes[] = {' ',  '@',  'A',  'Z',  '[',  '_',  '`',  'a',  'z',  '{',  0x7F, 0x80, 0xA0,
+                                   0xBF, 0xC0, 0xD6, 0xD7, 0xD8, 0xDE, 0xDF, 0xE0, 0xF6, 0xF7, 0xF8, 0xFE, 0xFF};
 
 // Every ordered pair of edge bytes (t in the text, n in the needle), in seven
 // shapes: n as the needle's first byte, its second (the routines that compare

@@ -22,12 +22,12 @@ struct Case {
 
 // Ways a result reports an occurrence at 0-based offset n, or none.
 enum class Result {
-  OffsetOrZero,      // n, or 0 for none (finstr: a match at 0 also reads 0)
-  PositionOrZero,    // n + 1, or 0 for none
-  PointerOrNull,     // text + n, or null
-  OffsetOrMinusOne,  // n, or -1 for none
-  Npos,              // n, or std::string_view::npos
-  IteratorOrEnd,       // text + n, or text + length
+  OffsetOrZero,         // n, or 0 for none (finstr: a match at 0 also reads 0)
+  PositionOrZero,       // n + 1, or 0 for none
+  PointerOrNull,        // text + n, or null
+  OffsetOrMinusOne,     // n, or -1 for none
+  Npos,                 // n, or std::string_view::npos
+  IteratorOrEnd,        // text + n, or text + length
   EndOffsetOrMinusOne,  // n + needle length (where the match ends), or -1 (Hyperscan)
   BytesRead,            // the bytes it read: the text's length, found or not (the floor, which searches nothing)
   Count                 // the number of non-overlapping occurrences (every-occurrence cases)

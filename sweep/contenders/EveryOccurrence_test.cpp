@@ -25,17 +25,17 @@ struct CountCase {
 
 const std::vector<CountCase>& CountCases() {
   static const std::vector<CountCase> cases = {
-      {"aaaa", "aa", 2},                // overlapping candidates: 0 and 2, not 1
-      {"aaaaa", "aa", 2},               // the last byte is left over
-      {"abababab", "abab", 2},          // 0 and 4, not 2
-      {"abcxxabc", "abc", 2},           // at 0 and at the very end
-      {"xxxxab", "ab", 1},              // at the end only
-      {"hello world", "zz", 0},         // none
-      {"ab", "abc", 0},                 // a needle longer than the text
-      {"banana", "a", 3},               // one-byte needle
+      {"aaaa", "aa", 2},         // overlapping candidates: 0 and 2, not 1
+      {"aaaaa", "aa", 2},        // the last byte is left over
+      {"abababab", "abab", 2},   // 0 and 4, not 2
+      {"abcxxabc", "abc", 2},    // at 0 and at the very end
+      {"xxxxab", "ab", 1},       // at the end only
+      {"hello world", "zz", 0},  // none
+      {"ab", "abc", 0},          // a needle longer than the text
+      {"banana", "a", 3},        // one-byte needle
       {"the cat and the hat, then the end", "the", 4},
       {"Wings wings WINGS wingS", "WINGS", 1},  // the folding contenders count 4
-      {"wings and ", "and ", 1},        // ends in a space, as the terminator folds (InstrCi mode 1)
+      {"wings and ", "and ", 1},                // ends in a space, as the terminator folds (InstrCi mode 1)
   };
   return cases;
 }
@@ -60,9 +60,8 @@ TEST(EveryOccurrence, EveryContenderCountsAsTheReference) {
                    static_cast<int32_t>(cc.needle.size())};
       if (Every::Refusal(c) != nullptr) continue;
       SCOPED_TRACE(std::string(C::Name) + ": " + cc.text + " / " + cc.needle);
-      const int64_t expected = C::Kind == ContenderKind::Floor
-                                   ? c.length
-                                   : CountOccurrencesThroughTerminator(cc.text, cc.needle, C::Rule);
+      const int64_t expected =
+          C::Kind == ContenderKind::Floor ? c.length : CountOccurrencesThroughTerminator(cc.text, cc.needle, C::Rule);
       auto body = Every::Prepare(c);
       EXPECT_EQ(body(text), expected);
       EXPECT_EQ(body(text), expected);  // a prepared body counts again from the start

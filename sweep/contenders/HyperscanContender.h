@@ -28,8 +28,8 @@ inline std::shared_ptr<const Compiled> Compile(const Case& c, bool caseless) {
   auto compiled = std::make_shared<Compiled>();
   hs_database_t* database = nullptr;
   hs_compile_error_t* error = nullptr;
-  if (hs_compile_lit(c.needle, caseless ? HS_FLAG_CASELESS : 0, static_cast<std::size_t>(c.needleLength),
-                     HS_MODE_BLOCK, nullptr, &database, &error) != HS_SUCCESS) {
+  if (hs_compile_lit(c.needle, caseless ? HS_FLAG_CASELESS : 0, static_cast<std::size_t>(c.needleLength), HS_MODE_BLOCK,
+                     nullptr, &database, &error) != HS_SUCCESS) {
     const std::string message = std::string("hs_compile_lit: ") + (error ? error->message : "failed");
     hs_free_compile_error(error);
     throw std::runtime_error(message);
@@ -63,12 +63,12 @@ struct HyperscanSearch {
     return LibraryRefusal(c, Caseless, [](const Case& needle) { hyperscan::Compile(needle, Caseless); });
   }
   static auto Prepare(const Case& c) {
-    return [compiled = hyperscan::Compile(c, Caseless), length = static_cast<unsigned int>(c.length)](
-               const char* text) {
-      int64_t end = -1;
-      hs_scan(compiled->database.get(), text, length, 0, compiled->scratch.get(), hyperscan::StopAtFirst, &end);
-      return end;
-    };
+    return
+        [compiled = hyperscan::Compile(c, Caseless), length = static_cast<unsigned int>(c.length)](const char* text) {
+          int64_t end = -1;
+          hs_scan(compiled->database.get(), text, length, 0, compiled->scratch.get(), hyperscan::StopAtFirst, &end);
+          return end;
+        };
   }
   // A scan of the rest of the text: block mode has no starting offset, and
   // the set-up of each scan is part of what counting costs.

@@ -33,7 +33,8 @@ struct Strstr {
   }
   // From the pointer past the previous match: the rest is a zero-terminated text.
   static auto PrepareFrom(const Case& c) {
-    return [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, CrtStrStr(text + from, needle)); };
+    return
+        [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, CrtStrStr(text + from, needle)); };
   }
 };
 static_assert(Contender<Strstr>);
@@ -47,14 +48,14 @@ struct Memmem {
   static const char* Refusal(const Case&) { return nullptr; }
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
-      return AsResult(static_cast<const char*>(CrtMemMem(text, static_cast<std::size_t>(c.length), c.needle,
-                                                           static_cast<std::size_t>(c.needleLength))));
+      return AsResult(static_cast<const char*>(
+          CrtMemMem(text, static_cast<std::size_t>(c.length), c.needle, static_cast<std::size_t>(c.needleLength))));
     };
   }
   static auto PrepareFrom(const Case& c) {
     return [c](const char* text, int32_t from) {
       return OffsetOf(text, static_cast<const char*>(CrtMemMem(text + from, static_cast<std::size_t>(c.length - from),
-                                                                c.needle, static_cast<std::size_t>(c.needleLength))));
+                                                               c.needle, static_cast<std::size_t>(c.needleLength))));
     };
   }
 };
@@ -64,9 +65,7 @@ struct StringViewFind {
   static constexpr std::string_view Name = "string_view_find";
   static constexpr ContenderKind Kind = ContenderKind::Library;
   // libstdc++ finds the needle's first byte, then compares the whole needle there.
-  static const char* Quadratic() {
-    return "it compares the needle afresh at every offset whose first byte matches";
-  }
+  static const char* Quadratic() { return "it compares the needle afresh at every offset whose first byte matches"; }
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::Npos;
   static constexpr Input Takes = Input::Lengths;
@@ -131,7 +130,6 @@ struct FloorStrlen {
   static auto Prepare(const Case&) {
     return [](const char* text) { return static_cast<int64_t>(CrtStrLen(text)); };
   }
-
 };
 static_assert(Contender<FloorStrlen>);
 
@@ -146,7 +144,8 @@ struct Strcasestr {
     return [needle = c.needle](const char* text) { return AsResult(StrStrIA(text, needle)); };
   }
   static auto PrepareFrom(const Case& c) {
-    return [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, StrStrIA(text + from, needle)); };
+    return
+        [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, StrStrIA(text + from, needle)); };
   }
 };
 static_assert(Contender<Strcasestr>);

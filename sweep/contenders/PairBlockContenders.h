@@ -28,16 +28,19 @@ inline const char* RefuseMissingWidth(PairWidth width) {
 
 template <PairWidth Width, bool Fold>
 struct PairBlockSearch {
-  static constexpr const char* (*Search)(const char*, std::size_t, const char*, std::size_t) =
-      Width == PairWidth::Avx512Vbmi ? (Fold ? PairBlockCi_avx512vbmi : PairBlock_avx512vbmi)
-      : Width == PairWidth::Avx512 ? (Fold ? PairBlockCi_avx512 : PairBlock_avx512)
-      : Width == PairWidth::Avx2 ? (Fold ? PairBlockCi_avx2 : PairBlock_avx2)
-                                 : (Fold ? PairBlockCi_sse2 : PairBlock_sse2);
+  static constexpr const char* (*Search)(const char*, std::size_t, const char*,
+                                         std::size_t) = Width == PairWidth::Avx512Vbmi
+                                                            ? (Fold ? PairBlockCi_avx512vbmi : PairBlock_avx512vbmi)
+                                                        : Width == PairWidth::Avx512
+                                                            ? (Fold ? PairBlockCi_avx512 : PairBlock_avx512)
+                                                        : Width == PairWidth::Avx2
+                                                            ? (Fold ? PairBlockCi_avx2 : PairBlock_avx2)
+                                                            : (Fold ? PairBlockCi_sse2 : PairBlock_sse2);
   static constexpr std::string_view Name =
       Width == PairWidth::Avx512Vbmi ? (Fold ? "PairBlockCi_avx512vbmi" : "PairBlock_avx512vbmi")
-      : Width == PairWidth::Avx512 ? (Fold ? "PairBlockCi_avx512" : "PairBlock_avx512")
-      : Width == PairWidth::Avx2 ? (Fold ? "PairBlockCi_avx2" : "PairBlock_avx2")
-                                 : (Fold ? "PairBlockCi_sse2" : "PairBlock_sse2");
+      : Width == PairWidth::Avx512   ? (Fold ? "PairBlockCi_avx512" : "PairBlock_avx512")
+      : Width == PairWidth::Avx2     ? (Fold ? "PairBlockCi_avx2" : "PairBlock_avx2")
+                                     : (Fold ? "PairBlockCi_sse2" : "PairBlock_sse2");
   static constexpr ContenderKind Kind = ContenderKind::Routine;
   static constexpr Match Rule = Fold ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::PointerOrNull;
@@ -45,7 +48,8 @@ struct PairBlockSearch {
   static const char* Refusal(const Case&) { return RefuseMissingWidth(Width); }
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
-      return AsResult(Search(text, static_cast<std::size_t>(c.length), c.needle, static_cast<std::size_t>(c.needleLength)));
+      return AsResult(
+          Search(text, static_cast<std::size_t>(c.length), c.needle, static_cast<std::size_t>(c.needleLength)));
     };
   }
   // The rest of the text, pointer past the match and the remaining length.

@@ -37,8 +37,8 @@ struct Re2Search {
     options.set_encoding(RE2::Options::EncodingLatin1);
     options.set_case_sensitive(!Caseless);
     options.set_log_errors(false);
-    auto compiled = std::make_shared<const RE2>(re2::StringPiece(c.needle, static_cast<std::size_t>(c.needleLength)),
-                                                options);
+    auto compiled =
+        std::make_shared<const RE2>(re2::StringPiece(c.needle, static_cast<std::size_t>(c.needleLength)), options);
     if (!compiled->ok()) throw std::runtime_error("RE2: " + compiled->error());
     return compiled;
   }

@@ -18,11 +18,30 @@
 TEST(Roster, WithoutTheProductionLibrariesListsEveryOtherContenderInOrder) {
   std::vector<std::string> names;
   sweep::ForEachContender([&]<class C>(sweep::Entry<C>) { names.emplace_back(C::Name); });
-  const std::vector<std::string> expected = {
-      "floor_strlen", "strstr", "memmem", "string_view_find", "std_search_bmh_call", "finstr", "InstrQX",
-      "InStringV", "istring", "InstrCi_m0", "BoyerMoore", "BMKestrum", "strcasestr", "InstrCi_m1", "BMiKestrum",
-      "std_search_bmh_prebuilt", "std_search_bm_prebuilt", "PairBlock_sse2", "PairBlock_avx2", "PairBlock_avx512",
-      "PairBlock_avx512vbmi", "PairBlockCi_sse2", "PairBlockCi_avx2", "PairBlockCi_avx512",
-      "PairBlockCi_avx512vbmi"};
+  const std::vector<std::string> expected = {"floor_strlen",
+                                             "strstr",
+                                             "memmem",
+                                             "string_view_find",
+                                             "std_search_bmh_call",
+                                             "finstr",
+                                             "InstrQX",
+                                             "InStringV",
+                                             "istring",
+                                             "InstrCi_m0",
+                                             "BoyerMoore",
+                                             "BMKestrum",
+                                             "strcasestr",
+                                             "InstrCi_m1",
+                                             "BMiKestrum",
+                                             "std_search_bmh_prebuilt",
+                                             "std_search_bm_prebuilt",
+                                             "PairBlock_sse2",
+                                             "PairBlock_avx2",
+                                             "PairBlock_avx512",
+                                             "PairBlock_avx512vbmi",
+                                             "PairBlockCi_sse2",
+                                             "PairBlockCi_avx2",
+                                             "PairBlockCi_avx512",
+                                             "PairBlockCi_avx512vbmi"};
   EXPECT_EQ(names, expected);
 }

@@ -31,8 +31,7 @@ struct FinstrSearch {
       const char* rest = text + from;
       const int32_t found = finstr(0, rest, c.needle);
       if (found != 0) return static_cast<int64_t>(from) + found;
-      return std::strncmp(rest, c.needle, static_cast<std::size_t>(c.needleLength)) == 0 ? int64_t{from}
-                                                                                           : int64_t{-1};
+      return std::strncmp(rest, c.needle, static_cast<std::size_t>(c.needleLength)) == 0 ? int64_t{from} : int64_t{-1};
     };
   }
 };
@@ -118,7 +117,9 @@ struct InstrCiSearch {
   // walks the text up to it on every call, which would read the text's
   // beginning again at every occurrence.
   static auto PrepareFrom(const Case& c) {
-    return [needle = c.needle](const char* text, int32_t from) { return OffsetOf(text, InstrCi(1, text + from, needle, Mode)); };
+    return [needle = c.needle](const char* text, int32_t from) {
+      return OffsetOf(text, InstrCi(1, text + from, needle, Mode));
+    };
   }
 };
 using InstrCiExact = InstrCiSearch<0, Match::Exact>;
@@ -176,4 +177,3 @@ static_assert(Contender<BMKestrumSearch>);
 static_assert(Contender<BMiKestrumSearch>);
 
 }  // namespace contender
-

@@ -61,7 +61,6 @@ inline int64_t AsResult(int32_t value) { return value; }
 namespace contender {
 
 // Why a Horspool search is quadratic (Contract.h: Quadratic).
-inline constexpr const char* HorspoolWorst =
-    "Horspool: a whole backward verify can end in a shift of 1";
+inline constexpr const char* HorspoolWorst = "Horspool: a whole backward verify can end in a shift of 1";
 
 }  // namespace contender

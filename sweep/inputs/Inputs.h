@@ -52,8 +52,8 @@
 enum class Family { Found, Absent, Pathological, Random, PairMiddle, Periodic, ShiftOne };
 enum class LetterCase { AsIs, Upper };
 
-inline constexpr std::array<Family, 7> Families = {Family::Found,      Family::Absent,   Family::Pathological,
-                                                   Family::Random,     Family::PairMiddle, Family::Periodic,
+inline constexpr std::array<Family, 7> Families = {Family::Found,   Family::Absent,     Family::Pathological,
+                                                   Family::Random,  Family::PairMiddle, Family::Periodic,
                                                    Family::ShiftOne};
 inline constexpr std::array<int32_t, 7> NeedleLengths = {1, 2, 5, 16, 42, 256, 4096};
 
@@ -110,4 +110,3 @@ std::string Needle(Family family, int32_t size, int32_t length, LetterCase lette
 // found and adversarial texts depend on the needle's length; the others do
 // not). The reference stays valid: texts are never moved or freed.
 const Text& CaseText(Family family, int32_t size, int32_t needleLength);
-

@@ -42,14 +42,20 @@ TEST(NeedleRule, TheCommonWordAndItsTies) {
       {"abcd abcd abc abc abc", "abcd"},
       // A no-break space or an ideographic full stop ends a word even as the
       // text's last bytes.
-      {"xyzw\xc2\xa0" "abcd\xc2\xa0" "abcd\xc2\xa0", "abcd"},
-      {"xyzw\xe3\x80\x82" "abcd\xe3\x80\x82" "abcd\xe3\x80\x82", "abcd"},
+      {"xyzw\xc2\xa0"
+       "abcd\xc2\xa0"
+       "abcd\xc2\xa0",
+       "abcd"},
+      {"xyzw\xe3\x80\x82"
+       "abcd\xe3\x80\x82"
+       "abcd\xe3\x80\x82",
+       "abcd"},
   };
   for (const auto& c : cases) EXPECT_EQ(Get(ByName(c.text), "common"), c.common) << c.text;
 }
 
 TEST(NeedleRule, PhrasesThatEndExactlyAtTheTextsEnd) {
-  const std::string p16 = "consectetur elit";                             // 16 bytes
+  const std::string p16 = "consectetur elit";                            // 16 bytes
   const std::string p42 = "adipiscing elit sed do eiusmod tempor inci";  // 42 bytes
   ASSERT_EQ(p16.size(), 16u);
   ASSERT_EQ(p42.size(), 42u);

@@ -10,8 +10,7 @@ namespace {
 constexpr std::size_t MinWord = 4, MaxWord = 63;
 
 bool AsciiWordByte(unsigned char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-         byte == '_';
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_';
 }
 
 // Length of the UTF-8 punctuation that starts at `at`, or 0.
@@ -23,8 +22,8 @@ std::size_t PunctuationAt(std::string_view text, std::size_t at) {
   const auto b0 = static_cast<unsigned char>(text[at]), b1 = static_cast<unsigned char>(text[at + 1]),
              b2 = static_cast<unsigned char>(text[at + 2]);
   if ((b2 & 0xC0) != 0x80) return 0;
-  if (b0 == 0xE2 && (b1 == 0x80 || b1 == 0x81)) return 3;                   // U+2000-U+207F
-  if (b0 == 0xE3 && b1 == 0x80) return 3;                                   // U+3000-U+303F
+  if (b0 == 0xE2 && (b1 == 0x80 || b1 == 0x81)) return 3;                  // U+2000-U+207F
+  if (b0 == 0xE3 && b1 == 0x80) return 3;                                  // U+3000-U+303F
   if (b0 == 0xEF && (b1 == 0xBC || (b1 == 0xBD && b2 <= 0xA5))) return 3;  // U+FF00-U+FF65
   return 0;
 }
@@ -73,8 +72,7 @@ int64_t CountExact(std::string_view text, std::string_view needle, int64_t enoug
 
 // The first-phrase rule: the first word start at or after `from` with
 // `length` bytes after it that hold no 0, or npos.
-std::size_t PhraseStart(std::string_view text, const std::vector<Word>& words, std::size_t from,
-                        std::size_t length) {
+std::size_t PhraseStart(std::string_view text, const std::vector<Word>& words, std::size_t from, std::size_t length) {
   for (const Word& word : words) {
     if (word.start < from) continue;
     if (word.start + length > text.size()) break;
@@ -170,9 +168,8 @@ namespace {
 
 // The text's words of MinWord to MaxWord bytes.
 std::size_t Fitting(const std::vector<Word>& words) {
-  return static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [](const Word& w) {
-    return w.length >= MinWord && w.length <= MaxWord;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      words.begin(), words.end(), [](const Word& w) { return w.length >= MinWord && w.length <= MaxWord; }));
 }
 
 // Why the text has no word of 4 to 63 bytes, or "" when it has one.
@@ -187,11 +184,11 @@ std::string NoWordReason(std::string_view text, const std::vector<Word>& words) 
                  "punctuation): it is all punctuation and spaces";
   }
   if (Fitting(words) == 0) {
-    const auto longest = std::max_element(words.begin(), words.end(),
-                                          [](const Word& a, const Word& b) { return a.length < b.length; });
-    return longest->length < MinWord ? "no word is 4 bytes or longer (the longest has " +
-                                           std::to_string(longest->length) + ")"
-                                     : "no word is 4 to 63 bytes long";
+    const auto longest =
+        std::max_element(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.length < b.length; });
+    return longest->length < MinWord
+               ? "no word is 4 bytes or longer (the longest has " + std::to_string(longest->length) + ")"
+               : "no word is 4 to 63 bytes long";
   }
   return "";
 }
@@ -202,9 +199,8 @@ std::string PhraseReason(std::string_view text, const std::vector<Word>& words, 
     return "the text is " + std::to_string(text.size()) + " bytes long, shorter than a " + phrase;
   if (words.empty()) return NoWordReason(text, words);
   const std::size_t from = text.size() - text.size() / 8;
-  const bool starts = std::any_of(words.begin(), words.end(), [&](const Word& w) {
-    return w.start >= from && w.start + length <= text.size();
-  });
+  const bool starts = std::any_of(words.begin(), words.end(),
+                                  [&](const Word& w) { return w.start >= from && w.start + length <= text.size(); });
   if (!starts)
     return "no word starts in the final eighth (from byte " + std::to_string(from) + ") with " +
            std::to_string(length) + " bytes after it for a " + phrase;

@@ -68,4 +68,3 @@ std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& need
 // the case-folding contenders' cases name them.
 std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles);
 std::string SwapCase(std::string_view bytes);
-

@@ -90,7 +90,14 @@ TEST(ChooseNeedles, TheAbsentNeedleIsAbsentWithCaseIgnoredToo) {
 
 TEST(ChooseNeedles, BinaryTextsHaveAsciiWordsAndPhrasesWithoutZeros) {
   // A zero byte makes the text binary: 0x80 and up end words.
-  std::string text = std::string("\x7f" "ELF\0\0", 6) + "\xe9" "memcpy\xe9" "memcpy\xff" "strlen";
+  std::string text = std::string(
+                         "\x7f"
+                         "ELF\0\0",
+                         6) +
+                     "\xe9"
+                     "memcpy\xe9"
+                     "memcpy\xff"
+                     "strlen";
   text += std::string(200, '\0');
   text += "GLIBC_2.2.5 symbol names and strings here";
   text += std::string(30, '\0');
@@ -113,8 +120,9 @@ TEST(ChooseNeedles, WideCharacterPunctuationSeparatesWords) {
   EXPECT_EQ(ByName(ChooseNeedles(text)).at("common"), b);
   // Cyrillic letters are word bytes, guillemets and no-break spaces are not:
   // "дом" and "домик" are two words.
-  const std::string ru = "\xd0\xb4\xd0\xbe\xd0\xbc \xc2\xab\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba\xc2\xbb"
-                         "\xc2\xa0\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba";
+  const std::string ru =
+      "\xd0\xb4\xd0\xbe\xd0\xbc \xc2\xab\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba\xc2\xbb"
+      "\xc2\xa0\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba";
   EXPECT_EQ(ByName(ChooseNeedles(ru)).at("common"), "\xd0\xb4\xd0\xbe\xd0\xbc\xd0\xb8\xd0\xba");
 }
 
@@ -132,36 +140,50 @@ TEST(LeftOutNeedles, SayWhyTheTextCannotGiveEach) {
     std::string text;
     std::map<std::string, std::string> reasons;
   } cases[] = {
-      {zeros, {{"common", noWord}, {"rare", noWord}, {"p16", noWord}, {"p42", noWord},
-               {"none", "it is made from p16, which the text cannot give: " + noWord}}},
-      {punctuation, {{"common", allPunctuation}, {"rare", allPunctuation}, {"p16", allPunctuation},
-                     {"p42", allPunctuation}, {"none", "it is made from p16, which the text cannot give: " +
-                                                           allPunctuation}}},
-      {"ab", {{"common", "no word is 4 bytes or longer (the longest has 2)"},
-              {"rare", "no word is 4 bytes or longer (the longest has 2)"},
-              {"p16", "the text is 2 bytes long, shorter than a 16-byte phrase"},
-              {"p42", "the text is 2 bytes long, shorter than a 42-byte phrase"},
-              {"none", "it is made from p16, which the text cannot give: the text is 2 bytes long, shorter than a "
-                       "16-byte phrase"}}},
-      {shortWords, {{"common", "no word is 4 bytes or longer (the longest has 3)"},
-                    {"rare", "no word is 4 bytes or longer (the longest has 3)"},
-                    {"p16", "every 16 bytes from a word start in the final eighth hold a zero byte"},
-                    {"p42", "every 42 bytes from a word start in the final eighth hold a zero byte"},
-                    {"none", "it is made from p16, which the text cannot give: every 16 bytes from a word start "
-                             "in the final eighth hold a zero byte"}}},
+      {zeros,
+       {{"common", noWord},
+        {"rare", noWord},
+        {"p16", noWord},
+        {"p42", noWord},
+        {"none", "it is made from p16, which the text cannot give: " + noWord}}},
+      {punctuation,
+       {{"common", allPunctuation},
+        {"rare", allPunctuation},
+        {"p16", allPunctuation},
+        {"p42", allPunctuation},
+        {"none", "it is made from p16, which the text cannot give: " + allPunctuation}}},
+      {"ab",
+       {{"common", "no word is 4 bytes or longer (the longest has 2)"},
+        {"rare", "no word is 4 bytes or longer (the longest has 2)"},
+        {"p16", "the text is 2 bytes long, shorter than a 16-byte phrase"},
+        {"p42", "the text is 2 bytes long, shorter than a 42-byte phrase"},
+        {"none",
+         "it is made from p16, which the text cannot give: the text is 2 bytes long, shorter than a "
+         "16-byte phrase"}}},
+      {shortWords,
+       {{"common", "no word is 4 bytes or longer (the longest has 3)"},
+        {"rare", "no word is 4 bytes or longer (the longest has 3)"},
+        {"p16", "every 16 bytes from a word start in the final eighth hold a zero byte"},
+        {"p42", "every 42 bytes from a word start in the final eighth hold a zero byte"},
+        {"none",
+         "it is made from p16, which the text cannot give: every 16 bytes from a word start "
+         "in the final eighth hold a zero byte"}}},
       // The prose of FollowsTheRuleOnProse: common and rare, no phrase.
       {"that this that this and word, then words once more: unique zebra quartz done.",
        {{"p16", "no word starts in the final eighth (from byte 68) with 16 bytes after it for a 16-byte phrase"},
         {"p42", "no word starts in the final eighth (from byte 68) with 42 bytes after it for a 42-byte phrase"},
-        {"none", "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
-                 "68) with 16 bytes after it for a 16-byte phrase"}}},
+        {"none",
+         "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
+         "68) with 16 bytes after it for a 16-byte phrase"}}},
       {"unique words first, then then then then",
-       {{"rare", "no word of 4 to 63 bytes in the final quarter (from byte 30) occurs exactly once, not cut by the "
-                 "text's end"},
+       {{"rare",
+         "no word of 4 to 63 bytes in the final quarter (from byte 30) occurs exactly once, not cut by the "
+         "text's end"},
         {"p16", "no word starts in the final eighth (from byte 35) with 16 bytes after it for a 16-byte phrase"},
         {"p42", "the text is 39 bytes long, shorter than a 42-byte phrase"},
-        {"none", "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
-                 "35) with 16 bytes after it for a 16-byte phrase"}}},
+        {"none",
+         "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
+         "35) with 16 bytes after it for a 16-byte phrase"}}},
   };
   for (const auto& c : cases) {
     std::map<std::string, std::string> got;

@@ -106,8 +106,14 @@ RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources, const std::s
     }
     if (!complete) continue;
 
-    RealText text{std::string(source.name), std::string(source.package), std::string(source.genre), version, paths,
-                  static_cast<int64_t>(whole.size()), {}, ""};
+    RealText text{std::string(source.name),
+                  std::string(source.package),
+                  std::string(source.genre),
+                  version,
+                  paths,
+                  static_cast<int64_t>(whole.size()),
+                  {},
+                  ""};
     try {
       for (int32_t size : CutSizes(text.wholeLength))
         text.cuts.push_back({size, CopyText(std::string_view(whole).substr(0, static_cast<std::size_t>(size)))});
@@ -116,8 +122,8 @@ RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources, const std::s
       continue;
     }
     if (text.cuts.empty()) {
-      out.leftOut.push_back(leftOut + "its " + std::to_string(whole.size()) + " bytes are fewer than the smallest cut (" +
-                            std::to_string(FixedCuts[0]) + ")");
+      out.leftOut.push_back(leftOut + "its " + std::to_string(whole.size()) +
+                            " bytes are fewer than the smallest cut (" + std::to_string(FixedCuts[0]) + ")");
       continue;
     }
     text.sha256 = Sha256Hex(text.Largest().text.View());

@@ -25,8 +25,8 @@
 #include "sweep/inputs/Inputs.h"
 
 struct RealTextSource {
-  std::string_view name;     // in case names: english, russian, chinese, csource, elf
-  std::string_view package;  // the Debian package that installs the files
+  std::string_view name;                // in case names: english, russian, chinese, csource, elf
+  std::string_view package;             // the Debian package that installs the files
   std::vector<std::string_view> paths;  // installed paths, concatenated in this order
   // What kind of text it is, for the summary's verdict (the run's context
   // "genre NAME"): prose, non-Latin prose, source code or machine code.
@@ -44,18 +44,18 @@ struct TextCut {
 struct RealText {
   std::string name;
   std::string package;
-  std::string genre;      // the source's
-  std::string version;    // the installed version, from dpkg's status file
-  std::string paths;      // the files, separated by spaces
-  int64_t wholeLength;    // bytes of the files together, before cutting
+  std::string genre;          // the source's
+  std::string version;        // the installed version, from dpkg's status file
+  std::string paths;          // the files, separated by spaces
+  int64_t wholeLength;        // bytes of the files together, before cutting
   std::vector<TextCut> cuts;  // ascending sizes
-  std::string sha256;     // of the bytes used: the largest cut
+  std::string sha256;         // of the bytes used: the largest cut
   const TextCut& Largest() const { return cuts.back(); }
 };
 
 struct RealTexts {
-  std::vector<RealText> texts;        // in the table's order
-  std::vector<std::string> leftOut;   // "text russian left out: package fortunes-ru is not installed"
+  std::vector<RealText> texts;       // in the table's order
+  std::vector<std::string> leftOut;  // "text russian left out: package fortunes-ru is not installed"
 };
 
 // The cut sizes for a text of `length` bytes, ascending.
@@ -64,8 +64,8 @@ std::vector<int32_t> CutSizes(int64_t length);
 // Every text of `sources`, its files read under `root` (the file system's
 // root, or a test's folder) and its version from the dpkg status file
 // `status`.
-RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources = RealTextSources(),
-                        const std::string& root = "", const std::string& status = "/var/lib/dpkg/status");
+RealTexts LoadRealTexts(const std::vector<RealTextSource>& sources = RealTextSources(), const std::string& root = "",
+                        const std::string& status = "/var/lib/dpkg/status");
 
 // The text for the run's context: "fortunes 1:1.99.1-7.3: /usr/share/...;
 // 1296107 bytes, cut at 4096 65536 1048576; sha256 of the 1048576 bytes used

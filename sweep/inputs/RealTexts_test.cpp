@@ -112,8 +112,10 @@ TEST(LoadRealTexts, ConcatenatesCutsAndLeavesOutWithAReason) {
   EXPECT_EQ(text.Largest().text.bytes[4096], '\0');
   EXPECT_EQ(reinterpret_cast<uintptr_t>(text.Largest().text.bytes) % 4096, 0u);
   EXPECT_EQ(text.sha256, Sha256Hex(used));
-  EXPECT_EQ(DescribeRealText(text), "alpha 1.2-3: /usr/share/one /usr/share/two; 5000 bytes, cut at 4096; sha256 of "
-                                    "the 4096 bytes used " + Sha256Hex(used));
+  EXPECT_EQ(DescribeRealText(text),
+            "alpha 1.2-3: /usr/share/one /usr/share/two; 5000 bytes, cut at 4096; sha256 of "
+            "the 4096 bytes used " +
+                Sha256Hex(used));
 
   const std::vector<std::string> reasons = {
       "text uninstalled left out: package gone is not installed (tools/install-packages installs it)",

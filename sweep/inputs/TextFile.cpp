@@ -171,8 +171,8 @@ std::optional<Text> LoadTextFile(const std::string& path, std::string& error, in
   return ReadTextFrom(file.fd, name, declared, limit, error, note);
 }
 
-std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declared, int64_t limit,
-                                 std::string& error, std::string* note) {
+std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declared, int64_t limit, std::string& error,
+                                 std::string* note) {
   if (declared > 0) {
     // The file as long as it was when it was opened: those bytes are read,
     // and whatever was added since is left for another run.
@@ -260,7 +260,8 @@ std::optional<std::vector<FileNeedle>> ReadNeedleFile(const std::string& path, s
     at = end + 1;
   }
   if (needles.empty()) {
-    error = name + (bytes.empty() ? " is empty" : " holds only empty lines") + ": it gives no needle (one needle per line)";
+    error =
+        name + (bytes.empty() ? " is empty" : " holds only empty lines") + ": it gives no needle (one needle per line)";
     return std::nullopt;
   }
   return needles;
@@ -274,8 +275,7 @@ int64_t FirstZero(std::string_view text) {
 std::string ZeroByteRefusal(std::string_view text) {
   const int64_t at = FirstZero(text);
   if (at < 0) return "";
-  return "the text holds a zero byte at offset " + std::to_string(at) +
-         "; a zero-terminated search would stop there";
+  return "the text holds a zero byte at offset " + std::to_string(at) + "; a zero-terminated search would stop there";
 }
 
 std::string NeedleProblem(std::string_view needle, int64_t textLength) {

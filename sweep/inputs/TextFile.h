@@ -49,8 +49,8 @@ std::optional<Text> LoadTextFile(const std::string& path, std::string& error);  
 
 // The reading part of LoadTextFile, on an open descriptor whose length read
 // `declared` bytes; `name` begins every message ("text file 'x'").
-std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declared, int64_t limit,
-                                 std::string& error, std::string* note);
+std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declared, int64_t limit, std::string& error,
+                                 std::string* note);
 
 // The most bytes a needle file may hold.
 inline constexpr int64_t MaxNeedleFileLength = 1 << 20;

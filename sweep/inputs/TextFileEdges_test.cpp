@@ -73,18 +73,15 @@ TEST(ZeroBytes, AZeroAtEitherEndRefusesZeroTerminatedSearches) {
     std::string_view text;
     int64_t at;
   } cases[] = {
-      {std::string_view("\0abc", 4), 0},
-      {std::string_view("\0", 1), 0},
-      {std::string_view("abc\0", 4), 3},
-      {std::string_view("a\0b\0", 4), 1},
-      {std::string_view("abc", 3), -1},  // the terminator past the text is not the text's
+      {std::string_view("\0abc", 4), 0},  {std::string_view("\0", 1), 0},   {std::string_view("abc\0", 4), 3},
+      {std::string_view("a\0b\0", 4), 1}, {std::string_view("abc", 3), -1},  // the terminator past the text is not the
+                                                                             // text's
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FirstZero(c.text), c.at) << c.text.size();
-    EXPECT_EQ(ZeroByteRefusal(c.text),
-              c.at < 0 ? ""
-                       : "the text holds a zero byte at offset " + std::to_string(c.at) +
-                             "; a zero-terminated search would stop there")
+    EXPECT_EQ(ZeroByteRefusal(c.text), c.at < 0 ? ""
+                                                : "the text holds a zero byte at offset " + std::to_string(c.at) +
+                                                      "; a zero-terminated search would stop there")
         << c.text.size();
   }
 }

@@ -127,8 +127,9 @@ TEST(LoadTextFile, ReadsAFileWhoseLengthReadsZeroToItsEnd) {
   EXPECT_EQ(text->bytes[text->length], '\0');
   // Past the limit it is refused, though its length said 0.
   EXPECT_FALSE(LoadTextFile("/proc/version", error, 8));
-  EXPECT_EQ(error, "text file '/proc/version' holds more than the sweep takes: at most 8 bytes (half the memory "
-                   "available on this machine)");
+  EXPECT_EQ(error,
+            "text file '/proc/version' holds more than the sweep takes: at most 8 bytes (half the memory "
+            "available on this machine)");
 }
 
 TEST(ReadTextFrom, TakesTheLengthAtOpenOfAGrowingFileAndRefusesAShrunkOne) {
@@ -142,8 +143,10 @@ TEST(ReadTextFrom, TakesTheLengthAtOpenOfAGrowingFileAndRefusesAShrunkOne) {
       {70000, bytes, "", ""},
       {1000, bytes.substr(0, 1000), "",
        "log grew while it was read: the sweep searches its first 1000 bytes, its length when it was opened"},
-      {80000, "", "log shrank while it was read (80000 bytes (78.1 KiB) expected, 70000 read); try again once it "
-                  "is complete", ""},
+      {80000, "",
+       "log shrank while it was read (80000 bytes (78.1 KiB) expected, 70000 read); try again once it "
+       "is complete",
+       ""},
       {0, bytes, "", ""},  // read to its end, through more than one buffer
   };
   for (const auto& c : cases) {
@@ -184,8 +187,8 @@ TEST(ReadNeedleFile, TakesEachLineAsWrittenAndSaysWhatIsWrong) {
       {folder.Path(), "needle file '" + folder.Path() + "' is a directory, not a file"},
       {empty, "needle file '" + empty + "' is empty: it gives no needle (one needle per line)"},
       {blank, "needle file '" + blank + "' holds only empty lines: it gives no needle (one needle per line)"},
-      {large, "needle file '" + large +
-                  "' holds more than the sweep takes: at most 1048576 bytes (1.0 MiB) in a needle file"},
+      {large,
+       "needle file '" + large + "' holds more than the sweep takes: at most 1048576 bytes (1.0 MiB) in a needle file"},
       {"", "no needle file given: the file name is empty"},
   };
   for (const auto& c : bad) {
@@ -203,7 +206,10 @@ TEST(TextLengthLimit, StaysWithinTheIndexLimit) {
 TEST(ZeroBytes, TheFirstZeroRefusesZeroTerminatedSearches) {
   EXPECT_EQ(FirstZero("plain text"), -1);
   EXPECT_EQ(ZeroByteRefusal("plain text"), "");
-  const std::string_view elf("\x7f" "ELF\x02\x01\x01\0\0", 9);
+  const std::string_view elf(
+      "\x7f"
+      "ELF\x02\x01\x01\0\0",
+      9);
   EXPECT_EQ(FirstZero(elf), 7);
   EXPECT_EQ(ZeroByteRefusal(elf), "the text holds a zero byte at offset 7; a zero-terminated search would stop there");
   EXPECT_EQ(FirstZero(std::string_view("\0", 1)), 0);

@@ -21,9 +21,9 @@ struct CacheLevel {
 
 struct Caches {
   std::vector<CacheLevel> levels;  // ascending level
-  int64_t perCore = 0;    // the largest level of one core's own, or L2 when none is known as such
-  int64_t lastLevel = 0;  // the largest level
-  std::string source;     // "sysfs" or "sysconf", or "none" when neither told anything
+  int64_t perCore = 0;             // the largest level of one core's own, or L2 when none is known as such
+  int64_t lastLevel = 0;           // the largest level
+  std::string source;              // "sysfs" or "sysconf", or "none" when neither told anything
 };
 
 // The caches of cpu0 under `cpuFolder` (a test gives a fake tree), falling

@@ -81,8 +81,7 @@ TEST(ReadCaches, ACacheWithoutItsSharingListIsNotTakenAsTheCores) {
   AddCache(folder, 2, "3", "Unified", "16M", "0-3");
   const Caches caches = ReadCaches(folder.Path() + "/cpu0");
   EXPECT_EQ(caches.perCore, 48 * 1024);
-  EXPECT_EQ(DescribeCaches(caches),
-            "L1d 48 KiB per core, L2 1 MiB shared, L3 16 MiB shared by processors 0-3 (sysfs)");
+  EXPECT_EQ(DescribeCaches(caches), "L1d 48 KiB per core, L2 1 MiB shared, L3 16 MiB shared by processors 0-3 (sysfs)");
 }
 
 TEST(ReadCaches, FallsBackToSysconfWithoutSysfs) {
@@ -100,8 +99,8 @@ TEST(ReadCaches, FallsBackToSysconfWithoutSysfs) {
 
 TEST(DescribeCaches, NamesSizesInTheirLargestWholeUnit) {
   Caches sysconfLike;
-  sysconfLike.levels = {{1, "Data", 32 << 10, "", true}, {2, "Unified", 1536 << 10, "", true},
-                        {3, "Unified", 1000000, "", false}};
+  sysconfLike.levels = {
+      {1, "Data", 32 << 10, "", true}, {2, "Unified", 1536 << 10, "", true}, {3, "Unified", 1000000, "", false}};
   sysconfLike.source = "sysconf";
   EXPECT_EQ(DescribeCaches(sysconfLike), "L1d 32 KiB per core, L2 1536 KiB per core, L3 1000000 B shared (sysconf)");
   EXPECT_EQ(DescribeCaches(Caches{}), "unknown (neither sysfs nor sysconf gives the caches)");
@@ -111,8 +110,8 @@ TEST(ParseCacheSize, ReadsSysfsSizes) {
   const struct {
     std::string text;
     int64_t bytes;
-  } cases[] = {{"48K", 49152}, {"1024K", 1 << 20}, {"32M", 32 << 20}, {"4096", 4096},
-               {"1G", int64_t{1} << 30}, {"", -1}, {"K", -1}, {"12Q", -1}, {"-1K", -1}};
+  } cases[] = {{"48K", 49152}, {"1024K", 1 << 20}, {"32M", 32 << 20}, {"4096", 4096}, {"1G", int64_t{1} << 30},
+               {"", -1},       {"K", -1},          {"12Q", -1},       {"-1K", -1}};
   for (const auto& c : cases) EXPECT_EQ(ParseCacheSize(c.text), c.bytes) << c.text;
 }
 

@@ -5,7 +5,6 @@
 #include <sys/personality.h>
 #include <unistd.h>
 
-
 namespace host {
 
 void RunWithoutRandomisation(char** argv) {

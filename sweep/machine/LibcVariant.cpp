@@ -76,19 +76,17 @@ std::string StrstrVariant(const StrstrFacts& facts) {
   const struct {
     bool active;
     const char* name;
-  } features[] = {{facts.avx512vl, "AVX512VL"}, {facts.avx512bw, "AVX512BW"}, {facts.avx512dq, "AVX512DQ"},
-                  {facts.bmi2, "BMI2"}};
+  } features[] = {
+      {facts.avx512vl, "AVX512VL"}, {facts.avx512bw, "AVX512BW"}, {facts.avx512dq, "AVX512DQ"}, {facts.bmi2, "BMI2"}};
   std::string missing, all;
   for (const auto& f : features) {
     all += all.empty() ? f.name : std::string(", ") + f.name;
     if (!f.active) missing += missing.empty() ? f.name : std::string(", ") + f.name;
   }
-  if (missing.empty() && !facts.preferNoAvx512)
-    return "AVX-512 (__strstr_avx512: the processor has " + all + ")";
+  if (missing.empty() && !facts.preferNoAvx512) return "AVX-512 (__strstr_avx512: the processor has " + all + ")";
   const std::string why = !missing.empty() ? "without " + missing + " active" : "glibc prefers no AVX-512 here";
   if (facts.fastUnalignedLoad) return "SSE2 (__strstr_sse2_unaligned: " + why + ")";
-  return "generic C (__strstr_generic, the portable two-way search: " + why +
-         ", and unaligned loads not rated fast)";
+  return "generic C (__strstr_generic, the portable two-way search: " + why + ", and unaligned loads not rated fast)";
 }
 
 std::string StrcasestrVariant() {

@@ -19,7 +19,8 @@ int64_t Known(const Case& c, Match rule, int64_t (*answer)(std::string_view, std
   const auto key = std::make_tuple(c.text, c.length, std::string(needle), rule, answer);
   auto found = known.find(key);
   if (found == known.end())
-    found = known.emplace(key, answer(std::string_view(c.text, static_cast<std::size_t>(c.length)), needle, rule)).first;
+    found =
+        known.emplace(key, answer(std::string_view(c.text, static_cast<std::size_t>(c.length)), needle, rule)).first;
   return found->second;
 }
 

@@ -144,8 +144,8 @@ struct CaseState {
   int64_t answer = -1;
   int64_t expected = 0;
   std::optional<Call> call;
-  std::string failure;  // why it could not be prepared
-  int64_t batch = 0;    // calls per timed batch, set on the first run
+  std::string failure;      // why it could not be prepared
+  int64_t batch = 0;        // calls per timed batch, set on the first run
   int64_t floorBatch = -1;  // calls per batch of the floor: 0 unpaired, -1 not yet set
 };
 
@@ -170,8 +170,8 @@ int64_t CallsFor(Call& call, const char* text, uint64_t first, double ticks) {
     benchmark::DoNotOptimize(again);
     cheapest = std::min<uint64_t>(cheapest, __rdtsc() - begin);
   }
-  return std::clamp(static_cast<int64_t>(ticks / std::max<double>(static_cast<double>(cheapest), 1.0)),
-                    int64_t{1}, MaxBatch);
+  return std::clamp(static_cast<int64_t>(ticks / std::max<double>(static_cast<double>(cheapest), 1.0)), int64_t{1},
+                    MaxBatch);
 }
 
 // Prepares a case: its expected answer, and its contender with one call made,
@@ -211,9 +211,8 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   auto& call = *s.call;
 
   const auto wrong = [&](const char* when, int64_t got) {
-    const std::string message = std::string("wrong result ") + when + ": got " +
-                                DescribeResult(C::Convention, c, got) + ", expected " +
-                                DescribeResult(C::Convention, c, expected);
+    const std::string message = std::string("wrong result ") + when + ": got " + DescribeResult(C::Convention, c, got) +
+                                ", expected " + DescribeResult(C::Convention, c, expected);
     state.SkipWithError(message.c_str());
   };
 
@@ -250,8 +249,7 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
   const SizeClass size = SizeClassOf(c.length, TheMachine().caches);
   const std::size_t extra = repetition::ExtraBatches(size, planned);
   // What this repetition may still spend on batches beyond its own.
-  const uint64_t left =
-      run.batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - run.batches.retakeTicks : 0;
+  const uint64_t left = run.batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - run.batches.retakeTicks : 0;
   const repetition::Retakes retakes{wanted, std::min(RetakeBudget, left), MoveAfter};
   const char* const text = c.text;
   const int64_t floorBatch = s.floorBatch;
@@ -268,7 +266,8 @@ void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
       [&] { host::MoveToNextProcessor(run.cores); }, floor, 4 * planned + wanted);
   if (floorLast != c.length) {
     state.SkipWithError(("the floor read " + std::to_string(floorLast) + " bytes of a text of " +
-                         std::to_string(c.length) + " while timed").c_str());
+                         std::to_string(c.length) + " while timed")
+                            .c_str());
     return;
   }
 

@@ -40,7 +40,7 @@ constexpr double LatencyCycles = 4000;
 constexpr std::size_t Units = 3;
 
 struct Probe {
-  uint64_t latency = 0;                    // ticks of LatencyCycles dependent additions
+  uint64_t latency = 0;                      // ticks of LatencyCycles dependent additions
   std::array<uint64_t, Units> throughput{};  // ticks of 4000 independent operations of each kind
 };
 
@@ -95,7 +95,7 @@ class ProbeGate {
 
  private:
   std::array<double, Units> ratio_{1e9, 1e9, 1e9};  // the undisturbed throughput over latency
-  double latency_ = 1e9;  // the undisturbed latency probe, in ticks
+  double latency_ = 1e9;                            // the undisturbed latency probe, in ticks
   // Counts of the probes so far, by ratio (in steps of 1/RatioBins) and by
   // latency (in steps of LatencyBin ticks).
   static constexpr std::size_t Bins = 4096;

@@ -19,7 +19,8 @@ constexpr Probe Undisturbed{3000, {850, 1050, 780}};
 Probe Scaled(double slower, double integer = 1, double loads = 1, double vector = 1) {
   const auto ticks = [&](uint64_t base, double factor) { return static_cast<uint64_t>(base * slower * factor); };
   return {ticks(Undisturbed.latency, 1),
-          {ticks(Undisturbed.throughput[0], integer), ticks(Undisturbed.throughput[1], loads), ticks(Undisturbed.throughput[2], vector)}};
+          {ticks(Undisturbed.throughput[0], integer), ticks(Undisturbed.throughput[1], loads),
+           ticks(Undisturbed.throughput[2], vector)}};
 }
 
 // Learns `groups` times ProbeGate::Group probes `p`.
@@ -63,7 +64,8 @@ TEST(ProbeGate, LearnsTheLowerTenthOfItsProbes) {
 
   // Latency probes that ran long, a few in a hundred, teach nothing:
   // otherwise every later probe would look shared.
-  for (int i = 0; i < ProbeGate::Group; ++i) gate.Learn(i % 3 == 0 ? Probe{30000, Undisturbed.throughput} : Undisturbed);
+  for (int i = 0; i < ProbeGate::Group; ++i)
+    gate.Learn(i % 3 == 0 ? Probe{30000, Undisturbed.throughput} : Undisturbed);
   EXPECT_FALSE(gate.Shared(Undisturbed));
   // Nor does a stretch of shared probes.
   LearnGroups(gate, shared, 2);
@@ -82,7 +84,8 @@ TEST(ProbeGate, TheLowerTenthIsTheTenthOfTheProbesFromTheFastest) {
   } const cases[] = {{32, 3002}, {31, 3402}};
   for (const auto& c : cases) {
     ProbeGate gate;
-    for (int i = 0; i < 5 * ProbeGate::Group; ++i) gate.Learn(i < c.fast ? Undisturbed : Probe{3400, Undisturbed.throughput});
+    for (int i = 0; i < 5 * ProbeGate::Group; ++i)
+      gate.Learn(i < c.fast ? Undisturbed : Probe{3400, Undisturbed.throughput});
     EXPECT_DOUBLE_EQ(gate.FullClock(), 4000.0 / c.latency) << c.fast << " fast probes of 320";
   }
 }

@@ -49,8 +49,8 @@ struct Batch {
 struct Figure {
   double ticksPerCall;
   double cyclesPerCall;
-  double perFloor = 0;       // the ratio to the floor (PerFloor), 0 when unpaired
-  double floorPerCall = 0;   // the floor's halves' figure by the same rule, 0 when unpaired
+  double perFloor = 0;      // the ratio to the floor (PerFloor), 0 when unpaired
+  double floorPerCall = 0;  // the floor's halves' figure by the same rule, 0 when unpaired
 };
 
 // The value a tenth of `values` are below (reorders them; 0 when empty).
@@ -66,8 +66,8 @@ std::size_t ExtraBatches(SizeClass size, std::size_t planned);
 // Whether the disturbed batches are left out of the figure: when at least
 // `wanted` batches were settled.
 inline bool EnoughSettled(const std::vector<Batch>& batches, std::size_t wanted) {
-  return static_cast<std::size_t>(std::count_if(batches.begin(), batches.end(),
-                                                [](const Batch& b) { return b.settled; })) >= wanted;
+  return static_cast<std::size_t>(
+             std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.settled; })) >= wanted;
 }
 
 // The figure of a repetition's batches: the lower decile of
@@ -99,9 +99,9 @@ inline bool PairSettled(const std::vector<Batch>& batches, const std::vector<Bat
 struct Outcome {
   std::vector<Batch> batches;
   std::vector<Batch> floors;  // the floor's batch after each of `batches` (empty when unpaired)
-  int64_t last = 0;          // the result of the last call timed
-  int64_t retaken = 0;       // batches timed again on an unshared core
-  uint64_t retakeTicks = 0;  // ticks spent waiting and timing them
+  int64_t last = 0;           // the result of the last call timed
+  int64_t retaken = 0;        // batches timed again on an unshared core
+  uint64_t retakeTicks = 0;   // ticks spent waiting and timing them
 };
 
 // The repetition's figure, its ratio to the floor when paired, or none when
@@ -144,9 +144,9 @@ inline auto Unpaired() {
 // two probes, and a batch counts as settled for the retakes when both
 // halves of its pair are.
 template <class Gate, class Clock, class TimeBatch, class KeepRunning, class MoveOn, class TimeFloor>
-Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning,
-                       std::size_t extra, int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn,
-                       Floor<TimeFloor> floor, std::size_t reserve = 0) {
+Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning, std::size_t extra,
+                       int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn, Floor<TimeFloor> floor,
+                       std::size_t reserve = 0) {
   Outcome out;
   out.batches.reserve(reserve);
   if (floor.calls > 0) out.floors.reserve(reserve);
@@ -198,9 +198,8 @@ Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRun
 
 // An unpaired repetition.
 template <class Gate, class Clock, class TimeBatch, class KeepRunning, class MoveOn>
-Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning,
-                       std::size_t extra, int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn,
-                       std::size_t reserve = 0) {
+Outcome TimeRepetition(Gate& gate, Clock&& clock, TimeBatch&& timeBatch, KeepRunning&& keepRunning, std::size_t extra,
+                       int64_t batchCalls, const Retakes& retakes, MoveOn&& moveOn, std::size_t reserve = 0) {
   return TimeRepetition(gate, clock, timeBatch, keepRunning, extra, batchCalls, retakes, moveOn, Unpaired(), reserve);
 }
 

@@ -47,10 +47,10 @@ TEST(FigureRule, TakesTheLowerDecileOfTheBatchesThatCount) {
       {ramp, 12, SizeClass::CoreCache, 102, 153, "the lower decile: not the minimum (100), not the median (110)"},
       {Joined({ramp, Batches(3, 50, false), Batches(3, 400, false)}), 12, SizeClass::CoreCache, 102, 153,
        "enough settled: the disturbed batches, fast or slow, are left out"},
-      {Joined({Batches(1, 60, false), Batches(11, 200, true), Batches(1, 50, false)}), 12, SizeClass::CoreCache,
-       60, 90, "one fewer settled than wanted (budget spent): every batch counts, the decile of 13 is the 2nd"},
-      {Joined({Batches(1, 60, false), Batches(12, 200, true), Batches(1, 50, false)}), 12, SizeClass::CoreCache,
-       200, 300, "exactly the wanted count settled: the disturbed are left out"},
+      {Joined({Batches(1, 60, false), Batches(11, 200, true), Batches(1, 50, false)}), 12, SizeClass::CoreCache, 60, 90,
+       "one fewer settled than wanted (budget spent): every batch counts, the decile of 13 is the 2nd"},
+      {Joined({Batches(1, 60, false), Batches(12, 200, true), Batches(1, 50, false)}), 12, SizeClass::CoreCache, 200,
+       300, "exactly the wanted count settled: the disturbed are left out"},
       {Joined({elevenSettled, Batches(10, 10, false)}), 11, SizeClass::CoreCache, 110, 165,
        "a short repetition wants no more than its own batches"},
       {Batches(10, 100, true, 1.2), 10, SizeClass::SharedCache, 100, 120,
@@ -148,7 +148,15 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
   } const cases[] = {
       {{}, true, {}, true, 0, 1000000, 12, 0, 0, "twelve settled in the loop: nothing retaken"},
       {{false}, true, {}, true, 0, 1000000, 13, 1, 0, "one disturbed: one more batch, not more"},
-      {{false, true, false}, true, {false, true}, true, 0, 1000000, 14, 2, 1,
+      {{false, true, false},
+       true,
+       {false, true},
+       true,
+       0,
+       1000000,
+       14,
+       2,
+       1,
        "a wait that finds the core shared moves the run on, then retakes"},
       {{}, true, {}, true, 8, 1000000, 20, 0, 0, "past the caches: the extra batches after the loop"},
       {{}, false, {}, false, 0, 50000, 12, 0, 13, "a core that stays shared: the waits stop at the budget"},
@@ -223,8 +231,7 @@ TEST(RepetitionLoop, AnAnswerThatTurnsWrongWhileTimedGivesNoFigure) {
 // `own` ticks per call and the floor at `floor`, at 1.5 cycles per tick.
 struct Pairs {
   std::vector<Batch> own, floor;
-  Pairs& Add(std::size_t count, double ownTicks, double floorTicks, bool ownSettled = true,
-             bool floorSettled = true) {
+  Pairs& Add(std::size_t count, double ownTicks, double floorTicks, bool ownSettled = true, bool floorSettled = true) {
     for (std::size_t i = 0; i < count; ++i) {
       own.push_back({ownTicks, ownTicks * 1.5, ownSettled});
       floor.push_back({floorTicks, floorTicks * 1.5, floorSettled});
@@ -250,8 +257,8 @@ TEST(FloorRatio, TheMedianOfThePairsRatios) {
        "a few pairs with one half interrupted, either half: the median holds"},
       {Pairs().Add(12, 300, 100).Add(4, 900, 100, false).Add(4, 300, 50, true, false), 12, SizeClass::CoreCache, 3,
        "enough settled pairs: a pair with either half disturbed is left out"},
-      {Pairs().Add(11, 300, 100).Add(4, 900, 100, false).Add(4, 900, 100, true, false), 12, SizeClass::CoreCache,
-       3, "one short of the settled pairs wanted: every pair counts (8 of 19 at 9)"},
+      {Pairs().Add(11, 300, 100).Add(4, 900, 100, false).Add(4, 900, 100, true, false), 12, SizeClass::CoreCache, 3,
+       "one short of the settled pairs wanted: every pair counts (8 of 19 at 9)"},
       {Pairs().Add(10, 300, 100).Add(10, 400, 100), 12, SizeClass::CoreCache, 3.5,
        "an even count: the mean of the middle two"},
       {Pairs(), 12, SizeClass::CoreCache, 0, "unpaired: no ratio"},

@@ -35,6 +35,4 @@ inline int32_t IstringReference(int32_t start, const char* text, const char* pat
   return 0;
 }
 
-inline int32_t InStringVReference(const char* text, const char* pattern) {
-  return IstringReference(1, text, pattern);
-}
+inline int32_t InStringVReference(const char* text, const char* pattern) { return IstringReference(1, text, pattern); }

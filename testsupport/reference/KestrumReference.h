@@ -31,9 +31,8 @@ inline const char* FirstOccurrence(const char* text, const char* pattern) {
 }
 
 inline const char* FirstOccurrenceFolded(const char* text, const char* pattern) {
-  return FirstOccurrenceBy(text, pattern, [](unsigned char a, unsigned char b) {
-    return FoldAsciiCapital(a) == FoldAsciiCapital(b);
-  });
+  return FirstOccurrenceBy(text, pattern,
+                           [](unsigned char a, unsigned char b) { return FoldAsciiCapital(a) == FoldAsciiCapital(b); });
 }
 
 }  // namespace reference
