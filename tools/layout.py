@@ -29,13 +29,16 @@ Per test it prints the min, median and max across the variants (each
 variant's median over its steady runs), the spread (max - min) / median, and
 the run-to-run noise of one variant (the median over the variants of
 (max - min) / median of its steady runs). A test whose spread exceeds
-max(5%, 3 x noise) is marked. The tool judges layout only: it states no goal
-of one routine's figure against another's.
+max(5%, 3 x noise) is marked, unless more runs were disturbed and left out
+than were steady: then nothing is marked and the set cannot be judged. The
+tool judges layout only: it states no goal of one routine's figure against
+another's.
 
 Exit status: 0 when no test is marked; 1 when a test is marked; 2 when a
 routine's code differs between variants (or from its object file), a variant
 fails to link or run, or a runs.csv cannot be read; 3 when nothing is marked
-but a variant kept fewer than two steady runs, so that it could not be judged.
+but a variant kept fewer than two steady runs, or most runs were disturbed, so
+that it could not be judged.
 
     tools/layout.py [--build build/release] [--runs 3] [--cpus 11-14]
     tools/layout.py --from-runs build/release/layout/runs.csv    the table and chart again
@@ -402,6 +405,20 @@ def summarise(judged):
     return rows, unjudged
 
 
+def too_disturbed(judged, left_out, rows):
+    """Whether the host disturbed more runs than it left steady. Then the few
+    steady runs cannot tell a layout effect from whatever state set the
+    disturbed ones apart, so no row is marked (the rows are unmarked in
+    place) and the set of runs cannot be judged."""
+    steady = sum(len(rs) for rs in judged.values())
+    dropped = sum(len(rs) for rs in left_out.values())
+    if dropped <= steady:
+        return False
+    for r in rows:
+        r["marked"] = False
+    return True
+
+
 def read_runs(path):
     """passes[variant][run][pass][test] from a runs.csv; lines opening with # are
     the context and are skipped."""
@@ -541,10 +558,16 @@ def report(runs, out, context=None):
     nothing is but a variant could not be judged, else 0."""
     judged, left_out = judge(runs)
     rows, unjudged = summarise(judged)
+    disturbed = too_disturbed(judged, left_out, rows)
     print_table(rows, judged, left_out, unjudged)
     write_outputs(rows, runs, out, context)
     marked = [r["test"] for r in rows if r["marked"]]
     print(f"\nwritten: {out}/layout.csv{', runs.csv' if context is not None else ''}, layout.png")
+    if disturbed:
+        print("cannot judge the layout: more runs were disturbed and left out than were steady, so the steady "
+              "ones cannot tell a layout effect from the state that set the others apart; nothing is marked. "
+              "Run again with more runs (LAYOUT_RUNS) or on a quieter processor (LAYOUT_CPUS)")
+        return 3
     if marked:
         print(f"marked (spread above max({100 * SPREAD_FLOOR:.0f}%, 3 x noise)): {', '.join(marked)}")
         return 1

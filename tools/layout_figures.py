@@ -49,16 +49,22 @@ def report_runs(root, path):
     runs = read(root, path, layout.read_runs)
     judged, left_out = layout.judge(runs)
     rows, _ = layout.summarise(judged)
-    return header(root, path), sum(len(r) for r in runs.values()), sum(len(r) for r in left_out.values()), rows
+    unjudged = layout.too_disturbed(judged, left_out, rows)
+    return (header(root, path), sum(len(r) for r in runs.values()), sum(len(r) for r in left_out.values()), rows,
+            unjudged)
 
 
 def report_sentence(root, doc, path, what):
-    head, runs, disturbed, rows = report_runs(root, path)
+    head, runs, disturbed, rows, unjudged = report_runs(root, path)
     marked = [r for r in rows if r["marked"]]
     blurred = [r for r in rows if 3 * r["noise"] > layout.SPREAD_FLOOR]
     cpus = head.get("machine", "").rpartition("pinned to ")[2] or "?"
     out = (f"{what} ({record_link(path, doc)}: {head.get('date', '?')}, commit {head.get('commit', '?')[:7]}, "
            f"processors {cpus}) had {disturbed} of its {runs} runs disturbed and retaken, ")
+    if unjudged:
+        return out + ("so it could not be judged: with more runs disturbed than steady, the tool marks nothing "
+                      f"(its rows' spreads were {span([r['spread'] for r in rows])}, noise "
+                      f"{span([r['noise'] for r in rows])}).")
     if marked:
         out += ("and marked " + ", ".join(f"`{r['test']}` ({pct(r['spread'])})" for r in marked)
                 + f", with noise of {span([r['noise'] for r in rows])}")
@@ -138,8 +144,8 @@ GENERATORS = {
 def gen_plain_default(root, doc):
     """Each test of the report in the plain and the default build, run at the
     same time: its median over the variants, spread and noise."""
-    plain_head, _, _, plain = report_runs(root, PLAIN)
-    proof_head, _, _, proof = report_runs(root, PROOF)
+    plain_head, _, _, plain, _ = report_runs(root, PLAIN)
+    proof_head, _, _, proof, _ = report_runs(root, PROOF)
     by_test = {r["test"]: r for r in proof}
     out = [f"The runs of {record_link(PLAIN, doc)} and {record_link(PROOF, doc)} (above), test by test: each "
            "test's median over the variants (a ratio to `crt_strstr`, at its run's level), its spread and its "

@@ -279,6 +279,19 @@ class Disturbance(unittest.TestCase):
         self.assertEqual(marked, set())
         self.assertIn("cannot judge pad64", result.stdout)
 
+    def test_a_host_that_disturbed_most_runs_marks_nothing(self):
+        # A routine moved in every run of shuffle1, which alone is marked
+        # (above); with four more variants whose every run slowed unevenly,
+        # the steady runs are fewer than the disturbed ones and cannot tell
+        # the move from what set those runs apart.
+        runs = noisy_host(("shuffle1", {"InstrQX": 1.1}))
+        for extra in ("pad16", "pad32", "pad48", "pad96"):
+            runs[extra] = [[[m * (2.0 if i % 2 else 1.1) for i, m in enumerate(p)] for p in run] for run in runs["pad0"]]
+        result, marked = self.verdict(runs)
+        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
+        self.assertEqual(marked, set())
+        self.assertIn("cannot judge the layout", result.stdout)
+
     def test_a_tests_figure_is_its_second_lowest_pass(self):
         passes = passes_of({})
         for p, factor in enumerate([3, 1.2, 2, 2, 0.9, 2, 2, 2]):
