@@ -53,8 +53,8 @@ template <bool Caseless>
 struct HyperscanSearch {
   static constexpr std::string_view Name = Caseless ? "hyperscan_ci" : "hyperscan";
   static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
-  // Measured on the adversarial families: its time per byte grows with the
-  // needle's length where every offset nearly matches.
+  // On the adversarial families its time per byte grows with the needle's
+  // length where every offset nearly matches (results/adversarial-families.csv).
   static const char* Quadratic() { return "its confirm of a long literal grows with the needle at every near match"; }
   static constexpr Match Rule = Caseless ? Match::AsciiFold : Match::Exact;
   static constexpr Result Convention = Result::EndOffsetOrMinusOne;
