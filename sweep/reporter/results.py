@@ -11,7 +11,8 @@ file holds no repetitions, the coefficient of variation of its aggregates;
 -1 without either. Its ratio to the floor, per_floor, is its lowest
 cycles/call over the floor's pace on its text: the lower quartile of the
 floor's halves ("floor/call") timed beside every case of the run on that
-text and size. Where a file has no floor halves, per_floor is the median of
+text and size, or the floor's own case's figure where that is lower (past
+the caches a half is a cold call or two). Where a file has no floor halves, per_floor is the median of
 the repetitions' per_floor. A case any of whose runs failed validation is
 failed, and so is one whose figure is missing, zero, negative or not
 finite: such a case has no figure and is never ranked, compared or drawn.
@@ -261,6 +262,18 @@ class Results:
                 if _positive(floor) and _text_of(case.parsed) is not None:
                     floor_halves.setdefault(_text_of(case.parsed), []).append(floor)
         paces = {key: lower_quartile(values) for key, values in floor_halves.items()}
+        # The floor's own case, timed in batches of its own, where the run
+        # has it: the pace is the faster of the two. Past the caches a half
+        # beside a case is a call or two on a text that case left in the
+        # caches' way, slower than the floor's own batches.
+        for name, case in self.cases.items():
+            key = _text_of(case.parsed)
+            own = lowest.get(name) or medians.get(name) or singles.get(name)
+            if case.parsed.contender != rules.FLOOR_CONTENDER or key not in paces or own is None:
+                continue
+            figure = _number(own, rules.RANK_COUNTER)
+            if _positive(figure) and case.error is None:
+                paces[key] = min(paces[key], figure)
         for name, case in self.cases.items():
             if case.error is not None:
                 continue

@@ -64,6 +64,15 @@ class LowestRepetitionTest(unittest.TestCase):
         case_only = run([75.0, 75.0, 78.0], [10.0, 10.5, 12.0])
         self.assertEqual(case_only.cases["b/found/n5/256"].per_floor, 7.5)
 
+    def test_the_floors_own_case_where_it_is_faster(self):
+        # Past the caches the halves beside a case are cold calls: the floor's
+        # own case, faster, sets the pace; where its halves are faster, they do.
+        def run(own):
+            return Results({"benchmarks": repetitions("a/found/n5/256", [60.0, 61.0], [20.0, 21.0], [3.0, 3.0])
+                            + repetitions("floor_strlen/found/any/256", [own, own])})
+        self.assertEqual(run(10.0).cases["a/found/n5/256"].per_floor, 6.0)
+        self.assertEqual(run(30.0).cases["a/found/n5/256"].per_floor, 3.0)
+
     def test_without_aggregates(self):
         # Repetitions alone: the one of the fewest cycles/call is the figure.
         rows = [r for r in repetitions("x/found/n5/256", [130.0, 100.0, 104.0]) if r["run_type"] == "iteration"]
