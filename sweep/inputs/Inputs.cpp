@@ -79,21 +79,6 @@ std::string AdversaryNeedle(Family family, int32_t length) {
   return needle;
 }
 
-Text Allocate(int32_t length) {
-  constexpr std::size_t Alignment = 4096;
-  Text text;
-  // Room for the terminator, rounded up to whole pages, and slack to align
-  // the start.
-  const std::size_t blocks = (static_cast<std::size_t>(length) + Alignment) / Alignment;
-  text.storage = std::make_unique<char[]>(blocks * Alignment + Alignment);
-  const auto address = reinterpret_cast<uintptr_t>(text.storage.get());
-  text.bytes = text.storage.get() + (Alignment - address % Alignment) % Alignment;
-  text.length = length;
-  return text;
-}
-
-char* Writable(Text& text) { return text.storage.get() + (text.bytes - text.storage.get()); }
-
 void FillRandom(char* out, int32_t length) {
   // One fixed seed per size, so that every run searches the same bytes.
   std::mt19937 generator(static_cast<uint32_t>(length));
@@ -102,8 +87,8 @@ void FillRandom(char* out, int32_t length) {
 }
 
 Text MakeText(Family family, int32_t size, int32_t needleLength) {
-  Text text = Allocate(size);
-  char* out = Writable(text);
+  Text text = AllocateText(size);
+  char* out = WritableBytes(text);
   switch (family) {
     case Family::Found: {
       const std::string needle = SentenceNeedle(needleLength);
@@ -141,6 +126,21 @@ int32_t CacheKeyLength(Family family, int32_t needleLength) {
   return family == Family::Found || Adversarial(family) ? needleLength : 0;
 }
 }  // namespace
+
+Text AllocateText(int64_t length) {
+  constexpr std::size_t Page = 4096;
+  Text text;
+  const std::size_t pages = (static_cast<std::size_t>(length) + Page) / Page;
+  text.storage = std::make_unique_for_overwrite<char[]>(pages * Page + Page);
+  const auto address = reinterpret_cast<uintptr_t>(text.storage.get());
+  char* start = text.storage.get() + (Page - address % Page) % Page;
+  start[length] = '\0';
+  text.bytes = start;
+  text.length = static_cast<int32_t>(length);
+  return text;
+}
+
+char* WritableBytes(Text& text) { return text.storage.get() + (text.bytes - text.storage.get()); }
 
 std::string_view FamilyName(Family family) {
   switch (family) {

@@ -102,6 +102,15 @@ struct Text {
   std::string_view View() const { return {bytes, static_cast<std::size_t>(length)}; }
 };
 
+// Storage for a text of `length` bytes (at most MaxIndexedLength, TextFile.h)
+// that starts on a page boundary, with the terminator written past its last
+// byte: the terminator's page rounded up to whole pages, and a page of slack
+// to align the start. The text's bytes are not zeroed: the caller writes each
+// of them, through WritableBytes. Throws std::bad_alloc when the storage
+// cannot be had.
+Text AllocateText(int64_t length);
+char* WritableBytes(Text& text);
+
 // The needle of `length` bytes for a family's text of `size` bytes, in the
 // letter case asked for (Upper turns a-z into A-Z, nothing else).
 std::string Needle(Family family, int32_t size, int32_t length, LetterCase letterCase);

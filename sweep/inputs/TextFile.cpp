@@ -18,25 +18,6 @@
 
 namespace {
 
-constexpr std::size_t Page = 4096;
-
-// Storage for a text of `length` bytes: its terminator, rounded up to whole
-// pages, and a page of slack to align the start. Not zeroed: every byte of
-// the text is written before use, and the terminator here.
-Text Allocate(int64_t length) {
-  Text text;
-  const std::size_t pages = (static_cast<std::size_t>(length) + Page) / Page;
-  text.storage = std::make_unique_for_overwrite<char[]>(pages * Page + Page);
-  const auto address = reinterpret_cast<uintptr_t>(text.storage.get());
-  char* start = text.storage.get() + (Page - address % Page) % Page;
-  start[length] = '\0';
-  text.bytes = start;
-  text.length = static_cast<int32_t>(length);
-  return text;
-}
-
-char* Writable(Text& text) { return text.storage.get() + (text.bytes - text.storage.get()); }
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // Sizes for messages: bytes, and the binary unit that reads best.
@@ -117,8 +98,8 @@ struct Descriptor {
 }  // namespace
 
 Text CopyText(std::string_view bytes) {
-  Text text = Allocate(static_cast<int64_t>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(Writable(text), bytes.data(), bytes.size());
+  Text text = AllocateText(static_cast<int64_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(WritableBytes(text), bytes.data(), bytes.size());
   return text;
 }
 
@@ -178,12 +159,12 @@ std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declar
     // and whatever was added since is left for another run.
     Text text;
     try {
-      text = Allocate(declared);
+      text = AllocateText(declared);
     } catch (const std::bad_alloc&) {
       error = name + " needs " + Size(declared) + " of memory, which could not be had";
       return std::nullopt;
     }
-    const int64_t done = ReadUpTo(fd, Writable(text), declared, error, name);
+    const int64_t done = ReadUpTo(fd, WritableBytes(text), declared, error, name);
     if (done < 0) return std::nullopt;
     // A file that shrank while it was read is not the text its length
     // promised: what was read may mix two versions.
