@@ -345,30 +345,27 @@ def rounds(names, count, start=0):
     return jobs
 
 
-def measure(programs, runs, cpus):
-    """passes[variant][run][pass][test] of `runs` steady runs of every variant
-    where it can: a disturbed run (unevenness above UNEVEN) is retaken in a
-    later round, at most as many retakes in all as there are runs."""
-    names = list(programs)
+def take_steady(names, runs, time_jobs, steadiness, line, what):
+    """{name: [figures of each run]}: `runs` rounds over `names` (rounds), and a
+    disturbed run (unevenness above UNEVEN, by `steadiness`) retaken in a later
+    round, at most as many retakes in all as there are runs. `time_jobs(jobs)`
+    yields (round, name, cpu, figures) for each (round, name) job; `line(figures)`
+    is what a run's progress line says of it, `what` what slowed unevenly."""
     taken = {name: [] for name in names}
     jobs = rounds(names, runs)
-    budget = runs * len(names)
-    round_count = runs
-    done = 0
+    budget, round_count, done = runs * len(names), runs, 0
     while jobs:
-        for r, name, cpu, passes in take(programs, jobs, cpus):
+        for r, name, cpu, figures in time_jobs(jobs):
             done += 1
-            taken[name].append(passes)
-            figures = run_figures(passes)
-            print(f"[{done}] round {r + 1} {name:<15} cpu {cpu}: InstrQX {figures[2] / figures[0]:.3f}"
-                  f" BM short {figures[8] / figures[0]:.3f} of crt_strstr", flush=True)
+            taken[name].append(figures)
+            print(f"[{done}] round {r + 1} {name:<15} cpu {cpu}: {line(figures)}", flush=True)
         uneven = steadiness(taken)
         short = {n: runs - sum(u <= UNEVEN for u in uneven[n]) for n in names}
         wanted = [n for n in names if short[n] > 0]
         if not wanted or budget <= 0:
             break
         for n in wanted:
-            print(f"{n}: {short[n]} run(s) disturbed (tests slowed unevenly): taken again", flush=True)
+            print(f"{n}: {short[n]} run(s) disturbed ({what} slowed unevenly): taken again", flush=True)
         jobs = []
         for r in range(max(short[n] for n in wanted)):
             jobs += [(round_count, n) for _, n in rounds(wanted, 1, round_count) if short[n] > r]
@@ -376,6 +373,15 @@ def measure(programs, runs, cpus):
         jobs = jobs[:budget]
         budget -= len(jobs)
     return taken
+
+
+def measure(programs, runs, cpus):
+    """passes[variant][run][pass][test] of `runs` steady runs of every variant
+    where it can (take_steady)."""
+    def line(passes):
+        figures = run_figures(passes)
+        return f"InstrQX {figures[2] / figures[0]:.3f} BM short {figures[8] / figures[0]:.3f} of crt_strstr"
+    return take_steady(list(programs), runs, lambda jobs: take(programs, jobs, cpus), steadiness, line, "tests")
 
 
 def spread_row(label, per_run):

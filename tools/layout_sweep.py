@@ -267,11 +267,7 @@ def run_sweep(program, cpu, work, keep):
 def measure(programs, runs, cpus, work):
     """figures[variant][run][case] of `runs` steady runs of every variant where it
     can: the variants interleaved in rounds, and a disturbed run retaken in a
-    later round, at most as many retakes in all as there are runs."""
-    names = list(programs)
-    taken = {name: [] for name in names}
-    jobs = layout.rounds(names, runs)
-    budget, round_count, done = runs * len(names), runs, 0
+    later round (layout.take_steady)."""
     free = queue.Queue()
     for cpu in cpus:
         free.put(cpu)
@@ -283,26 +279,13 @@ def measure(programs, runs, cpus, work):
         finally:
             free.put(cpu)
 
-    while jobs:
+    def time_jobs(jobs):
         with concurrent.futures.ThreadPoolExecutor(len(cpus)) as pool:
             for (r, name), cpu, figures in pool.map(one, jobs):
-                done += 1
-                taken[name].append(figures)
-                print(f"[{done}] round {r + 1} {name:<15} cpu {cpu}: {len(case_ratios(figures))} cases", flush=True)
-        uneven = steadiness(taken)
-        short = {n: runs - sum(u <= layout.UNEVEN for u in uneven[n]) for n in names}
-        wanted = [n for n in names if short[n] > 0]
-        if not wanted or budget <= 0:
-            break
-        for n in wanted:
-            print(f"{n}: {short[n]} run(s) disturbed (cases slowed unevenly): taken again", flush=True)
-        jobs = []
-        for r in range(max(short[n] for n in wanted)):
-            jobs += [(round_count, n) for _, n in layout.rounds(wanted, 1, round_count) if short[n] > r]
-            round_count += 1
-        jobs = jobs[:budget]
-        budget -= len(jobs)
-    return taken
+                yield r, name, cpu, figures
+
+    return layout.take_steady(list(programs), runs, time_jobs, steadiness,
+                              lambda figures: f"{len(case_ratios(figures))} cases", "cases")
 
 
 def summarise(steady):
