@@ -11,6 +11,13 @@
 // checked the same way against the reference's count of non-overlapping
 // occurrences: a wrong count is an error, not a figure.
 //
+// A text within the caches is timed at several places in memory
+// (Placements.h), each repetition of the case (each of Google Benchmark's
+// runs of it) at the next in turn, so that the case's lowest repetition does
+// not hang on where one allocation's pages fell. A text past the caches is
+// timed where it is: its pages spread over the whole of every cache, and a
+// copy of it would take as much memory again.
+//
 // Each batch of the case is paired with a batch of the floor on the same
 // text (FloorStrlen: glibc's strlen, which reads every byte of it once),
 // timed right after it (Repetition.h): the floor is the reference that every
@@ -38,12 +45,14 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "sweep/check/ExpectedResult.h"
 #include "sweep/check/Reference.h"
 #include "sweep/contenders/Contract.h"
 #include "sweep/contenders/LibraryContenders.h"
 #include "sweep/inputs/Inputs.h"
+#include "sweep/inputs/Placements.h"
 #include "sweep/machine/Host.h"
 #include "sweep/machine/Machine.h"
 #include "sweep/timing/CoreProbes.h"
@@ -142,7 +151,11 @@ struct CaseState {
   // The reference's answer: the first occurrence's offset (-1: none), or
   // in an every-occurrence case the count of occurrences.
   int64_t answer = -1;
-  int64_t expected = 0;
+  // The places the text is timed at (the first is the case's own text), and
+  // at each the result a right call returns (a pointer differs by place).
+  std::vector<const char*> places;
+  std::vector<int64_t> expected;
+  std::size_t runs = 0;  // Google Benchmark's runs of the case so far
   std::optional<Call> call;
   std::string failure;      // why it could not be prepared
   int64_t batch = 0;        // calls per timed batch, set on the first run
@@ -187,7 +200,10 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
   if (s.ready) return;
   s.ready = true;
   s.answer = C::Convention == Result::Count ? ReferenceCount(c, C::Rule) : ReferenceOffset(c, C::Rule);
-  s.expected = ExpectedResult(C::Convention, c, s.answer);
+  const bool past = SizeClassOf(c.length, TheMachine().caches) == SizeClass::PastCaches;
+  s.places = Placements(c.text, c.length, past ? 1 : TextPlacements);
+  for (const char* place : s.places)
+    s.expected.push_back(ExpectedResult(C::Convention, Case{place, c.length, c.needle, c.needleLength}, s.answer));
   try {
     s.call.emplace(C::Prepare(c));
   } catch (const std::exception& e) {
@@ -199,15 +215,18 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
 }
 
 template <Timed C>
-void RunCase(benchmark::State& state, const Case& c, CaseState<C>& s) {
-  PrepareCase(c, s);
+void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
+  PrepareCase(own, s);
   if (!s.call) {
     state.SkipWithError(s.failure.c_str());
     return;
   }
   Run& run = TheRun();
+  // This run's place of the text: the case as it is timed here.
+  const std::size_t place = s.runs++ % s.places.size();
+  const Case c{s.places[place], own.length, own.needle, own.needleLength};
   const int64_t answer = s.answer;
-  const int64_t expected = s.expected;
+  const int64_t expected = s.expected[place];
   auto& call = *s.call;
 
   const auto wrong = [&](const char* when, int64_t got) {
