@@ -535,6 +535,41 @@ def gen_repetitions(root, doc):
     return out
 
 
+PLACEMENTS_RECORD = "results/placements-2026-12-25.json"
+
+
+def gen_placements(root, doc):
+    """docs/timing.md's table of how far a text's places apart move the
+    floor, and how well a place's speed repeats within its run."""
+    record = read_json(root, PLACEMENTS_RECORD)
+    out = [f"The floor's own cases on {record['machine']} (glibc {record['glibc']}, commit {record['commit']}; "
+           f"{record_link(PLACEMENTS_RECORD, doc)}), {len(record['runs'])} runs of 20 repetitions, each at the next "
+           f"of {record['places']} places of its text; a place's pace is its lowest repetition in a half of the run, "
+           "taken against the median of the text's places in that half:", "",
+           "| text size | texts × runs | places apart, median | places apart, most | a place in the two halves, median "
+           "difference |", "|---|---|---|---|---|"]
+    sizes = sorted({int(name.rsplit("/", 1)[1]) for run in record["runs"] for name in run["cases"]})
+    for size in sizes:
+        apart, repeat, texts = [], [], 0
+        for run in record["runs"]:
+            for name, halves in run["cases"].items():
+                if int(name.rsplit("/", 1)[1]) != size:
+                    continue
+                texts += 1
+                deviations = []
+                for half in halves:
+                    middle = sorted(half)[len(half) // 2]
+                    deviations.append([v / middle - 1 for v in half])
+                apart.append(max(deviations[0]) - min(deviations[0]))
+                repeat += [abs(a - b) for a, b in zip(*deviations)]
+        apart.sort()
+        repeat.sort()
+        shown = f"{size // 1048576} MiB" if size % 1048576 == 0 else f"{size // 1024} KiB"
+        out.append(f"| {shown} | {texts} | {100 * apart[len(apart) // 2]:.1f}% | {100 * apart[-1]:.1f}% | "
+                   f"{100 * repeat[len(repeat) // 2]:.1f} points |")
+    return out
+
+
 QUICK_RECORD = "results/quick-mode.json"
 
 
@@ -637,6 +672,7 @@ GENERATORS = {
     "context-zero-byte": quoted(contract_context, ["skipped strstr/elf/common/65536"]),
     "steadiness": gen_steadiness,
     "repetitions": gen_repetitions,
+    "placements": gen_placements,
     "quick-mode-short": gen_quick_mode_short,
     "quick-mode": gen_quick_mode,
     "report-sample": gen_report_sample,
