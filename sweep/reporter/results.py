@@ -11,8 +11,11 @@ file holds no repetitions, the coefficient of variation of its aggregates;
 -1 without either. Its ratio to the floor, per_floor, is its lowest
 cycles/call over the floor's pace on its text: the lower quartile of the
 floor's halves ("floor/call") timed beside every case of the run on that
-text and size, or the floor's own case's figure where that is lower (past
-the caches a half is a cold call or two). Where a file has no floor halves, per_floor is the median of
+text and size; on a text larger than one core's own caches, the floor's own
+case's figure where that is lower (there a half, a call or two right after a
+case, runs slower than the floor's own batches, which keep the text warm;
+within them the halves, hundreds of them over the whole run and every place
+of the text, are the steadier reading). Where a file has no floor halves, per_floor is the median of
 the repetitions' per_floor. A case any of whose runs failed validation is
 failed, and so is one whose figure is missing, zero, negative or not
 finite: such a case has no figure and is never ranked, compared or drawn.
@@ -190,6 +193,18 @@ def lower_quartile(values):
     return ordered[len(ordered) // 4]
 
 
+def core_cache_bytes(context):
+    """The largest data cache of one core's own, from Google Benchmark's
+    "caches" context (the levels shared by the fewest processors); None when
+    the context does not say."""
+    levels = [c for c in context.get("caches", []) if isinstance(c, dict) and c.get("type") in ("Data", "Unified")
+              and isinstance(c.get("size"), int) and isinstance(c.get("num_sharing"), int)]
+    if not levels:
+        return None
+    fewest = min(c["num_sharing"] for c in levels)
+    return max(c["size"] for c in levels if c["num_sharing"] == fewest)
+
+
 def _number(run, key):
     value = run.get(key)
     if isinstance(value, bool) or not isinstance(value, (int, float)):
@@ -263,13 +278,17 @@ class Results:
                     floor_halves.setdefault(_text_of(case.parsed), []).append(floor)
         paces = {key: lower_quartile(values) for key, values in floor_halves.items()}
         # The floor's own case, timed in batches of its own, where the run
-        # has it: the pace is the faster of the two. Past the caches a half
-        # beside a case is a call or two on a text that case left in the
-        # caches' way, slower than the floor's own batches.
+        # has it and the text is larger than a core's own caches: the pace is
+        # the faster of the two. There a half beside a case, a call or two
+        # right after it, runs slower than the floor's own batches, which keep
+        # the text warm. (Not knowing the caches, every text.)
+        core = core_cache_bytes(self.context)
         for name, case in self.cases.items():
             key = _text_of(case.parsed)
             own = lowest.get(name) or medians.get(name) or singles.get(name)
             if case.parsed.contender != rules.FLOOR_CONTENDER or key not in paces or own is None:
+                continue
+            if core is not None and case.parsed.size is not None and case.parsed.size <= core:
                 continue
             figure = _number(own, rules.RANK_COUNTER)
             if _positive(figure) and case.error is None:

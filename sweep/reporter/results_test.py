@@ -65,13 +65,28 @@ class LowestRepetitionTest(unittest.TestCase):
         self.assertEqual(case_only.cases["b/found/n5/256"].per_floor, 7.5)
 
     def test_the_floors_own_case_where_it_is_faster(self):
-        # Past the caches the halves beside a case are cold calls: the floor's
-        # own case, faster, sets the pace; where its halves are faster, they do.
-        def run(own):
-            return Results({"benchmarks": repetitions("a/found/n5/256", [60.0, 61.0], [20.0, 21.0], [3.0, 3.0])
-                            + repetitions("floor_strlen/found/any/256", [own, own])})
-        self.assertEqual(run(10.0).cases["a/found/n5/256"].per_floor, 6.0)
-        self.assertEqual(run(30.0).cases["a/found/n5/256"].per_floor, 3.0)
+        # On a text larger than a core's own caches the halves beside a case
+        # are cold calls: the floor's own case, faster, sets the pace; where
+        # its halves are faster, they do. Within a core's caches the halves
+        # set it, whatever the floor's own case gave. The caches as Google
+        # Benchmark writes them: here each core's own L2 of 1024 bytes (two
+        # processors to a core), and an L3 that eight share.
+        caches = [{"type": "Data", "level": 1, "size": 512, "num_sharing": 2},
+                  {"type": "Instruction", "level": 1, "size": 8192, "num_sharing": 2},
+                  {"type": "Unified", "level": 2, "size": 1024, "num_sharing": 2},
+                  {"type": "Unified", "level": 3, "size": 65536, "num_sharing": 8}]
+
+        def run(own, size, context):
+            name = f"a/found/n5/{size}"
+            return Results({"context": context,
+                            "benchmarks": repetitions(name, [60.0, 61.0], [20.0, 21.0], [3.0, 3.0], size)
+                            + repetitions(f"floor_strlen/found/any/{size}", [own, own], size=size)}).cases[name]
+        for size, context, own, per_floor in [(4096, {"caches": caches}, 10.0, 6.0),
+                                              (4096, {"caches": caches}, 30.0, 3.0),
+                                              (1024, {"caches": caches}, 10.0, 3.0),
+                                              (256, {}, 10.0, 6.0)]:
+            with self.subTest(size=size, own=own, context=bool(context)):
+                self.assertEqual(run(own, size, context).per_floor, per_floor)
 
     def test_without_aggregates(self):
         # Repetitions alone: the one of the fewest cycles/call is the figure.
