@@ -65,6 +65,9 @@ SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
 # The same sweeps on a host busy with other work.
 BUSY_RECORD = "results/sweep-busy-2026-12-25.json"
 TIME_RECORD = "results/sweep-time-inputs.json"
+# The same sweeps with each repetition at another place of its text, on a
+# host whose other tenants shared the core in most batches.
+PLACES_RECORD = "results/sweep-places-2026-12-25.json"
 
 
 # --- reading records ------------------------------------------------------
@@ -494,7 +497,7 @@ def gen_steadiness(root, doc):
            "disturbed, which says what the host did; agreement as `make sweep-compare` counts it):", "",
            "| host | record | commit | load average | time | noisy | disturbed | agree, per_floor | agree, cycles/B |",
            "|---|---|---|---|---|---|---|---|---|"]
-    for host, path in (("quiet", SWEEP_RECORD), ("busy", BUSY_RECORD)):
+    for host, path in (("quiet", SWEEP_RECORD), ("busy", BUSY_RECORD), ("quiet, shared core", PLACES_RECORD)):
         record, runs = record_runs(root, path)
         cells = {"time": [], "noisy": [], "disturbed": []}
         for run, _ in runs:
