@@ -54,6 +54,7 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
     within = agreeing(cycles, shared)
     lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
                  f"{100 * tolerance:g}% in cycles/B alone")
+    lines += _pace_lines(first, second, tolerance)
     if worst > 0:
         lines.append(f"worst {worst} (second / first - 1; first, second per_floor or cycles/B; spread first, second):")
         for n in sorted(shared, key=lambda n: (-apart[n][0], n))[:worst]:
@@ -63,6 +64,25 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
             lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {first_figure:10.4g} {second_figure:10.4g} "
                          f"{unit:<6}   {_spread(a[n])} {_spread(b[n])}")
     return lines, 0
+
+
+def _pace_lines(first, second, tolerance, shown=6):
+    """A line on the texts whose floor's pace moved past the tolerance
+    between the runs: every per_floor on such a text moves with it, while
+    the searches' cycles need not."""
+    shared = [k for k in first.paces if k in second.paces]
+    if not shared:
+        return []
+    moved = {k: second.paces[k] / first.paces[k] for k in shared}
+    apart = sorted((k for k in shared if max(moved[k], 1 / moved[k]) - 1 > tolerance),
+                   key=lambda k: -max(moved[k], 1 / moved[k]))
+    line = (f"the floor's pace moved by more than {100 * tolerance:g}% on {len(apart)} of {len(shared)} texts "
+            "(every per_floor on them moves with it)")
+    if apart:
+        named = [f"{k[0]}/{k[1]} {100 * (moved[k] - 1):+.1f}%" if k[1] is not None else
+                 f"{k[0]} {100 * (moved[k] - 1):+.1f}%" for k in apart[:shown]]
+        line += ": " + ", ".join(named) + (", ..." if len(apart) > shown else "")
+    return [line]
 
 
 def _spread(case):

@@ -75,6 +75,21 @@ class CompareTest(unittest.TestCase):
             ["+2.0%", "lone/absent/n5/4096", "5", "5.1", "×floor"],
             ["+2.0%", "slow/absent/n5/4096", "10", "10.2", "×floor"]])
 
+    def test_names_the_texts_whose_floor_moved(self):
+        # The floor's halves on found/256 10% slower in the second run, on
+        # found/4096 1% faster: only the first text is named, with its move.
+        from reporter.results import Results
+        from reporter.results_test import repetitions
+
+        def run(floor_256, floor_4096):
+            return Results({"benchmarks": repetitions("a/found/n5/256", [60.0, 61.0], [floor_256] * 2)
+                            + repetitions("a/found/n5/4096", [600.0, 601.0], [floor_4096] * 2, size=4096)})
+        lines, _ = compare(run(20.0, 100.0), run(22.0, 99.0), worst=0)
+        self.assertEqual(lines[-1], "the floor's pace moved by more than 5% on 1 of 2 texts (every per_floor on "
+                                    "them moves with it): found/256 +10.0%")
+        # Without floor halves in either file, no such line.
+        self.assertFalse(any("pace" in line for line in compare(self.old, self.new, worst=0)[0]))
+
     def test_nothing_shared(self):
         from reporter.results import Results
         empty = Results({"benchmarks": []}, "empty.json")

@@ -293,6 +293,9 @@ class Results:
             figure = _number(own, rules.RANK_COUNTER)
             if _positive(figure) and case.error is None:
                 paces[key] = min(paces[key], figure)
+        # The floor's pace on each text and size ((text, size), or the plan's
+        # ("plan", None)), in cycles per call, for the comparison of runs.
+        self.paces = paces
         for name, case in self.cases.items():
             if case.error is not None:
                 continue
