@@ -64,7 +64,8 @@ REPORT_RECORD = "results/searchbench-plan-2026-12-25.json"
 SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
 # The same sweeps on a host busy with other work.
 BUSY_RECORD = "results/sweep-busy-2026-12-25.json"
-TIME_RECORD = "results/sweep-time-inputs.json"
+# The real set's time under the default flags of now.
+REAL_TIME_RECORD = "results/sweep-real-time-2026-12-25.json"
 # The same sweeps with each repetition at another place of its text, on a
 # host whose other tenants shared the core in most batches.
 PLACES_RECORD = "results/sweep-places-2026-12-25.json"
@@ -218,7 +219,7 @@ def gen_sweep_time(root, doc):
     walls = [run["wall seconds"] for run, _ in runs]
     noisy = [percent(n["noisy"], n["cases"]) for n in numbers]
     agree = agreement(root, runs)
-    real = read_json(root, TIME_RECORD)["real_set"]["runs"][0]
+    real = read_json(root, REAL_TIME_RECORD)["real_set"]["runs"][0]
     return [f"On {first_run['date'][:10]} on {record['machine']} (load average {record_load(record)}), "
             f"a full sweep of commit {record['commit']} ran {numbers[0]['cases']} cases (and listed "
             f"{numbers[0]['skipped']} refused by contract) in {' and '.join(seconds(w) for w in walls)} "
@@ -226,7 +227,7 @@ def gen_sweep_time(root, doc):
             f"timing batches again), with {' and '.join(noisy)} of the cases noisy; the two runs, back to back, "
             f"agreed within 5% on {agree} of the cases ({record_link(SWEEP_RECORD, doc)}). The real set ran "
             f"{real['cases']} cases in {seconds(real['wall_seconds'])} on the same machine at load "
-            f"{real['load_start']:g} to {real['load_end']:g} ({record_link(TIME_RECORD, doc)})."]
+            f"{real['load_start']:g} to {real['load_end']:g} ({record_link(REAL_TIME_RECORD, doc)})."]
 
 
 def record_load(record):
@@ -252,9 +253,10 @@ def gen_sweep_time_table(root, doc):
         out.append(f"| {when(run)}{', back to back' if i else ''} | {load} | {n['cases']} | {n['skipped']} | "
                    f"{seconds(run['wall seconds'])} | {seconds(n['waiting'])} | {percent(n['noisy'], n['cases'])} "
                    f"| {agree if i else ''} |")
-    r = read_json(root, TIME_RECORD)["real_set"]["runs"][0]
-    out += ["", f"The real set, from {record_link(TIME_RECORD, doc)} (`{r['label']}`, on a host shared with other "
-            f"builds): commit {r['commit']}, {r['cases']} cases ({r['skipped_by_contract']} refused) in "
+    real = read_json(root, REAL_TIME_RECORD)
+    r = real["real_set"]["runs"][0]
+    out += ["", f"The real set, from {record_link(REAL_TIME_RECORD, doc)} (`{r['label']}`; {real['host']}): "
+            f"commit {r['commit']}, {r['cases']} cases ({r['skipped_by_contract']} refused) in "
             f"{seconds(r['wall_seconds'])} at load {r['load_start']:g} to {r['load_end']:g}."]
     return out
 
