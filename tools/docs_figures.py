@@ -69,6 +69,10 @@ REAL_TIME_RECORD = "results/sweep-real-time-2026-12-25.json"
 # The same sweeps with each repetition at another place of its text, on a
 # host whose other tenants shared the core in most batches.
 PLACES_RECORD = "results/sweep-places-2026-12-25.json"
+PLACES_AGAIN_RECORD = "results/sweep-places-again-2026-12-25.json"
+STEADINESS_PAIRS = (("quiet", SWEEP_RECORD), ("busy", BUSY_RECORD), ("quiet, shared core", PLACES_RECORD),
+                    ("the same, later", PLACES_AGAIN_RECORD))
+FLOOR_NAME = "floor_strlen"
 
 
 # --- reading records ------------------------------------------------------
@@ -499,7 +503,7 @@ def gen_steadiness(root, doc):
            "disturbed, which says what the host did; agreement as `make sweep-compare` counts it):", "",
            "| host | record | commit | load average | time | noisy | disturbed | agree, per_floor | agree, cycles/B |",
            "|---|---|---|---|---|---|---|---|---|"]
-    for host, path in (("quiet", SWEEP_RECORD), ("busy", BUSY_RECORD), ("quiet, shared core", PLACES_RECORD)):
+    for host, path in STEADINESS_PAIRS:
         record, runs = record_runs(root, path)
         cells = {"time": [], "noisy": [], "disturbed": []}
         for run, _ in runs:
@@ -515,6 +519,48 @@ def gen_steadiness(root, doc):
         out.append(f"| {host} | {record_link(path, doc)} | {record['commit']} | {record_load(record)} | "
                    f"{', '.join(cells['time'])} | {', '.join(cells['noisy'])} | {', '.join(cells['disturbed'])} | "
                    f"{per_floor} | {cycles} |")
+    return out
+
+
+def _size_words(size):
+    return f"{size // 1048576} MiB" if size % 1048576 == 0 else f"{size // 1024} KiB" if size >= 1024 else f"{size} B"
+
+
+def gen_pace_moves(root, doc):
+    """docs/timing.md's table of how far the floor's pace on a text moved
+    between the two runs of each recorded pair, by text size, against how
+    far the searches' own cycles moved."""
+    rows, sizes = [], set()
+    for host, path in STEADINESS_PAIRS:
+        record, runs = record_runs(root, path)
+        (_, first), (_, second) = runs[:2]
+        paces, moves = [{}, {}], {}
+        for i, results in enumerate((first, second)):
+            for case in results.figured():
+                name = case.parsed
+                if name.parsed and name.size is not None and case.per_floor and name.contender != FLOOR_NAME:
+                    paces[i].setdefault((name.text, name.size), case.per_call / case.per_floor)
+        earlier = {c.name: c for c in first.figured()}
+        for case in second.figured():
+            name = case.parsed
+            if case.name in earlier and name.parsed and name.size is not None and name.contender != FLOOR_NAME:
+                moves.setdefault(name.size, []).append(abs(case.per_call / earlier[case.name].per_call - 1))
+        cells = {}
+        for size in {size for _, size in paces[0]}:
+            keys = [k for k in paces[0] if k[1] == size and k in paces[1]]
+            largest = max(abs(paces[1][k] / paces[0][k] - 1) for k in keys)
+            cycles = sorted(moves[size])
+            cells[size] = f"{100 * largest:.1f}%, {100 * cycles[len(cycles) // 2]:.1f}%"
+        sizes |= set(cells)
+        rows.append((host, record["commit"], cells))
+    sizes = sorted(sizes)
+    out = ["Between the two runs of each pair above: the largest move of the floor's pace over the texts of a "
+           "size (the pace as the reporter reads it, a case's `cycles/call` over its `per_floor`), then the "
+           "median move of the searches' own lowest `cycles/call` on those texts:", "",
+           "| pair | commit | " + " | ".join(_size_words(size) for size in sizes) + " |",
+           "|---|---|" + "---|" * len(sizes)]
+    for host, commit, cells in rows:
+        out.append(f"| {host} | {commit} | " + " | ".join(cells.get(size, "") for size in sizes) + " |")
     return out
 
 
@@ -676,6 +722,7 @@ GENERATORS = {
     "context-real-text": quoted(needles_context, ["text english"]),
     "context-zero-byte": quoted(contract_context, ["skipped strstr/elf/common/65536"]),
     "steadiness": gen_steadiness,
+    "pace-moves": gen_pace_moves,
     "repetitions": gen_repetitions,
     "placements": gen_placements,
     "quick-mode-short": gen_quick_mode_short,
