@@ -49,7 +49,8 @@ import tempfile
 import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import CSV_FIELDS, DocError, agreement, agreements, read_json, record_link, reporter_modules  # noqa: E402
+from records import (CSV_FIELDS, DocError, agreement, agreements, read_json, record_link,  # noqa: E402
+                     reporter_modules, write_json)
 from records import sweep_runs as record_runs  # noqa: E402
 import layout_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
@@ -522,10 +523,6 @@ def gen_steadiness(root, doc):
     return out
 
 
-def _size_words(size):
-    return f"{size // 1048576} MiB" if size % 1048576 == 0 else f"{size // 1024} KiB" if size >= 1024 else f"{size} B"
-
-
 def gen_pace_moves(root, doc):
     """docs/timing.md's table of how far the floor's pace on a text moved
     between the two runs of each recorded pair, by text size, against how
@@ -554,10 +551,11 @@ def gen_pace_moves(root, doc):
         sizes |= set(cells)
         rows.append((host, record["commit"], cells))
     sizes = sorted(sizes)
+    from reporter.tables import sizename  # noqa: E402  (on the path once record_runs has run)
     out = ["Between the two runs of each pair above: the largest move of the floor's pace over the texts of a "
            "size (the pace as the reporter reads it, a case's `cycles/call` over its `per_floor`), then the "
            "median move of the searches' own lowest `cycles/call` on those texts:", "",
-           "| pair | commit | " + " | ".join(_size_words(size) for size in sizes) + " |",
+           "| pair | commit | " + " | ".join(sizename(size) for size in sizes) + " |",
            "|---|---|" + "---|" * len(sizes)]
     for host, commit, cells in rows:
         out.append(f"| {host} | {commit} | " + " | ".join(cells.get(size, "") for size in sizes) + " |")
@@ -593,6 +591,8 @@ def gen_placements(root, doc):
     """docs/timing.md's table of how far a text's places apart move the
     floor, and how well a place's speed repeats within its run."""
     record = read_json(root, PLACEMENTS_RECORD)
+    reporter_modules(root)
+    from reporter.tables import sizename  # noqa: E402
     out = [f"The floor's own cases on {record['machine']} (glibc {record['glibc']}, commit {record['commit']}; "
            f"{record_link(PLACEMENTS_RECORD, doc)}), {len(record['runs'])} runs of 20 repetitions, each at the next "
            f"of {record['places']} places of its text; a place's pace is its lowest repetition in a half of the run, "
@@ -615,8 +615,7 @@ def gen_placements(root, doc):
                 repeat += [abs(a - b) for a, b in zip(*deviations)]
         apart.sort()
         repeat.sort()
-        shown = f"{size // 1048576} MiB" if size % 1048576 == 0 else f"{size // 1024} KiB"
-        out.append(f"| {shown} | {texts} | {100 * apart[len(apart) // 2]:.1f}% | {100 * apart[-1]:.1f}% | "
+        out.append(f"| {sizename(size)} | {texts} | {100 * apart[len(apart) // 2]:.1f}% | {100 * apart[-1]:.1f}% | "
                    f"{100 * repeat[len(repeat) // 2]:.1f} points |")
     return out
 
@@ -922,9 +921,7 @@ def sweep_record(args):
                                "wall seconds": float(wall) if wall else None, "closing lines": closing,
                                "progress line": progress,
                                "figures": os.path.basename(csv_path), "context": document["context"]})
-    with open(args.out, "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(args.out, record)
     return 0
 
 
@@ -958,9 +955,7 @@ def plan_record(args):
                                "ticks/call": plan_medians(document)})
         if i == 0:
             record["plan"][0]["table"] = done.stdout.decode("utf-8", "replace")
-    with open(args.out, "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(args.out, record)
     return 0
 
 
@@ -987,9 +982,7 @@ def contract_record(args):
               "kinds": {k[len("kind "):]: v for k, v in context.items() if k.startswith("kind ")},
               "ran": sorted({b["run_name"] for b in document["benchmarks"] if b.get("aggregate_name") == "median"}),
               "skipped": {k[len("skipped "):]: v for k, v in context.items() if k.startswith("skipped ")}}
-    with open(args.out, "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(args.out, record)
     return 0
 
 
@@ -1011,9 +1004,7 @@ def needles_record(args):
               "skipped": keys("skipped "),
               "counts": {b["run_name"]: int(b["count"]) for b in document["benchmarks"]
                          if b.get("aggregate_name") == "median" and "count" in b}}
-    with open(args.out, "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(args.out, record)
     return 0
 
 
@@ -1032,9 +1023,7 @@ def variant_record(args):
               "date": context.get("date", ""), "machine": args.machine or machine_words(), "glibc": glibc_version(),
               "commit": args.commit or git_commit(ROOT), "tunables": args.tunables,
               "strstr variant": context.get("strstr variant", "")}
-    with open(args.out, "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(args.out, record)
     return 0
 
 

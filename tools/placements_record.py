@@ -19,6 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from records import write_json  # noqa: E402
 from docs_figures import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
 COMMAND = ("searchsweep --sweep_cpu=14 --benchmark_filter='^floor_strlen/[a-z_]+/any/(65536|1048576)$' "
@@ -66,9 +67,7 @@ def main(argv):
         with open(path, encoding="utf-8") as f:
             document = json.load(f)
         record["runs"].append({"date": document["context"].get("date", ""), "cases": places_of(document, places)})
-    with open(argv[0], "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1)
-        f.write("\n")
+    write_json(argv[0], record)
     return 0
 
 

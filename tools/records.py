@@ -22,6 +22,14 @@ def read_json(root, path):
         raise DocError(f"{path}: not valid JSON (line {e.lineno})") from None
 
 
+def write_json(path, record):
+    """Writes a record as the records in results/ are kept: indented by one,
+    UTF-8 as it is, with a final newline."""
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def read_csv(root, path):
     """({key: text} of the '# key: text' lines at the top, [row dicts])."""
     try:

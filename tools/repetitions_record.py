@@ -18,7 +18,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import reporter_modules  # noqa: E402
+from records import reporter_modules, write_json  # noqa: E402
 from docs_figures import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
 
@@ -69,9 +69,7 @@ def main(argv):
                                               "agree per_floor %": shares[0], "agree cycles %": shares[1],
                                               "cases": len(a.figured())})
         record["settings"].append(setting)
-    with open(argv[0], "w", encoding="utf-8") as f:
-        json.dump(record, f, indent=1)
-        f.write("\n")
+    write_json(argv[0], record)
     return 0
 
 

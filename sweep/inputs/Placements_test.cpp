@@ -14,8 +14,8 @@
 namespace {
 
 TEST(Placements, CopiesTheTextAndItsTerminatorOntoPagesOfTheirOwn) {
-  // One length inside a page, and one that ends a byte short of a page, so
-  // that the terminator is the page's last byte.
+  // A length inside a page, one a byte short of a page (the terminator is
+  // the page's last byte), and one over many pages.
   for (const int32_t length : {300, 4095, 70000}) {
     Text text = AllocateText(length);
     char* bytes = WritableBytes(text);
