@@ -411,6 +411,12 @@ def summarise(judged):
     return rows, unjudged
 
 
+# What either tool says when too_disturbed holds.
+CANNOT_JUDGE = ("cannot judge the layout: more runs were disturbed and left out than were steady, so the steady "
+                "ones cannot tell a layout effect from the state that set the others apart; nothing is marked. "
+                "Run again with more runs (LAYOUT_RUNS) or on a quieter processor (LAYOUT_CPUS)")
+
+
 def too_disturbed(judged, left_out, rows):
     """Whether the host disturbed more runs than it left steady. Then the few
     steady runs cannot tell a layout effect from whatever state set the
@@ -570,9 +576,7 @@ def report(runs, out, context=None):
     marked = [r["test"] for r in rows if r["marked"]]
     print(f"\nwritten: {out}/layout.csv{', runs.csv' if context is not None else ''}, layout.png")
     if disturbed:
-        print("cannot judge the layout: more runs were disturbed and left out than were steady, so the steady "
-              "ones cannot tell a layout effect from the state that set the others apart; nothing is marked. "
-              "Run again with more runs (LAYOUT_RUNS) or on a quieter processor (LAYOUT_CPUS)")
+        print(CANNOT_JUDGE)
         return 3
     if marked:
         print(f"marked (spread above max({100 * SPREAD_FLOOR:.0f}%, 3 x noise)): {', '.join(marked)}")

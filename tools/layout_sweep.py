@@ -338,6 +338,7 @@ def report(taken, out, context=None):
     nothing is but a variant could not be judged, else 0."""
     steady, left_out = steady_ratios(taken)
     rows, contenders, unjudged = summarise(steady)
+    disturbed = layout.too_disturbed(steady, left_out, rows)
     kept = sum(len(rs) for rs in steady.values())
     dropped = sum(len(rs) for rs in left_out.values())
     print(f"\nsweep layout spread: {len(taken)} variants, {kept} steady runs ({dropped} disturbed, left out),"
@@ -380,6 +381,9 @@ def report(taken, out, context=None):
     within = sum(not r["marked"] for r in contenders)
     print(f"\n{within} of {len(contenders)} contenders within max(5%, 3 x noise) on every case;"
           f" written: {out}/layout.csv, cases.csv{', runs.csv' if context is not None else ''}")
+    if disturbed:
+        print(layout.CANNOT_JUDGE)
+        return 3
     if marked:
         print(f"marked ({len(marked)} cases): {', '.join(marked)}")
         return 1

@@ -8,6 +8,7 @@ code is the same in every variant, shown a variant with one changed byte.
 
     python3 tools/layout_test.py        (CTest runs it in every preset)
 """
+import contextlib
 import csv
 import importlib.util
 import io
@@ -427,6 +428,29 @@ class Sweep(unittest.TestCase):
         self.assertEqual([(r["test"], r["marked"], r["worst"]) for r in contenders],
                          [("boost_bm/t/n1/1", True, "pad64"), (contenders[1]["test"], False, contenders[1]["worst"])])
         self.assertEqual(len(rows), 16)
+
+    def test_a_host_that_disturbed_most_runs_marks_nothing(self):
+        # boost_bm's case moved in every run of pad64 is marked; once the
+        # shared core has slowed the vector searches in every run of the
+        # other variants, the steady runs are fewer than the disturbed ones,
+        # and nothing is marked.
+        def verdict(taken):
+            folder = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, folder)
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                status = layout_sweep.report(taken, folder)
+            return status, printed.getvalue()
+        status, printed = verdict(self.noisy_runs(effect=1.18))
+        self.assertEqual(status, 1, printed)
+        taken = self.noisy_runs(effect=1.18)
+        for v in VARIANTS:
+            if v != "pad64":
+                taken[v] = [{n: x * (1 if n.startswith("boost") else 4 / 3) for n, x in r.items()} for r in taken[v]]
+        status, printed = verdict(taken)
+        self.assertEqual(status, 3, printed)
+        self.assertIn(layout.CANNOT_JUDGE, printed)
+        self.assertNotIn("MARKED", printed)
 
     def test_runs_that_are_not_the_sweeps_are_refused(self):
         folder = tempfile.mkdtemp()
