@@ -264,7 +264,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   // retakes, each outside Google Benchmark's timing once its loop is over.
   const int64_t batch = s.batch;
   const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
-  const std::size_t wanted = std::min(planned, SettledWanted);
+  const std::size_t wanted = repetition::WantedSettled(planned, SettledWanted);
   const SizeClass size = SizeClassOf(c.length, TheMachine().caches);
   const std::size_t extra = repetition::ExtraBatches(size, planned);
   // What this repetition may still spend on batches beyond its own.

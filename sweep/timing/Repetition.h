@@ -110,6 +110,12 @@ struct Outcome {
 std::optional<Figure> Judge(const Outcome& outcome, int64_t expected, std::size_t wanted, SizeClass size,
                             double fullClock);
 
+// The settled batches a repetition of `planned` batches in its own loop
+// wants: `target`, or all of them when it plans fewer (a short repetition, a
+// quick run's or one whose calls are long), so that a repetition whose own
+// batches all settled retakes none.
+inline std::size_t WantedSettled(std::size_t planned, std::size_t target) { return std::min(planned, target); }
+
 // How long a repetition may retake batches.
 struct Retakes {
   std::size_t wanted;  // settled batches the figure wants

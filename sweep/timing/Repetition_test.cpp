@@ -1,8 +1,9 @@
 // The figure rule on batches of known ticks, and the repetition's loop on a
 // scripted gate and clock: which batches count, which decile is taken, when
-// the retakes stop, and that a wrong answer while timed gives no figure; the
-// pairs with the floor: a slowdown that hits both halves of a pair cancels in
-// the ratio, one that hits the case alone does not.
+// the retakes stop (a short repetition wants only its own batches), and that
+// a wrong answer while timed gives no figure; the pairs with the floor: a
+// slowdown that hits both halves of a pair cancels in the ratio, one that hits
+// the case alone does not, and the floor's half is per call of its own batch.
 #include "sweep/timing/Repetition.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,7 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
     uint64_t budget;
     int batches, retaken, moves;
     const char* what;
+    std::size_t planned = 12;  // the loop's own batches; the target is a dozen
   } const cases[] = {
       {{}, true, {}, true, 0, 1000000, 12, 0, 0, "twelve settled in the loop: nothing retaken"},
       {{false}, true, {}, true, 0, 1000000, 13, 1, 0, "one disturbed: one more batch, not more"},
@@ -161,6 +163,10 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
       {{}, true, {}, true, 8, 1000000, 20, 0, 0, "past the caches: the extra batches after the loop"},
       {{}, false, {}, false, 0, 50000, 12, 0, 13, "a core that stays shared: the waits stop at the budget"},
       {{}, false, {}, true, 0, 5500, 18, 6, 0, "disturbed retakes: the budget of 5.5 batches stops them"},
+      {{}, true, {}, true, 0, 1000000, 4, 0, 0, "four planned, all settled: a short repetition wants only those", 4},
+      {{false}, true, {}, true, 0, 1000000, 5, 1, 0, "four planned, one disturbed: one retaken", 4},
+      {std::vector<bool>(9, false), true, {}, true, 0, 1000000, 21, 1, 0,
+       "twenty planned, eleven settled: the target of a dozen, not all twenty", 20},
   };
   for (const auto& c : cases) {
     ScriptedGate gate;
@@ -169,7 +175,8 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
     gate.unshared = c.unshared;
     gate.unsharedAfter = c.unsharedAfter;
     Scripted run;
-    const repetition::Outcome out = run.Run(gate, 12, c.extra, {12, c.budget, 4000});
+    const repetition::Outcome out = run.Run(gate, static_cast<int>(c.planned), c.extra,
+                                            {repetition::WantedSettled(c.planned, 12), c.budget, 4000});
     EXPECT_EQ(static_cast<int>(out.batches.size()), c.batches) << c.what;
     EXPECT_EQ(out.retaken, c.retaken) << c.what;
     EXPECT_EQ(run.moves, c.moves) << c.what;
@@ -293,7 +300,7 @@ struct SlowHost {
                           int64_t floorCalls = 10) {
     gate.clock = &now;
     int left = loopBatches;
-    // The case's batch of 10 calls takes 3000 ticks; the floor's, 10 calls of 100.
+    // The case's batch of 10 calls takes 3000 ticks; the floor's, of `floorCalls` calls, 1000.
     return repetition::TimeRepetition(
         gate, [this] { return now; },
         [this] {
@@ -310,13 +317,17 @@ TEST(PairedLoop, ASlowdownOfBothHalvesCancelsOneOfTheCaseAloneDoesNot) {
     uint64_t from;
     double factor;
     bool floorToo;
-    double perFloor, cycles;
+    int64_t floorCalls;
+    double perFloor, cycles, floorCycles;
     const char* what;
   } const cases[] = {
-      {1 << 30, 1, true, 3, 450, "a steady host: three floors, 300 ticks a call"},
-      {4000, 2, true, 3, 900, "the host twice as slow from the second pair on, for both: the ratio holds"},
-      {4000, 2, false, 6, 900, "the case alone twice as slow from the second pair on: the ratio doubles"},
-      {40000, 2, true, 3, 450, "slowed for the last few pairs: neither figure moves"},
+      {1 << 30, 1, true, 10, 3, 450, 150, "a steady host: three floors, 300 ticks a call"},
+      {4000, 2, true, 10, 3, 900, 300, "the host twice as slow from the second pair on, for both: the ratio holds"},
+      {4000, 2, false, 10, 6, 900, 150, "the case alone twice as slow from the second pair on: the ratio doubles"},
+      {40000, 2, true, 10, 3, 450, 150, "slowed for the last few pairs: neither figure moves"},
+      {1 << 30, 1, true, 20, 6, 450, 75,
+       "the floor's batch of twice the case's calls: its ticks over its own calls, 50 a call"},
+      {1 << 30, 1, true, 4, 1.2, 450, 375, "the floor's batch of fewer calls than the case's: 250 ticks a call"},
   };
   for (const auto& c : cases) {
     ScriptedGate gate;
@@ -324,13 +335,14 @@ TEST(PairedLoop, ASlowdownOfBothHalvesCancelsOneOfTheCaseAloneDoesNot) {
     host.from = c.from;
     host.factor = c.factor;
     host.floorToo = c.floorToo;
-    const repetition::Outcome out = host.Run(gate, 12, {12, 100000, 4000});
+    const repetition::Outcome out = host.Run(gate, 12, {12, 100000, 4000}, c.floorCalls);
     ASSERT_EQ(out.batches.size(), 12u) << c.what;
     ASSERT_EQ(out.floors.size(), 12u) << c.what;
     const auto figure = repetition::Judge(out, 42, 12, SizeClass::CoreCache, 2.0);
     ASSERT_TRUE(figure.has_value()) << c.what;
     EXPECT_DOUBLE_EQ(figure->perFloor, c.perFloor) << c.what;
     EXPECT_DOUBLE_EQ(figure->cyclesPerCall, c.cycles) << c.what;
+    EXPECT_DOUBLE_EQ(figure->floorPerCall, c.floorCycles) << c.what;
   }
 }
 
