@@ -282,16 +282,26 @@ class Disturbance(unittest.TestCase):
 
     def test_a_host_that_disturbed_most_runs_marks_nothing(self):
         # A routine moved in every run of shuffle1, which alone is marked
-        # (above); with four more variants whose every run slowed unevenly,
-        # the steady runs are fewer than the disturbed ones and cannot tell
-        # the move from what set those runs apart.
-        runs = noisy_host(("shuffle1", {"InstrQX": 1.1}))
-        for extra in ("pad16", "pad32", "pad48", "pad96"):
-            runs[extra] = [[[m * (2.0 if i % 2 else 1.1) for i, m in enumerate(p)] for p in run] for run in runs["pad0"]]
-        result, marked = self.verdict(runs)
-        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
-        self.assertEqual(marked, set())
-        self.assertIn("cannot judge the layout", result.stdout)
+        # (above), in 8 steady runs and 1 disturbed; more variants whose every
+        # run slowed unevenly add disturbed runs. Once they outnumber the
+        # steady ones, the steady runs cannot tell the move from what set
+        # those runs apart; as many of each still judge.
+        cases = [
+            # (what, disturbed runs of each added variant, status, marked)
+            ("13 disturbed, 8 steady", {"pad16": 3, "pad32": 3, "pad48": 3, "pad96": 3}, 3, set()),
+            ("as many disturbed as steady", {"pad16": 3, "pad32": 3, "pad48": 1}, 1, {"InstrQX"}),
+            ("one more disturbed than steady", {"pad16": 3, "pad32": 3, "pad48": 2}, 3, set()),
+        ]
+        for what, added, status, want in cases:
+            with self.subTest(what):
+                runs = noisy_host(("shuffle1", {"InstrQX": 1.1}))
+                shared = [[m * (2.0 if i % 2 else 1.1) for i, m in enumerate(p)] for p in runs["pad0"][0]]
+                for extra, count in added.items():
+                    runs[extra] = [shared] * count
+                result, marked = self.verdict(runs)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                self.assertEqual(marked, want)
+                self.assertEqual("cannot judge the layout" in result.stdout, status == 3, result.stdout)
 
     def test_a_tests_figure_is_its_second_lowest_pass(self):
         passes = passes_of({})

@@ -77,16 +77,18 @@ class CompareTest(unittest.TestCase):
 
     def test_names_the_texts_whose_floor_moved(self):
         # The floor's halves on found/256 10% slower in the second run, on
-        # found/4096 1% faster: only the first text is named, with its move.
+        # found/4096 1% faster, on found/1024 10% faster (11.1% apart from the
+        # second's side): the two moved past 5% are named, furthest first.
         from reporter.results import Results
         from reporter.results_test import repetitions
 
-        def run(floor_256, floor_4096):
+        def run(floor_256, floor_4096, floor_1024):
             return Results({"benchmarks": repetitions("a/found/n5/256", [60.0, 61.0], [floor_256] * 2)
-                            + repetitions("a/found/n5/4096", [600.0, 601.0], [floor_4096] * 2, size=4096)})
-        lines, _ = compare(run(20.0, 100.0), run(22.0, 99.0), worst=0)
-        self.assertEqual(lines[-1], "the floor's pace moved by more than 5% on 1 of 2 texts (every per_floor on "
-                                    "them moves with it): found/256 +10.0%")
+                            + repetitions("a/found/n5/4096", [600.0, 601.0], [floor_4096] * 2, size=4096)
+                            + repetitions("a/found/n5/1024", [200.0, 201.0], [floor_1024] * 2, size=1024)})
+        lines, _ = compare(run(20.0, 100.0, 50.0), run(22.0, 99.0, 45.0), worst=0)
+        self.assertEqual(lines[-1], "the floor's pace moved by more than 5% on 2 of 3 texts (every per_floor on "
+                                    "them moves with it): found/1024 -10.0%, found/256 +10.0%")
         # Without floor halves in either file, no such line.
         self.assertFalse(any("pace" in line for line in compare(self.old, self.new, worst=0)[0]))
 

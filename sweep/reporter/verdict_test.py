@@ -128,18 +128,25 @@ class CompareRefusalTest(unittest.TestCase):
         import tempfile
         with open(os.path.join(DATA, "verdict.json")) as f:
             document = json.load(f)
+        def cuts(*hashes):
+            """A real text's context entry with a hash per cut."""
+            return "real fortunes 1:1.99.1-7.3 /usr/share/games/fortunes/cookie; 70000 bytes" + "".join(
+                f"; sha256 of the first {size} bytes {h * 64}" for size, h in zip((4096, 65536), hashes))
         cases = [
-            ("the same", {}, 0, ""),
-            ("another file", {"text file": "file other.txt 4096 bytes; sha256 " + "d" * 64}, 2,
+            # (what, the first's context changed, the second's, status, message)
+            ("the same", {}, {}, 0, ""),
+            ("another file", {}, {"text file": "file other.txt 4096 bytes; sha256 " + "d" * 64}, 2,
              "text file: sha256 cccccccccccccccc… in"),
-            ("another needle", {"needle english/65536/rare": "Other"}, 2,
+            ("another needle", {}, {"needle english/65536/rare": "Other"}, 2,
              "needle english/65536/rare: 'Finally' in"),
+            ("a real text alike in its first cut only", {"text english": cuts("a", "e")},
+             {"text english": cuts("a", "f")}, 2, "text english: sha256 eeeeeeeeeeeeeeee… in"),
         ]
         with tempfile.TemporaryDirectory() as tmp:
-            first = os.path.join(tmp, "first.json")
-            with open(first, "w") as f:
-                json.dump(document, f)
-            for what, change, status, message in cases:
+            for what, first_change, change, status, message in cases:
+                first = os.path.join(tmp, "first.json")
+                with open(first, "w") as f:
+                    json.dump(dict(document, context=dict(document["context"], **first_change)), f)
                 second = os.path.join(tmp, "second.json")
                 with open(second, "w") as f:
                     json.dump(dict(document, context=dict(document["context"], **change)), f)

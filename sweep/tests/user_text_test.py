@@ -294,7 +294,10 @@ class MakeRule(unittest.TestCase):
         self.assertEqual({k: v for k, v in context.items() if k.startswith("needle file/")},
                          {"needle file/needle1": "it's", "needle file/needle2": "$HOME",
                           "needle file/needle3": "a phrase with spaces"})
-        self.assertIn("quick", context)
+        # The quick run's shorter repetitions, as it ran them: the command
+        # line set their count (2), not their minimum time.
+        self.assertEqual(context["quick"], "--sweep_quick: benchmark_repetitions=3 benchmark_min_time=0.001 unless "
+                                           "the command line set them")
         first = {}
         for name in ("sweep-file.json", "sweep-file.md"):
             with open(self.out(name), "rb") as f:
