@@ -51,8 +51,8 @@ constexpr Shape Shapes[] = {
 
 TEST(AdversarialFamilies, EveryFamilyHasItsShape) {
   for (Family family : Families) {
-    const bool shaped = std::any_of(std::begin(Shapes), std::end(Shapes),
-                                    [&](const Shape& s) { return s.family == family; });
+    const bool shaped =
+        std::any_of(std::begin(Shapes), std::end(Shapes), [&](const Shape& s) { return s.family == family; });
     EXPECT_EQ(shaped, Adversarial(family)) << FamilyName(family) << ": an adversarial family needs its row here";
   }
 }

@@ -165,8 +165,7 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
       {{}, false, {}, true, 0, 5500, 18, 6, 0, "disturbed retakes: the budget of 5.5 batches stops them"},
       {{}, true, {}, true, 0, 1000000, 4, 0, 0, "four planned, all settled: a short repetition wants only those", 4},
       {{false}, true, {}, true, 0, 1000000, 5, 1, 0, "four planned, one disturbed: one retaken", 4},
-      {std::vector<bool>(9, false), true, {}, true, 0, 1000000, 21, 1, 0,
-       "twenty planned, eleven settled: the target of a dozen, not all twenty", 20},
+      {std::vector<bool>(9, false), true, {}, true, 0, 1000000, 21, 1, 0, "twenty planned, 11 settled: 12 wanted", 20},
   };
   for (const auto& c : cases) {
     ScriptedGate gate;
@@ -175,8 +174,8 @@ TEST(RepetitionLoop, RetakesUntilEnoughAreSettledOrTheBudgetIsSpent) {
     gate.unshared = c.unshared;
     gate.unsharedAfter = c.unsharedAfter;
     Scripted run;
-    const repetition::Outcome out = run.Run(gate, static_cast<int>(c.planned), c.extra,
-                                            {repetition::WantedSettled(c.planned, 12), c.budget, 4000});
+    const repetition::Outcome out =
+        run.Run(gate, static_cast<int>(c.planned), c.extra, {repetition::WantedSettled(c.planned, 12), c.budget, 4000});
     EXPECT_EQ(static_cast<int>(out.batches.size()), c.batches) << c.what;
     EXPECT_EQ(out.retaken, c.retaken) << c.what;
     EXPECT_EQ(run.moves, c.moves) << c.what;
