@@ -1,0 +1,69 @@
+// pairblock_find TEXT NEEDLE: the offset of NEEDLE's first occurrence in
+// TEXT, exactly and with ASCII letters' case folded, by the searches that pick
+// the widest form this processor runs, then by each named form: those the
+// processor does not run are left uncalled, as PairBlockRuns says, for on such
+// a processor they would stop on an instruction it lacks.
+//
+//   $ pairblock_find 'a Needle, a needle' needle
+//   dispatched to avx2
+//   PairBlock: 12
+//   PairBlockCi: 2
+//   PairBlock_sse2: 12
+//   ...
+//   PairBlock_avx512: not run on this processor
+#include <searchbench/PairBlock.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Search = const char* (*)(const char*, std::size_t, const char*, std::size_t);
+
+void Report(const char* name, const char* text, const char* found) {
+  if (found == nullptr)
+    std::printf("%s: not found\n", name);
+  else
+    std::printf("%s: %td\n", name, found - text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pairblock_find TEXT NEEDLE\n");
+    return 2;
+  }
+  const char* text = argv[1];
+  const char* needle = argv[2];
+  const std::size_t textLength = std::strlen(text);
+  const std::size_t needleLength = std::strlen(needle);
+
+  std::printf("dispatched to %s\n", PairWidthName(PairBlockWidth()));
+  Report("PairBlock", text, PairBlock(text, textLength, needle, needleLength));
+  Report("PairBlockCi", text, PairBlockCi(text, textLength, needle, needleLength));
+
+  const struct {
+    PairWidth width;
+    const char* exactName;
+    Search exact;
+    const char* foldedName;
+    Search folded;
+  } forms[] = {
+      {PairWidth::Sse2, "PairBlock_sse2", PairBlock_sse2, "PairBlockCi_sse2", PairBlockCi_sse2},
+      {PairWidth::Avx2, "PairBlock_avx2", PairBlock_avx2, "PairBlockCi_avx2", PairBlockCi_avx2},
+      {PairWidth::Avx512, "PairBlock_avx512", PairBlock_avx512, "PairBlockCi_avx512", PairBlockCi_avx512},
+      {PairWidth::Avx512Vbmi, "PairBlock_avx512vbmi", PairBlock_avx512vbmi, "PairBlockCi_avx512vbmi",
+       PairBlockCi_avx512vbmi},
+  };
+  for (const auto& form : forms) {
+    if (!PairBlockRuns(form.width)) {
+      std::printf("%s, %s: not run on this processor\n", form.exactName, form.foldedName);
+      continue;
+    }
+    Report(form.exactName, text, form.exact(text, textLength, needle, needleLength));
+    Report(form.foldedName, text, form.folded(text, textLength, needle, needleLength));
+  }
+  return 0;
+}
