@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/Printable.h"
+#include "search/pair/PairBlock.h"
 #include "sweep/check/Reference.h"
 #include "sweep/contenders/MemchrContenders.h"
 #include "testsupport/GuardedBuffer.h"
@@ -108,11 +109,14 @@ void SweepGuarded() {
 TEST(MemchrContenders, MemmemKeepsToItsBytesAndFindsAsTheReference) { SweepGuarded<contender::MemchrMemmem>(); }
 TEST(MemchrContenders, FinderKeepsToItsBytesAndFindsAsTheReference) { SweepGuarded<contender::MemchrFinder>(); }
 
-TEST(MemchrContenders, ContextNamesTheCrateAndItsVectors) {
+// The vectors the context names are those the processor runs (as the
+// project's own dispatch reads it), so that under an emulated processor
+// without AVX2 the context says SSE2.
+TEST(MemchrContenders, ContextNamesTheCrateAndTheVectorsThisProcessorRuns) {
   const std::string context = contender::MemchrContext();
   EXPECT_EQ(context.rfind("memchr ", 0), 0u) << context;
   const std::string vectors = searchbench_memchr_vectors();
-  EXPECT_TRUE(vectors == "avx2" || vectors == "sse2") << vectors;
+  EXPECT_EQ(vectors, PairBlockRuns(PairWidth::Avx2) ? "avx2" : "sse2");
   EXPECT_NE(context.find("; searches in " + vectors), std::string::npos) << context;
 }
 
