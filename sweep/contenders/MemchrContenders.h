@@ -15,13 +15,20 @@
 
 namespace contender {
 
-struct MemchrMemmem {
-  static constexpr std::string_view Name = "memchr_memmem";
-  static constexpr ContenderKind Kind = ContenderKind::Library;
+// Every member the two share; each adds Name, Kind and its bodies.
+struct MemchrSearch {
   static constexpr Match Rule = Match::Exact;
   static constexpr Result Convention = Result::OffsetOrMinusOne;
   static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
+  // An offset found in the rest of the text from `from` on, as one from the
+  // text's start.
+  static int64_t FromStart(int32_t from, int64_t found) { return found < 0 ? found : from + found; }
+};
+
+struct MemchrMemmem : MemchrSearch {
+  static constexpr std::string_view Name = "memchr_memmem";
+  static constexpr ContenderKind Kind = ContenderKind::Library;
   static auto Prepare(const Case& c) {
     return [c](const char* text) {
       return searchbench_memchr_find(text, static_cast<std::size_t>(c.length), c.needle,
@@ -31,21 +38,16 @@ struct MemchrMemmem {
   // The rest of the text, from `from` on.
   static auto PrepareFrom(const Case& c) {
     return [c](const char* text, int32_t from) {
-      const int64_t found = searchbench_memchr_find(text + from, static_cast<std::size_t>(c.length - from), c.needle,
-                                                    static_cast<std::size_t>(c.needleLength));
-      return found < 0 ? found : from + found;
+      return FromStart(from, searchbench_memchr_find(text + from, static_cast<std::size_t>(c.length - from), c.needle,
+                                                     static_cast<std::size_t>(c.needleLength)));
     };
   }
 };
 static_assert(Contender<MemchrMemmem>);
 
-struct MemchrFinder {
+struct MemchrFinder : MemchrSearch {
   static constexpr std::string_view Name = "memchr_finder";
   static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
-  static constexpr Match Rule = Match::Exact;
-  static constexpr Result Convention = Result::OffsetOrMinusOne;
-  static constexpr Input Takes = Input::Lengths;
-  static const char* Refusal(const Case&) { return nullptr; }
   // The case's Finder, freed with the last body that holds it.
   static std::shared_ptr<const SearchbenchMemchrFinder> Build(const Case& c) {
     return {searchbench_memchr_finder_new(c.needle, static_cast<std::size_t>(c.needleLength)),
@@ -61,9 +63,8 @@ struct MemchrFinder {
   // The rest of the text, from `from` on, with the same Finder.
   static auto PrepareFrom(const Case& c) {
     return [finder = Build(c), length = c.length](const char* text, int32_t from) {
-      const int64_t found =
-          searchbench_memchr_finder_find(finder.get(), text + from, static_cast<std::size_t>(length - from));
-      return found < 0 ? found : from + found;
+      return FromStart(
+          from, searchbench_memchr_finder_find(finder.get(), text + from, static_cast<std::size_t>(length - from)));
     };
   }
 };

@@ -34,25 +34,6 @@ std::vector<int> TextLengths() {
   return lengths;
 }
 
-std::vector<int> NeedleLengths() {
-  std::vector<int> lengths;
-  for (int n = 0; n <= 33; ++n) lengths.push_back(n);
-  for (int n : {63, 64, 65, 255, 256, 257}) lengths.push_back(n);
-  return lengths;
-}
-
-std::vector<std::string> Needles(std::mt19937& rng, const std::string& text, int length) {
-  const int n = static_cast<int>(text.size());
-  if (length == 0) return {""};
-  if (length > n)
-    return {text + RandomString(rng, static_cast<std::size_t>(length - n), Alphabet),
-            RandomString(rng, static_cast<std::size_t>(length), Alphabet)};
-  const std::string cut = text.substr(rng() % static_cast<unsigned>(n - length + 1), static_cast<std::size_t>(length));
-  std::string nearMiss = cut;
-  nearMiss.back() = Absent;
-  return {cut, text.substr(static_cast<std::size_t>(n - length)), nearMiss};
-}
-
 // Offsets an every-occurrence search starts from: the first few, the
 // middle, and the last ones up to the text's end.
 std::vector<int32_t> Froms(int32_t length) {
@@ -69,20 +50,21 @@ void SweepGuarded() {
   for (int length : TextLengths()) {
     std::mt19937 rng(static_cast<uint32_t>(length) * 2654435761u + 17);
     const std::string text = RandomString(rng, static_cast<std::size_t>(length), Alphabet);
-    for (int needleLength : NeedleLengths()) {
-      for (const std::string& needle : Needles(rng, text, needleLength)) {
+    for (int needleLength : GuardSweepNeedleLengths()) {
+      for (const std::string& needle : GuardSweepNeedles(rng, Alphabet, text, needleLength, Absent)) {
         const MappedSearch reference(text, needle, Match::Exact, Terminator::Excluded);
         for (int placement = 0; placement < 4; ++placement) {
           const bool textAtStart = (placement & 1) != 0, needleAtStart = (placement & 2) != 0;
           const char* placedText = textAtStart ? textBuffer.PlaceAtStart(text) : textBuffer.PlaceAtEnd(text);
-          const char* placedNeedle = needleAtStart ? needleBuffer.PlaceAtStart(needle) : needleBuffer.PlaceAtEnd(needle);
+          const char* placedNeedle =
+              needleAtStart ? needleBuffer.PlaceAtStart(needle) : needleBuffer.PlaceAtEnd(needle);
           const Case c{placedText, length, placedNeedle, needleLength};
           const auto fail = [&](const std::string& what, int64_t got, int64_t expected) {
             ADD_FAILURE() << C::Name << " " << what << ": got " << got << ", expected " << expected << "; text "
                           << length << " bytes " << (textAtStart ? "after" : "against") << " a guard page \""
-                          << Printable(text.substr(0, 200), Utf8::Escaped) << "\", needle " << needleLength
-                          << " bytes " << (needleAtStart ? "after" : "against") << " one \""
-                          << Printable(needle, Utf8::Escaped) << "\"";
+                          << Printable(text.substr(0, 200), Utf8::Escaped) << "\", needle " << needleLength << " bytes "
+                          << (needleAtStart ? "after" : "against") << " one \"" << Printable(needle, Utf8::Escaped)
+                          << "\"";
             ++failures;
           };
           // The crate finds an empty needle where the search starts, even
