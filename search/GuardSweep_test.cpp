@@ -59,13 +59,6 @@ std::vector<int> TextLengths() {
   return lengths;
 }
 
-std::vector<int> NeedleLengths() {
-  std::vector<int> lengths;
-  for (int n = 0; n <= 33; ++n) lengths.push_back(n);
-  for (int n : {63, 64, 65, 255, 256, 257}) lengths.push_back(n);
-  return lengths;
-}
-
 // One placed text and one placed needle, with what a failure message needs.
 struct Call {
   const char* text;
@@ -100,8 +93,8 @@ class GuardSweep : public ::testing::Test {
       const std::string text = RandomString(rng, static_cast<std::size_t>(length), alphabet);
       for (bool textAtStart : {false, true}) {
         const char* placedText = Place(text_, text, terminated, textAtStart);
-        for (int needleLength : NeedleLengths()) {
-          for (const std::string& needle : Needles(rng, alphabet, text, needleLength)) {
+        for (int needleLength : GuardSweepNeedleLengths()) {
+          for (const std::string& needle : GuardSweepNeedles(rng, alphabet, text, needleLength, Absent)) {
             for (bool needleAtStart : {false, true}) {
               const Call call{placedText,   length,        Place(needle_, needle, terminated, needleAtStart),
                               needleLength, text,          needle,
@@ -136,19 +129,6 @@ class GuardSweep : public ::testing::Test {
   }
 
  private:
-  static std::vector<std::string> Needles(std::mt19937& rng, std::string_view alphabet, const std::string& text,
-                                          int length) {
-    const int n = static_cast<int>(text.size());
-    if (length == 0) return {""};
-    if (length > n)
-      return {text + RandomString(rng, static_cast<std::size_t>(length - n), alphabet),
-              RandomString(rng, static_cast<std::size_t>(length), alphabet)};
-    const std::string cut = text.substr(rng() % static_cast<unsigned>(n - length + 1), length);
-    std::string nearMiss = cut;
-    nearMiss.back() = Absent;
-    return {cut, text.substr(n - length), nearMiss};
-  }
-
   static const char* Place(GuardedBuffer& buffer, const std::string& bytes, bool terminated, bool atStart) {
     if (terminated) return atStart ? buffer.StringAtStart(bytes) : buffer.StringAtEnd(bytes);
     return atStart ? buffer.PlaceAtStart(bytes) : buffer.PlaceAtEnd(bytes);

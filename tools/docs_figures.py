@@ -875,7 +875,7 @@ def progress_line(text):
 def sweep_record(args):
     """OUT.json and one OUT-RUN.csv per run from sweeps' JSON files."""
     reporter, _, _ = reporter_modules(ROOT)
-    record = {"what": "full default sweeps of one build, back to back: each case's lowest repetition and spread",
+    record = {"what": args.what,
               "command": args.command, "machine": args.machine or machine_words(), "glibc": glibc_version(),
               "commit": args.commit or git_commit(ROOT), "runs": []}
     base = os.path.splitext(args.out)[0]
@@ -1047,6 +1047,8 @@ def main(argv):
             parser.add_argument("runs", nargs="+", help="RUN.json[=WALL_SECONDS]; RUN.log beside it gives "
                                 "the closing lines")
             parser.add_argument("--command", default="searchsweep --benchmark_out=RUN.json")
+            parser.add_argument("--what", default="full default sweeps of one build, back to back: each case's "
+                                "lowest repetition and spread")
             return sweep_record(parser.parse_args(argv[1:]))
         parser.add_argument("searchbench")
         parser.add_argument("searchsweep")

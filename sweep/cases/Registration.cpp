@@ -352,6 +352,7 @@ void RecordKinds() {
     AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
     AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
   });
+  for (const auto& [key, value] : LibraryContext()) AddContext(key, value);
 }
 
 }  // namespace sweep

@@ -11,6 +11,9 @@
 // stand-in in the library's block below), and for a routine of the project
 // its files in search/.
 #include <concepts>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sweep/contenders/Contract.h"
 #include "sweep/contenders/LibraryContenders.h"
@@ -58,8 +61,26 @@ using BoostHorspool = NotBuilt;
 using BoostKnuthMorrisPratt = NotBuilt;
 }  // namespace contender
 #endif
+#ifdef SWEEP_WITH_MEMCHR
+#include "sweep/contenders/MemchrContenders.h"
+#else
+namespace contender {
+using MemchrMemmem = NotBuilt;
+using MemchrFinder = NotBuilt;
+}  // namespace contender
+#endif
 
 namespace sweep {
+
+// What the run's context says of the libraries built in beyond their
+// contenders' kinds: the memchr crate's version, build and vectors.
+inline std::vector<std::pair<std::string, std::string>> LibraryContext() {
+  std::vector<std::pair<std::string, std::string>> keys;
+#ifdef SWEEP_WITH_MEMCHR
+  keys.emplace_back("memchr", contender::MemchrContext());
+#endif
+  return keys;
+}
 
 // Whether a contender gets a case "plan/NAME" on the benchmark's text with
 // the benchmark's short pattern ("wings", "Wings" when folding). The
@@ -117,6 +138,8 @@ void ForEachContender(Visit&& visit) {
   visit(Entry<PairBlockCiAvx2>{PlanCase::Own});
   visit(Entry<PairBlockCiAvx512>{PlanCase::Own});
   visit(Entry<PairBlockCiAvx512Vbmi>{PlanCase::Own});
+  VisitIfBuilt<MemchrMemmem>(visit, PlanCase::Own);
+  VisitIfBuilt<MemchrFinder>(visit, PlanCase::Own);
 }
 
 }  // namespace sweep
