@@ -31,7 +31,7 @@ import re
 
 from . import rules
 from .results import split_needle
-from .tables import needle_shown, sizename
+from .tables import count_shown, needle_shown, sizename
 
 COLOURS = ("#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b",
            "#e377c2", "#17becf", "#bcbd22", "#7f7f7f", "#000080", "#808000")
@@ -228,7 +228,7 @@ def text_chart(results, text, every, out):
         count = results.occurrences(text, needle, size, rules.EXACT)
         shown = needle_shown(results, text, needle, size, chart=True)
         labels.append(needle + (f' "{shown}"' if shown is not None else "")
-                      + (f" ({count:g})" if count is not None else ""))
+                      + (f" ({count_shown(count)})" if count is not None else ""))
     counted = any(results.occurrences(text, n, size, rules.EXACT) is not None for n in order)
     return _script(chart, out, headline, xs, labels, "needle (occurrences in the text, exact)" if counted else "needle",
                    False, folded=results.case_words(text))

@@ -16,7 +16,7 @@ Moore, Horspool with a long needle) or a figure that is off; a floor that
 varies makes every ×floor on its text doubtful.
 """
 from . import rules
-from .tables import sizename
+from .tables import count_shown, sizename
 
 ADVICE = ("Rerun these cases (`--benchmark_filter=` with their names) pinned to one processor "
           "(`--sweep_cpu=N`) on a quiet machine, or with more repetitions (`--benchmark_repetitions=N`); a skip search "
@@ -103,7 +103,7 @@ def differing(results):
             continue
         rule = rules.RULE_WORDS.get(results.rule(n.contender), results.rule(n.contender))
         if n.every:
-            out[case.name] = f"{rule} folding counts {own:g} where ASCII folding counts {want:g}"
+            out[case.name] = f"{rule} folding counts {count_shown(own)} where ASCII folding counts {count_shown(want)}"
         else:
             def where(at):
                 return "none" if at < 0 else f"at {at}"

@@ -14,6 +14,12 @@ from .results import printable
 EXACT, FOLDING = "exact", "folding"
 
 
+def count_shown(count):
+    """A count as a whole number (3604220, never 3.60422e+06); a count that
+    is not whole as it is."""
+    return str(int(count)) if float(count).is_integer() else f"{count}"
+
+
 def sizename(size):
     """A size in the largest whole unit it reaches, to at most two decimals
     (none from 100 on): 65536 -> 64 KiB, 11274289 -> 10.75 MiB, 19968 -> 19.5 KiB."""

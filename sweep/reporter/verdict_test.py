@@ -19,8 +19,8 @@ from reporter.summary_test import section
 from reporter.verdict import slug
 
 DATA = os.path.join(os.path.dirname(__file__), "testdata")
-HEAD = ["| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or prebuilt searcher "
-        "| cases |", "|---|---|---:|---|---|---:|"]
+HEAD = ["| search | fastest | won | ×fastest | ahead of the runner-up | ahead of the best library or prebuilt "
+        "searcher | call | cases |", "|---|---|---:|---:|---|---|---|---:|"]
 
 
 class VerdictTest(unittest.TestCase):
@@ -33,14 +33,14 @@ class VerdictTest(unittest.TestCase):
         # lib 1.5x and 4.4x -> 2.57x; the folding searches apart, the bit-5
         # one ranked among them with its rule named.
         self.assertEqual(section(self.md, "### Prose: english"), HEAD + [
-            "| exact, first occurrence | **pb** | 1.00× | 2.14× (zt) | 2.57× (lib, library) | "
+            "| exact, first occurrence | **pb** | 2 of 2 | 1.00× | 2.14× (zt) | 2.57× (lib, library) | `pb` | "
             "[2](#prose-first-occurrence-exact-2-cases) |",
-            "| exact, every occurrence | **pb** | 1.00× | 1.50× (lib) | 1.50× (lib, library) | "
+            "| exact, every occurrence | **pb** | 2 of 2 | 1.00× | 1.50× (lib) | 1.50× (lib, library) | `pb` | "
             "[2](#prose-every-occurrence-exact-2-cases) |",
-            "| case-folding, first occurrence | **foldA** (ASCII) | 1.00× | 1.13× (foldB) | 2.60× (libci, library) | "
-            "[2](#prose-first-occurrence-case-folding-2-cases) |",
-            "| case-folding, every occurrence | **foldA** (ASCII) | 1.00× | 1.13× (foldB) | 2.60× (libci, library) | "
-            "[2](#prose-every-occurrence-case-folding-2-cases) |",
+            "| case-folding, first occurrence | **foldA** (ASCII) | 2 of 2 | 1.00× | 1.13× (foldB) | 2.60× (libci, "
+            "library) | `foldA` | [2](#prose-first-occurrence-case-folding-2-cases) |",
+            "| case-folding, every occurrence | **foldA** (ASCII) | 2 of 2 | 1.00× | 1.13× (foldB) | 2.60× (libci, "
+            "library) | `foldA` | [2](#prose-every-occurrence-case-folding-2-cases) |",
             "- `pb` cannot take: counting is refused on this text (1 case: file). 1 of its figures here is below the "
             "floor (see Figures to check: pb/english/none/65536).",
             "- `foldA`: no case of this run was refused to it."])
