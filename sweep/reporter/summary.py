@@ -18,7 +18,7 @@ Every-occurrence cases get tables of their own beside the first occurrence's.
 import math
 
 from . import rules
-from .flags import ADVICE, BELOW, differing, floor_ratio, suspicious
+from .flags import ADVICE, BELOW, EARLY_ADVICE, differing, early, floor_ratio, suspicious
 from .folding import unfolded_note
 from .ranking import SCOPES, WORST_SCOPE, genre_scopes, geomean, rank, worst_cases
 from .results import Name, split_needle
@@ -138,7 +138,20 @@ def console_lines(results):
     if not flags:
         return []
     return [f"report.py: {below} case{'' if below == 1 else 's'} below the floor, {floors} noisy "
-            f"floor{'' if floors == 1 else 's'} {SUSPECT}: see \"Figures to check\" in the summary. {ADVICE}"]
+            f"floor{'' if floors == 1 else 's'} {SUSPECT}: see \"Figures to check\" in the summary. "
+            + _advice(results, flags)]
+
+
+def _advice(results, flags):
+    """The rerun advice where a rerun may change the figures, and the early
+    matches' cause where some are below the floor for that."""
+    early_ones = [n for n, (what, _) in flags.items() if what == BELOW and early(results, n)]
+    words = []
+    if len(early_ones) < len(flags):
+        words.append(ADVICE)
+    if early_ones:
+        words.append(f"{len(early_ones)} of the cases below the floor matched early. " + EARLY_ADVICE)
+    return " ".join(words)
 
 
 def flags_section(results, flags, differs):
@@ -150,7 +163,7 @@ def flags_section(results, flags, differs):
         floors = [(n, line) for n, (what, line) in flags.items() if what != BELOW]
         out += ["", f"{SUSPECT} {len(below)} case{'' if len(below) == 1 else 's'} below the floor and "
                     f"{len(floors)} noisy floor{'' if len(floors) == 1 else 's'}, marked {SUSPECT} in the tables. "
-                    + ADVICE, ""]
+                    + _advice(results, flags), ""]
         out += _listed(floors + below)
     if differs:
         out += ["", f"{DIFFERS} {len(differs)} case-folding case{'' if len(differs) == 1 else 's'} whose count or "

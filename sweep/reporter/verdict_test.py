@@ -104,6 +104,29 @@ class FlagsTest(unittest.TestCase):
         line, = console_lines(self.results)
         self.assertTrue(line.startswith("report.py: 1 case below the floor, 2 noisy floors ⚠"))
 
+    def test_below_the_floor_names_its_cause(self):
+        # a search at 0.5 cycles/B against a floor of 1: over the whole text
+        # a rerun may move it; after a match in the first KiB it is the
+        # match's place, and the advice to rerun is not given for it
+        from reporter.results import Results
+
+        def run(name, cycles, label):
+            return {"name": name, "run_type": "iteration", "cycles/call": cycles, "cycles/B": cycles / 1048576,
+                    "label": label}
+        cases = [("at 1023", "it read 1 KiB of the text's 1 MiB (to its first match), the floor all of it", False),
+                 ("none", "", True)]
+        for label, cause, rerun in cases:
+            with self.subTest(label):
+                results = Results({"context": {"kind floor_strlen": "floor", "kind s": "routine"}, "benchmarks": [
+                    run("floor_strlen/english/any/1048576", 1048576, "reads"),
+                    run("s/english/n/1048576", 524288 if label == "none" else 200, label)]})
+                (what, line), = suspicious(results).values()
+                self.assertEqual(what, "below the floor")
+                self.assertIn(cause, line)
+                console, = console_lines(results)
+                self.assertEqual("pinned to one processor" in console, rerun)
+                self.assertEqual("matched early" in console, not rerun)
+
     def test_counts_that_differ_name_the_rule(self):
         self.assertEqual(differing(self.results), {
             "foldB/english/rareuc/65536/all": "bit 5 folding counts 4 where ASCII folding counts 3"})
