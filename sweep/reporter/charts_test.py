@@ -203,7 +203,8 @@ class CommandLineErrorsTest(unittest.TestCase):
                 (["summary", cut], 1, "not valid JSON (line 1): a run cut short?"),
                 (["summary", other], 1, "no \"benchmarks\" list"),
                 (["compare", cut, other], 1, "not valid JSON"),
-                (["compare", other], 2, "the following arguments are required"),
+                (["compare", other], 2, "compare takes FIRST SECOND, or --last DIR"),
+                (["compare", other, "--last", tmp], 2, "not both"),
                 (["frobnicate"], 2, "invalid choice"),
                 (["check", cut, "--list", cut], 1, "FAIL: cannot read the run's output"),
             ]
