@@ -28,6 +28,7 @@ them.
 """
 import math
 import re
+import unicodedata
 
 from . import rules
 from .results import split_needle
@@ -63,10 +64,9 @@ def quote(text):
 
 
 def tic_label(text):
-    """A tic's label as gnuplot reads it, which may take a percent sign for
-    a format of the tic's value: written \\x25, as the display form writes a
-    byte it does not show."""
-    return str(text).replace("%", "\\x25")
+    """A tic's label as gnuplot reads it, as a format of the tic's value: a
+    percent sign doubled, so that it is drawn as one."""
+    return str(text).replace("%", "%%")
 
 
 class Chart:
@@ -251,7 +251,7 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
         lines.append("$floor << EOD")
         lines += [f"{x} {chart.floor[x]!r}" for x in xs if x in chart.floor]
         lines.append("EOD")
-    turn = not logx and (len(xs) > TURN_NEEDLES or max(len(label) for label in xlabels) > TURN_LENGTH)
+    turn = not logx and (len(xs) > TURN_NEEDLES or max(width(label) for label in xlabels) > TURN_LENGTH)
     lines += ["set terminal pngcairo size 1900,1050 noenhanced font ',12'",
               f"set output {quote(out)}",
               f"set multiplot title {quote(headline)} font ',15'",
@@ -268,14 +268,45 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
     lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]",
               f"set xlabel {quote(xlabel)}",
               "set key outside right top vertical spacing 1.2 samplen 4 font ',11'",
-              "set lmargin 9; set rmargin 30"
-              + (f"; set bmargin {3 + math.ceil(0.5 * max(len(label) for label in xlabels))}" if turn else ""),
+              f"set lmargin {_left_margin(xlabels, turn and len(xs) <= UPRIGHT_NEEDLES)}; "
+              f"set rmargin {_right_margin(chart, 'exact', 30)}"
+              + (f"; set bmargin {3 + math.ceil(0.5 * max(width(label) for label in xlabels))}" if turn else ""),
               "set size 0.58,0.95; set origin 0,0"]
     lines += _plot(chart, "exact", "exact searches", place, floor_points)
-    lines += ["set rmargin 20", "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]
+    lines += [f"set rmargin {_right_margin(chart, 'folding', 20)}",
+              "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]
     lines += _plot(chart, "folding", f"case-folding searches (needle with {folded})", place, floor_points)
     lines.append("unset multiplot")
     return "\n".join(lines) + "\n"
+
+
+# A panel's left margin, in characters, where its tic labels stand upright
+# or are not turned.
+LEFT_MARGIN = 9
+# How far left of its tic a label turned by 35 degrees reaches, per character
+# (the cosine, and a little for the font's wider letters).
+SLANT_REACH = 0.85
+
+
+def width(label):
+    """A label's width in characters: a wide (CJK) character counts two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in label)
+
+
+def _left_margin(xlabels, slanted):
+    """A panel's left margin: wide enough for its first tic label, which a
+    turn to the lower left carries left of the frame, to be drawn whole."""
+    if not slanted:
+        return LEFT_MARGIN
+    return max(LEFT_MARGIN, math.ceil(SLANT_REACH * width(xlabels[0])))
+
+
+def _right_margin(chart, panel, least):
+    """A panel's right margin, in characters, which holds its key: the
+    longest title, the sample line and the spaces around them, so that the
+    key never reaches over the frame; at least `least`."""
+    titles = list(chart.panels[panel]) + (["floor_strlen"] if chart.floor else [])
+    return max(least, max((len(t) for t in titles), default=0) + 10)
 
 
 def _plot(chart, panel, title, place, floor_points):
