@@ -38,18 +38,21 @@ def folds_nothing(results, text, needle, size):
 
 
 def unfolded_note(results, text, needle, size):
-    """'' when ASCII folding folds every cased letter of the needle; else a
-    sentence saying how many it leaves unfolded, and that the case-folding
-    rows are the exact search when it folds none."""
+    """'' when ASCII folding folds every cased letter of the needle and it has
+    an ASCII letter; else a sentence saying how many letters it leaves
+    unfolded, and, for a needle without an ASCII letter, that its case-folding
+    rows are the exact search."""
     data = results.needle_bytes(text, needle, size)
     if data is None:
         return ""
     outside, cased = letters(data)
+    if not _has_ascii_letter(data):
+        unfolded = (f", and of its {cased} letter{'' if cased == 1 else 's'} with case ASCII folding leaves "
+                    f"{'it' if cased == 1 else 'all'} unfolded") if outside else ""
+        return (f"Case-folding here is ASCII-only (A-Z with a-z) and this needle holds no ASCII letter{unfolded}: "
+                "folded it is the exact needle, so the case-folding rows answer the exact search's question and "
+                "are in no ranking.")
     if not outside:
         return ""
-    note = (f"Case-folding here is ASCII-only (A-Z with a-z): it leaves {outside} of the needle's {cased} "
-            f"letter{'' if cased == 1 else 's'} with case unfolded, those outside ASCII")
-    if not _has_ascii_letter(data):
-        return note + ("; with no ASCII letter the folded needle is the exact one, so the case-folding rows "
-                       "answer the exact search's question and are in no ranking.")
-    return note + ", so they match only as written."
+    return (f"Case-folding here is ASCII-only (A-Z with a-z): it leaves {outside} of the needle's {cased} "
+            f"letters with case unfolded, those outside ASCII, so they match only as written.")

@@ -19,7 +19,7 @@ import math
 
 from . import rules
 from .flags import ADVICE, BELOW, EARLY_ADVICE, differing, early, floor_ratio, suspicious
-from .folding import unfolded_note
+from .folding import folds_nothing, unfolded_note
 from .ranking import SCOPES, WORST_SCOPE, genre_scopes, geomean, rank, worst_cases
 from .results import Name, split_needle
 from .tables import EXACT, FOLDING, arrange, count_shown, needle_shown, sizename
@@ -403,6 +403,13 @@ def leaderboards_section(results, texts, names, flags, differs):
                     own = next((text.needle[(needle, r)] for r in rows if (needle, r) in text.needle), needle)
                     cells.append(needle_cell(results, name, own, size))
                 out += ["", heading] + ([] if floor else ["", _no_floor(results, name, {size})])
+                exact_ones = [n for n in needles if which == FOLDING and folds_nothing(results, name, n + rules.FOLDING_SUFFIXES[0], size)]
+                if exact_ones:
+                    out += ["", "Case-folding is ASCII-only (A-Z with a-z): " + ", ".join(exact_ones)
+                            + f" {'holds' if len(exact_ones) == 1 else 'hold'} no ASCII letter, so folded "
+                            f"{'it is' if len(exact_ones) == 1 else 'they are'} the exact needle and "
+                            f"{'its column asks' if len(exact_ones) == 1 else 'their columns ask'} the exact "
+                            "search's question."]
                 out += ["", "| rank | contender | ×best |" + "".join(f" {c} |" for c in cells),
                         "|---:|---|---:|" + "---:|" * len(needles)]
                 if floor:

@@ -93,9 +93,11 @@ class AsciiFoldingTest(unittest.TestCase):
 
     def setUp(self):
         context = {"kind ci": "routine", "match ci": "ascii", "kind ci2": "routine", "match ci2": "ascii",
-                   "needle english/65536/greek": "Σύστημα", "needle english/65536/mixed": "Σύστημα ok"}
-        runs = document({"PairBlock_b": same(1000, 2)}, context, needles=("greek", "mixed"))
-        folded = document({"ci": same(1000, 2), "ci2": same(1500, 2)}, context, needles=("greekuc", "mixeduc"))
+                   "needle english/65536/greek": "Σύστημα", "needle english/65536/mixed": "Σύστημα ok",
+                   "needle english/65536/han": "版本"}
+        runs = document({"PairBlock_b": same(1000, 3)}, context, needles=("greek", "mixed", "han"))
+        folded = document({"ci": same(1000, 3), "ci2": same(1500, 3)}, context,
+                          needles=("greekuc", "mixeduc", "hanuc"))
         runs.cases.update(folded.cases)
         self.results = runs
         self.md = summary(runs, "test.json")
@@ -103,13 +105,20 @@ class AsciiFoldingTest(unittest.TestCase):
     def test_a_needle_without_ascii_letters_is_in_no_folding_ranking(self):
         row = next(line for line in verdict_lines(self.results) if line.startswith("| case-folding, first"))
         self.assertIn("[1](#", row)
-        self.assertIn("- 1 case-folding case here is in no ranking: its needle holds no ASCII letter", self.md)
+        self.assertIn("- 2 case-folding cases here are in no ranking: their needle holds no ASCII letter", self.md)
 
     def test_the_tables_count_the_letters_left_unfolded(self):
-        self.assertIn("Case-folding here is ASCII-only (A-Z with a-z): it leaves 7 of the needle's 7 letters with "
-                      "case unfolded, those outside ASCII; with no ASCII letter the folded needle is the exact one, "
-                      "so the case-folding rows answer the exact search's question and are in no ranking.",
+        self.assertIn("Case-folding here is ASCII-only (A-Z with a-z) and this needle holds no ASCII letter, and of "
+                      "its 7 letters with case ASCII folding leaves all unfolded: folded it is the exact needle, so "
+                      "the case-folding rows answer the exact search's question and are in no ranking.",
                       section(self.md, "### english, greek: c/B ×best"))
+        # a needle without letters with case (Chinese) says the same
+        self.assertIn("Case-folding here is ASCII-only (A-Z with a-z) and this needle holds no ASCII letter: folded "
+                      "it is the exact needle, so the case-folding rows answer the exact search's question and are in "
+                      "no ranking.", section(self.md, "### english, han: c/B ×best"))
+        self.assertIn("Case-folding is ASCII-only (A-Z with a-z): greek, han hold no ASCII letter, so folded they are "
+                      "the exact needle and their columns ask the exact search's question.",
+                      section(self.md, "### english, 64 KiB, case-folding: c/B"))
         self.assertIn("Case-folding here is ASCII-only (A-Z with a-z): it leaves 7 of the needle's 9 letters with "
                       "case unfolded, those outside ASCII, so they match only as written.",
                       section(self.md, "### english, mixed: c/B ×best"))
