@@ -265,16 +265,20 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               (f"set xrange [{xs[0] / 1.4:g}:{xs[-1] * 1.4:g}]" if logx else f"set xrange [0.5:{len(xs) + 0.5:g}]")]
     low, high = min(ys), max(ys)
     # one vertical scale for both panels, whole decades
-    lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]",
-              f"set xlabel {quote(xlabel)}",
+    lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]"]
+    upright = len(xs) > UPRIGHT_NEEDLES
+    left = _left_margin(xlabels, turn and not upright)
+    right_exact, right_folding = _right_margin(chart, "exact", 30), _right_margin(chart, "folding", 20)
+    share = _left_share(left, right_exact, right_folding)
+    lines += [f"set xlabel {quote(xlabel)}",
               "set key outside right top vertical spacing 1.2 samplen 4 font ',11'",
-              f"set lmargin {_left_margin(xlabels, turn and len(xs) <= UPRIGHT_NEEDLES)}; "
-              f"set rmargin {_right_margin(chart, 'exact', 30)}"
-              + (f"; set bmargin {3 + math.ceil(0.5 * max(width(label) for label in xlabels))}" if turn else ""),
-              "set size 0.58,0.95; set origin 0,0"]
+              f"set lmargin {left}; set rmargin {right_exact}"
+              + (f"; set bmargin {3 + math.ceil((0.5 if upright else 0.35) * max(width(label) for label in xlabels))}"
+                 if turn else ""),
+              f"set size {share:.3f},0.95; set origin 0,0"]
     lines += _plot(chart, "exact", "exact searches", place, floor_points)
-    lines += [f"set rmargin {_right_margin(chart, 'folding', 20)}",
-              "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]
+    lines += [f"set rmargin {right_folding}",
+              f"set size {1 - share:.3f},0.95; set origin {share:.3f},0", "unset ylabel"]
     lines += _plot(chart, "folding", f"case-folding searches (needle with {folded})", place, floor_points)
     lines.append("unset multiplot")
     return "\n".join(lines) + "\n"
@@ -299,6 +303,18 @@ def _left_margin(xlabels, slanted):
     if not slanted:
         return LEFT_MARGIN
     return max(LEFT_MARGIN, math.ceil(SLANT_REACH * width(xlabels[0])))
+
+
+# The chart's width in characters of its font (1900 pixels at 12 points),
+# and the narrowest a panel's frame is made.
+CANVAS_CHARACTERS, LEAST_FRAME = 200, 30
+
+
+def _left_share(left, right_exact, right_folding):
+    """The left panel's share of the width that gives both panels' frames the
+    same width, whatever their keys take beside them."""
+    frame = max(LEAST_FRAME, (CANVAS_CHARACTERS - 2 * left - right_exact - right_folding) / 2)
+    return (frame + left + right_exact) / (2 * frame + 2 * left + right_exact + right_folding)
 
 
 def _right_margin(chart, panel, least):
