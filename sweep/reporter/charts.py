@@ -31,6 +31,7 @@ import re
 import unicodedata
 
 from . import rules
+from .folding import folds_nothing
 from .results import split_needle
 from .tables import count_shown, needle_shown, sizename
 
@@ -202,7 +203,11 @@ def text_chart(results, text, every, out):
             return None
         if name.base_needle not in needles:
             needles.append(name.base_needle)
+        if panel == "folding" and folds_nothing(results, text, name.needle, size):
+            same.add(name.base_needle)
+            return None
         return panel, needles.index(name.base_needle) + 1
+    same = set()
     chart = _gather(results, keep)
     if not chart.floor:
         # the floor reads the text once whatever is asked: without a floor
@@ -231,11 +236,16 @@ def text_chart(results, text, every, out):
                       + (f" ({count_shown(count)})" if count is not None else ""))
     counted = any(results.occurrences(text, n, size, rules.EXACT) is not None for n in order)
     return _script(chart, out, headline, xs, labels, "needle (occurrences in the text, exact)" if counted else "needle",
-                   False, folded=results.case_words(text))
+                   False, folded=results.case_words(text),
+                   note=(f"not drawn: {len(same)} of the {len(needles)} needles, holding no ASCII letter,\\n"
+                         "are the exact needles folded (case-folding is ASCII-only)") if same else "")
 
 
-def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False, folded=rules.RAISED_WORDS):
-    """The gnuplot script, or None when the chart has no figure."""
+def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False, folded=rules.RAISED_WORDS,
+            note=""):
+    """The gnuplot script, or None when the chart has no figure; `note`, when
+    given, is written in the case-folding panel (a double-quoted gnuplot
+    string's text: \\n breaks its line)."""
     if chart.empty() or not xs:
         return None
     results = chart.results
@@ -279,6 +289,8 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
     lines += _plot(chart, "exact", "exact searches", place, floor_points)
     lines += [f"set rmargin {right_folding}",
               f"set size {1 - share:.3f},0.95; set origin {share:.3f},0", "unset ylabel"]
+    if note:
+        lines.append(f'set label 1 "{note}" at graph 0.5, graph 0.92 center font \',11\'')
     lines += _plot(chart, "folding", f"case-folding searches (needle with {folded})", place, floor_points)
     lines.append("unset multiplot")
     return "\n".join(lines) + "\n"

@@ -107,6 +107,14 @@ class AsciiFoldingTest(unittest.TestCase):
         self.assertIn("[1](#", row)
         self.assertIn("- 2 case-folding cases here are in no ranking: their needle holds no ASCII letter", self.md)
 
+    def test_the_chart_draws_no_folded_needle_that_is_the_exact_one(self):
+        from reporter.charts import text_chart
+        script = text_chart(self.results, "english", False, "out.png")
+        self.assertIn("not drawn: 2 of the 3 needles, holding no ASCII letter", script)
+        # only the mixed needle's folding figures are drawn (one point per contender)
+        folding = script[script.index("$folding1 << EOD"):]
+        self.assertEqual(folding.split("EOD")[0].strip().count("\n"), 1)
+
     def test_the_tables_count_the_letters_left_unfolded(self):
         self.assertIn("Case-folding here is ASCII-only (A-Z with a-z) and this needle holds no ASCII letter, and of "
                       "its 7 letters with case ASCII folding leaves all unfolded: folded it is the exact needle, so "
