@@ -112,8 +112,8 @@ class AsciiFoldingTest(unittest.TestCase):
         script = text_chart(self.results, "english", False, "out.png")
         self.assertIn("not drawn: 2 of the 3 needles, holding no ASCII letter", script)
         # only the mixed needle's folding figures are drawn (one point per contender)
-        folding = script[script.index("$folding1 << EOD"):]
-        self.assertEqual(folding.split("EOD")[0].strip().count("\n"), 1)
+        points = script.split("$folding1 << EOD\n")[1].split("\nEOD")[0].splitlines()
+        self.assertEqual(len(points), 1)
 
     def test_the_tables_count_the_letters_left_unfolded(self):
         self.assertIn("Case-folding here is ASCII-only (A-Z with a-z) and this needle holds no ASCII letter, and of "
