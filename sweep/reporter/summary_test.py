@@ -141,6 +141,16 @@ class ReferenceSizeTest(unittest.TestCase):
         self.assertIn("found family, 4 KiB text", needles)
         self.assertIn("5 0.5\n16 0.25\n", needles)
 
+    def test_counts_printed_whole(self):
+        # a count past a million in a needle's cell, as the JSON holds it (a float)
+        from reporter.results import Results
+        results = Results({"context": {"needle file/common": "the"}, "benchmarks": [
+            {"run_name": "a/file/common/300000000/all", "run_type": "aggregate", "aggregate_name": "median",
+             "cycles/B": 0.1, "cycles/call": 3e7, "count": 3604220.0}]})
+        md = summary(results, "count.json")
+        self.assertIn("common `the` (3604220)", md)
+        self.assertNotIn("e+06", md)
+
     def test_small_figures_keep_three_digits(self):
         # a match in the first bytes of a large text: never 0.000
         from reporter.summary import num
