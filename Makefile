@@ -103,12 +103,19 @@ sweep: $(sweep_build)
 sweep-real: $(sweep_build)
 	$(call run_sweep,sweep-real,--sweep_set=real $(quick_flag) $(SWEEP_FLAGS))
 
-# Compares two sweeps case by case (median against median): by default the
-# last one with the one before it. make sweep-compare OLD=a.json NEW=b.json
-OLD ?= build/release/sweep.prev.json
-NEW ?= build/release/sweep.json
+# Compares two sweeps case by case: by default the kind of sweep run last
+# (make sweep, make sweep SWEEP_TEXT=FILE or make sweep-real) against the one
+# of that kind before it; make sweep-compare OLD=a.json NEW=b.json any two.
+# The paths reach the reporter as written: make neither expands them nor
+# passes them on itself (unexport: a command-line variable is exported,
+# and expanded to be).
+unexport OLD NEW
+sweep-compare: export SWEEP_RAW_OLD := $(value OLD)
+sweep-compare: export SWEEP_RAW_NEW := $(value NEW)
 sweep-compare:
-	python3 sweep/report.py compare $(OLD) $(NEW)
+	@if [ -n "$$SWEEP_RAW_OLD$$SWEEP_RAW_NEW" ]; then \
+	  python3 sweep/report.py compare -- "$$SWEEP_RAW_OLD" "$$SWEEP_RAW_NEW"; \
+	else python3 sweep/report.py compare --last "$(SWEEP_OUT)"; fi
 
 # The same for the last two make sweep-real runs.
 sweep-real-compare:

@@ -16,6 +16,7 @@
 #include "console/Printable.h"
 #include "driver/BenchText.h"
 #include "driver/PlanRows.h"
+#include "search/pair/PairBlock.h"
 #include "sweep/cases/Context.h"
 #include "sweep/contenders/EveryOccurrence.h"
 #include "sweep/contenders/Roster.h"
@@ -353,6 +354,11 @@ void RecordKinds() {
     AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
   });
   for (const auto& [key, value] : LibraryContext()) AddContext(key, value);
+  // The form each of PairBlock and PairBlockCi calls on this processor, so
+  // that a verdict naming a form can name the routine to call beside it.
+  const std::string width = PairWidthName(PairBlockWidth());
+  AddContext("dispatch PairBlock", "PairBlock_" + width);
+  AddContext("dispatch PairBlockCi", "PairBlockCi_" + width);
 }
 
 }  // namespace sweep

@@ -112,8 +112,10 @@ std::vector<std::pair<std::string, std::string>>& Contexts();
 
 // Writes each contender's kind into the run's context ("kind NAME": routine,
 // library, prebuilt or floor) and its byte rule ("match NAME": exact,
-// ascii, latin-1, bit 5 or first byte bit 5; Reference.h), and what the
-// libraries built in say of themselves (Roster.h: LibraryContext). main calls it once every case is prepared,
+// ascii, latin-1, bit 5 or first byte bit 5; Reference.h), what the
+// libraries built in say of themselves (Roster.h: LibraryContext), and the
+// form PairBlock and PairBlockCi dispatch to here ("dispatch PairBlock":
+// "PairBlock_avx2", ...). main calls it once every case is prepared,
 // so that these keys take no heap between the cases' searchers and states.
 void RecordKinds();
 

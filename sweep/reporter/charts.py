@@ -28,10 +28,12 @@ them.
 """
 import math
 import re
+import unicodedata
 
 from . import rules
+from .folding import folds_nothing
 from .results import split_needle
-from .tables import needle_shown, sizename
+from .tables import count_shown, needle_shown, sizename
 
 COLOURS = ("#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b",
            "#e377c2", "#17becf", "#bcbd22", "#7f7f7f", "#000080", "#808000")
@@ -63,10 +65,9 @@ def quote(text):
 
 
 def tic_label(text):
-    """A tic's label as gnuplot reads it, which may take a percent sign for
-    a format of the tic's value: written \\x25, as the display form writes a
-    byte it does not show."""
-    return str(text).replace("%", "\\x25")
+    """A tic's label as gnuplot reads it, as a format of the tic's value: a
+    percent sign doubled, so that it is drawn as one."""
+    return str(text).replace("%", "%%")
 
 
 class Chart:
@@ -202,7 +203,11 @@ def text_chart(results, text, every, out):
             return None
         if name.base_needle not in needles:
             needles.append(name.base_needle)
+        if panel == "folding" and folds_nothing(results, text, name.needle, size):
+            same.add(name.base_needle)
+            return None
         return panel, needles.index(name.base_needle) + 1
+    same = set()
     chart = _gather(results, keep)
     if not chart.floor:
         # the floor reads the text once whatever is asked: without a floor
@@ -228,14 +233,19 @@ def text_chart(results, text, every, out):
         count = results.occurrences(text, needle, size, rules.EXACT)
         shown = needle_shown(results, text, needle, size, chart=True)
         labels.append(needle + (f' "{shown}"' if shown is not None else "")
-                      + (f" ({count:g})" if count is not None else ""))
+                      + (f" ({count_shown(count)})" if count is not None else ""))
     counted = any(results.occurrences(text, n, size, rules.EXACT) is not None for n in order)
     return _script(chart, out, headline, xs, labels, "needle (occurrences in the text, exact)" if counted else "needle",
-                   False, folded=results.case_words(text))
+                   False, folded=results.case_words(text),
+                   note=(f"not drawn: {len(same)} of the {len(needles)} needles, holding no ASCII letter,\\n"
+                         "are the exact needles folded (case-folding is ASCII-only)") if same else "")
 
 
-def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False, folded=rules.RAISED_WORDS):
-    """The gnuplot script, or None when the chart has no figure."""
+def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False, folded=rules.RAISED_WORDS,
+            note=""):
+    """The gnuplot script, or None when the chart has no figure; `note`, when
+    given, is written in the case-folding panel (a double-quoted gnuplot
+    string's text: \\n breaks its line)."""
     if chart.empty() or not xs:
         return None
     results = chart.results
@@ -251,7 +261,7 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
         lines.append("$floor << EOD")
         lines += [f"{x} {chart.floor[x]!r}" for x in xs if x in chart.floor]
         lines.append("EOD")
-    turn = not logx and (len(xs) > TURN_NEEDLES or max(len(label) for label in xlabels) > TURN_LENGTH)
+    turn = not logx and (len(xs) > TURN_NEEDLES or max(width(label) for label in xlabels) > TURN_LENGTH)
     lines += ["set terminal pngcairo size 1900,1050 noenhanced font ',12'",
               f"set output {quote(out)}",
               f"set multiplot title {quote(headline)} font ',15'",
@@ -265,17 +275,66 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               (f"set xrange [{xs[0] / 1.4:g}:{xs[-1] * 1.4:g}]" if logx else f"set xrange [0.5:{len(xs) + 0.5:g}]")]
     low, high = min(ys), max(ys)
     # one vertical scale for both panels, whole decades
-    lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]",
-              f"set xlabel {quote(xlabel)}",
+    lines += [f"set yrange [{10 ** math.floor(math.log10(low)):g}:{10 ** (math.floor(math.log10(high)) + 1):g}]"]
+    upright = len(xs) > UPRIGHT_NEEDLES
+    left = _left_margin(xlabels, turn and not upright)
+    right_exact, right_folding = _right_margin(chart, "exact", 30), _right_margin(chart, "folding", 20)
+    share = _left_share(left, right_exact, right_folding)
+    lines += [f"set xlabel {quote(xlabel)}",
               "set key outside right top vertical spacing 1.2 samplen 4 font ',11'",
-              "set lmargin 9; set rmargin 30"
-              + (f"; set bmargin {3 + math.ceil(0.5 * max(len(label) for label in xlabels))}" if turn else ""),
-              "set size 0.58,0.95; set origin 0,0"]
+              f"set lmargin {left}; set rmargin {right_exact}"
+              + (f"; set bmargin {3 + math.ceil((0.5 if upright else 0.35) * max(width(label) for label in xlabels))}"
+                 if turn else ""),
+              f"set size {share:.3f},0.95; set origin 0,0"]
     lines += _plot(chart, "exact", "exact searches", place, floor_points)
-    lines += ["set rmargin 20", "set size 0.42,0.95; set origin 0.58,0", "unset ylabel"]
+    lines += [f"set rmargin {right_folding}",
+              f"set size {1 - share:.3f},0.95; set origin {share:.3f},0", "unset ylabel"]
+    if note:
+        lines.append(f'set label 1 "{note}" at graph 0.5, graph 0.92 center font \',11\'')
     lines += _plot(chart, "folding", f"case-folding searches (needle with {folded})", place, floor_points)
     lines.append("unset multiplot")
     return "\n".join(lines) + "\n"
+
+
+# A panel's left margin, in characters, where its tic labels stand upright
+# or are not turned.
+LEFT_MARGIN = 9
+# How far left of its tic a label turned by 35 degrees reaches, per character
+# (the cosine, and a little for the font's wider letters).
+SLANT_REACH = 0.85
+
+
+def width(label):
+    """A label's width in characters: a wide (CJK) character counts two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in label)
+
+
+def _left_margin(xlabels, slanted):
+    """A panel's left margin: wide enough for its first tic label, which a
+    turn to the lower left carries left of the frame, to be drawn whole."""
+    if not slanted:
+        return LEFT_MARGIN
+    return max(LEFT_MARGIN, math.ceil(SLANT_REACH * width(xlabels[0])))
+
+
+# The chart's width in characters of its font (1900 pixels at 12 points),
+# and the narrowest a panel's frame is made.
+CANVAS_CHARACTERS, LEAST_FRAME = 200, 30
+
+
+def _left_share(left, right_exact, right_folding):
+    """The left panel's share of the width that gives both panels' frames the
+    same width, whatever their keys take beside them."""
+    frame = max(LEAST_FRAME, (CANVAS_CHARACTERS - 2 * left - right_exact - right_folding) / 2)
+    return (frame + left + right_exact) / (2 * frame + 2 * left + right_exact + right_folding)
+
+
+def _right_margin(chart, panel, least):
+    """A panel's right margin, in characters, which holds its key: the
+    longest title, the sample line and the spaces around them, so that the
+    key never reaches over the frame; at least `least`."""
+    titles = list(chart.panels[panel]) + (["floor_strlen"] if chart.floor else [])
+    return max(least, max((len(t) for t in titles), default=0) + 10)
 
 
 def _plot(chart, panel, title, place, floor_points):

@@ -3,6 +3,7 @@ needles go, the floor drawn and never a contender, names that cannot break
 out of gnuplot's strings; and the command line end to end."""
 import io
 import json
+import math
 import os
 import re
 import shutil
@@ -118,14 +119,38 @@ class LegibleTest(unittest.TestCase):
         # from the most frequent; bytes and count in each; the long one cut
         self.assertEqual(labels[0], 'needle1 "word1" (20)')
         self.assertEqual(labels[6], "needle7 \"it''s a \\x22quoted\\x22 p…\" (14)")
-        # gnuplot may read a tic label as a format: no percent sign in it;
-        # past Cyrillic, characters as code points (a chart's font may lack them)
-        self.assertEqual(labels[8], 'needle9 "100\\x25d" (12)')
-        self.assertEqual(labels[10], 'needle11 "не\\u7248\\u672c" (10)')
+        # gnuplot reads a tic label as a format: the percent sign doubled
+        self.assertEqual(labels[8], 'needle9 "100%%d" (12)')
         self.assertTrue(xtics.endswith("rotate by 90 right"))
         self.assertRegex(script, r"set bmargin [0-9]+")
         # the title's size in whole units
         self.assertIn("file, 10.75 MiB, every occurrence", script)
+
+    def test_margins_hold_the_first_label_and_the_key(self):
+        # seven needles, turned by 35 degrees: the first (most frequent), of
+        # 20 CJK characters, reaches 40 characters wide to the left; the
+        # key holds the longest contender's name, 40 characters
+        long = "c" * 40
+        context = {"kind floor_strlen": "floor", "text file": "file f 4096 bytes"}
+        benchmarks = [median("floor_strlen/file/any/4096/all", 0.05)]
+        for i in range(1, 8):
+            context[f"needle file/n{i}"] = "版" * 20 if i == 1 else f"w{i}"
+            for c in ("a", long):
+                benchmarks.append(median(f"{c}/file/n{i}/4096/all", 0.1, 10 - i))
+        script = text_chart(Results({"context": context, "benchmarks": benchmarks}), "file", True, "out.png")
+        first = 'n1 "' + "版" * 20 + '" (9)'
+        self.assertIn(f"set lmargin {math.ceil(0.85 * (len(first) + 20))};", script)
+        self.assertIn(f"set rmargin {len(long) + 10}", script)
+
+    def test_characters_drawn_where_a_font_has_them(self):
+        # past Cyrillic, a character no installed font has is written as its
+        # code point, one a font has is drawn
+        from unittest import mock
+        for fonts, want in ((True, 'needle11 "не版本" (10)'), (False, 'needle11 "не\\u7248\\u672c" (10)')):
+            with self.subTest(fonts=fonts), mock.patch("reporter.tables.drawable",
+                                                       lambda ch: fonts or ord(ch) <= 0x52F):
+                script = text_chart(twenty_needles(), "file", True, "out.png")
+                self.assertIn(f"'{want}'", script)
 
     def test_every_contender_its_own_colour_and_mark(self):
         script = text_chart(twenty_needles(), "file", True, "out.png")
@@ -203,7 +228,8 @@ class CommandLineErrorsTest(unittest.TestCase):
                 (["summary", cut], 1, "not valid JSON (line 1): a run cut short?"),
                 (["summary", other], 1, "no \"benchmarks\" list"),
                 (["compare", cut, other], 1, "not valid JSON"),
-                (["compare", other], 2, "the following arguments are required"),
+                (["compare", other], 2, "compare takes FIRST SECOND, or --last DIR"),
+                (["compare", other, "--last", tmp], 2, "not both"),
                 (["frobnicate"], 2, "invalid choice"),
                 (["check", cut, "--list", cut], 1, "FAIL: cannot read the run's output"),
             ]

@@ -44,6 +44,21 @@ def draw(results, base, err=sys.stderr):
     return drawn, status
 
 
+# The sweeps make writes, each keeping the one before as NAME.prev.json.
+LAST_KINDS = ("sweep", "sweep-file", "sweep-real")
+
+
+def last_pair(folder):
+    """(previous, last) of the kind of sweep written last in the folder that
+    has one before it; None when no kind has two."""
+    pairs = []
+    for kind in LAST_KINDS:
+        last, previous = os.path.join(folder, f"{kind}.json"), os.path.join(folder, f"{kind}.prev.json")
+        if os.path.isfile(last) and os.path.isfile(previous):
+            pairs.append((os.path.getmtime(last), previous, last))
+    return max(pairs)[1:] if pairs else None
+
+
 def main(argv):
     parser = Parser(prog="report.py", description="searchsweep's summary, charts, comparison and checks")
     commands = parser.add_subparsers(dest="command", required=True, parser_class=Parser)
@@ -57,8 +72,11 @@ def main(argv):
     p.add_argument("--scripts", action="store_true",
                    help="write each chart's gnuplot script (data included) as SWEEP-*.gp instead of drawing it")
     p = commands.add_parser("compare", help="two sweeps case by case")
-    p.add_argument("first")
-    p.add_argument("second")
+    p.add_argument("first", nargs="?")
+    p.add_argument("second", nargs="?")
+    p.add_argument("--last", metavar="DIR",
+                   help="instead of FIRST and SECOND: the sweep written last in DIR (" + ", ".join(
+                       f"{k}.json" for k in LAST_KINDS) + ") against the one before it (NAME.prev.json)")
     p.add_argument("--worst", type=int, default=rules.COMPARE_WORST, help="how many of the worst cases to list")
     p.add_argument("--tolerance", type=float, default=rules.COMPARE_TOLERANCE, help="as a fraction")
     p = commands.add_parser("check", help="the smoke test's judgement of a short run")
@@ -79,6 +97,20 @@ def run(args):
     if args.command == "compare":
         if args.worst < 0 or not args.tolerance >= 0:
             print("report.py: --worst and --tolerance must not be negative", file=sys.stderr)
+            return 2
+        if args.last is not None:
+            if args.first is not None:
+                print("report.py: compare takes --last DIR or FIRST SECOND, not both", file=sys.stderr)
+                return 2
+            pair = last_pair(args.last)
+            if pair is None:
+                print(f"report.py: no two sweeps of one kind in {args.last} to compare: each of "
+                      + ", ".join(f"{k}.json" for k in LAST_KINDS) + " needs the one before it, "
+                      "NAME.prev.json, which the next sweep of that kind keeps", file=sys.stderr)
+                return 2
+            args.first, args.second = pair
+        elif args.second is None:
+            print("report.py: compare takes FIRST SECOND, or --last DIR", file=sys.stderr)
             return 2
         first, second = load(args.first), load(args.second)
         different = different_inputs(first, second)

@@ -58,11 +58,11 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
     if worst > 0:
         lines.append(f"worst {worst} (second / first - 1; first, second per_floor or cycles/B; spread first, second):")
         for n in sorted(shared, key=lambda n: (-apart[n][0], n))[:worst]:
-            unit = "×floor" if n in paired else "c/B"
+            unit = rules.FLOOR_COUNTER if n in paired else "c/B"
             first_figure = a[n].per_floor if n in paired else a[n].per_byte
             second_figure = b[n].per_floor if n in paired else b[n].per_byte
             lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {first_figure:10.4g} {second_figure:10.4g} "
-                         f"{unit:<6}   {_spread(a[n])} {_spread(b[n])}")
+                         f"{unit:<9}   {_spread(a[n])} {_spread(b[n])}")
     return lines, 0
 
 

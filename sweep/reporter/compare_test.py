@@ -71,9 +71,10 @@ class CompareTest(unittest.TestCase):
         self.assertEqual(lines[3], "4 shared cases, 0 (0.0%) agree within 5% in cycles/B alone")
         self.assertEqual([line.split()[:5] for line in lines[5:]], [
             ["+100.0%", "floor_strlen/absent/any/4096", "0.04883", "0.09766", "c/B"],
-            ["+10.0%", "fast/absent/n5/4096", "2", "2.2", "×floor"],
-            ["+2.0%", "lone/absent/n5/4096", "5", "5.1", "×floor"],
-            ["+2.0%", "slow/absent/n5/4096", "10", "10.2", "×floor"]])
+            # per_floor, not the summary's ×floor (which is per byte read)
+            ["+10.0%", "fast/absent/n5/4096", "2", "2.2", "per_floor"],
+            ["+2.0%", "lone/absent/n5/4096", "5", "5.1", "per_floor"],
+            ["+2.0%", "slow/absent/n5/4096", "10", "10.2", "per_floor"]])
 
     def test_names_the_texts_whose_floor_moved(self):
         # The floor's halves on found/256 10% slower in the second run, on
@@ -97,6 +98,44 @@ class CompareTest(unittest.TestCase):
         empty = Results({"benchmarks": []}, "empty.json")
         lines, status = compare(self.old, empty)
         self.assertEqual((lines[-1], status), ("no case with a figure in both files", 1))
+
+
+class LastPairTest(unittest.TestCase):
+    """compare --last DIR: the kind of sweep written last that has the one
+    before it, whichever kind that is."""
+
+    def test_the_kind_written_last(self):
+        import io
+        import shutil
+        import tempfile
+        from contextlib import redirect_stderr, redirect_stdout
+        from reporter.cli import main
+        cases = [
+            # (files written, oldest first; the pair compared, or None)
+            (["sweep.prev", "sweep", "sweep-file.prev", "sweep-file"], ("sweep-file.prev", "sweep-file")),
+            (["sweep-file.prev", "sweep-file", "sweep.prev", "sweep"], ("sweep.prev", "sweep")),
+            # the last file sweep has no previous one: the full sweep's pair
+            (["sweep.prev", "sweep", "sweep-file"], ("sweep.prev", "sweep")),
+            (["sweep-real.prev", "sweep-real"], ("sweep-real.prev", "sweep-real")),
+            (["sweep", "sweep-file"], None),
+        ]
+        for written, pair in cases:
+            with self.subTest(written=written), tempfile.TemporaryDirectory() as tmp:
+                for i, name in enumerate(written):
+                    path = os.path.join(tmp, name + ".json")
+                    shutil.copy(os.path.join(DATA, "old.json"), path)
+                    os.utime(path, (1000 + i, 1000 + i))
+                out, err = io.StringIO(), io.StringIO()
+                with redirect_stdout(out), redirect_stderr(err):
+                    status = main(["compare", "--last", tmp])
+                if pair is None:
+                    self.assertEqual(status, 2)
+                    self.assertIn("no two sweeps of one kind", err.getvalue())
+                    continue
+                self.assertEqual(status, 0, err.getvalue())
+                first, second = out.getvalue().splitlines()[:2]
+                self.assertTrue(first.endswith(f"{pair[0]}.json: 7 cases, 1 noisy (14.3%), 0 failed"), first)
+                self.assertIn(f"{pair[1]}.json:", second)
 
 
 if __name__ == "__main__":

@@ -16,13 +16,22 @@ Moore, Horspool with a long needle) or a figure that is off; a floor that
 varies makes every ×floor on its text doubtful.
 """
 from . import rules
-from .tables import sizename
+from .tables import count_shown, sizename
 
 ADVICE = ("Rerun these cases (`--benchmark_filter=` with their names) pinned to one processor "
           "(`--sweep_cpu=N`) on a quiet machine, or with more repetitions (`--benchmark_repetitions=N`); a skip search "
           "(Boyer-Moore, Horspool) with a long needle reads only some of the bytes, and a routine on wider vectors "
           "than the C library's strlen variant may read them faster, so either may be below the floor honestly.")
+# What to do about a case below the floor that matched early: nothing that
+# a quieter rerun would change.
+EARLY_ADVICE = ("A case that read only the start of its text (to its first match) is held against the floor's pace "
+                "over the whole text: where the whole text lies past a cache that its start fits in, the floor is "
+                "slower per byte than the start can be read, so such a figure below the floor is the match's place, "
+                "not noise, and a rerun does not change it; a whole-text case (`/all`, or an absent needle) at the "
+                "same size is the one to hold against the floor.")
 BELOW, NOISY_FLOOR = "below the floor", "noisy floor"
+# A case below the floor that read at most this share of its text.
+EARLY_SHARE = 0.5
 
 
 def floor_case(results, text, size):
@@ -75,8 +84,20 @@ def suspicious(results):
             floors[key] = floor_case(results, n.text, n.size)
         ratio = floor_ratio(results, case, floors[key])
         if ratio is not None and ratio < 1:
-            out[case.name] = (BELOW, f"{ratio:.2f}× the floor per byte it read")
+            read = results.bytes_read(case) or n.size
+            line = f"{ratio:.2f}× the floor per byte it read"
+            if read <= EARLY_SHARE * n.size:
+                line += (f": it read {sizename(read)} of the text's {sizename(n.size)} (to its first match), "
+                         "the floor all of it")
+            out[case.name] = (BELOW, line)
     return out
+
+
+def early(results, name):
+    """Whether a case below the floor read at most EARLY_SHARE of its text."""
+    case = results.cases[name]
+    read = results.bytes_read(case) or case.parsed.size
+    return read <= EARLY_SHARE * case.parsed.size
 
 
 def differing(results):
@@ -103,7 +124,7 @@ def differing(results):
             continue
         rule = rules.RULE_WORDS.get(results.rule(n.contender), results.rule(n.contender))
         if n.every:
-            out[case.name] = f"{rule} folding counts {own:g} where ASCII folding counts {want:g}"
+            out[case.name] = f"{rule} folding counts {count_shown(own)} where ASCII folding counts {count_shown(want)}"
         else:
             def where(at):
                 return "none" if at < 0 else f"at {at}"

@@ -20,6 +20,10 @@ same cases. So a ranking has two tables:
 The benchmark's own calls (plan/) are not ranked: their labels are not
 contenders' names.
 
+A case-folding case whose needle holds no ASCII letter is in no ranking:
+ASCII folding leaves such a needle as it is, so the case asks the exact
+search's question (folding.py); a ranking counts them in same_as_exact.
+
 The adversarial families (the text group "adversarial": each built against
 one technique) are kept out of every scope above and ranked on their own in
 the scope "Worst inputs" (WORST_SCOPE), beside each contender's worst case
@@ -28,6 +32,7 @@ among them: its largest ratio to the floor on the same text (worst_cases).
 import math
 
 from . import rules
+from .folding import folds_nothing
 from .results import Name
 
 
@@ -83,6 +88,8 @@ class Ranking:
         self.full = []
         self.partial = []
         self.figures = {}
+        self.spreads = {}  # case -> {contender: Case.spread}
+        self.same_as_exact = 0  # case-folding cases left out: their needle has no ASCII letter
 
     def __bool__(self):
         return bool(self.full or self.partial)
@@ -90,6 +97,35 @@ class Ranking:
     @property
     def standings(self):
         return self.full + self.partial
+
+    def wins_among(self, contenders):
+        """{contender: in how many cases it is the fastest of these contenders
+        alone} (each of those equally fastest in a case wins it)."""
+        wins = {c: 0 for c in contenders}
+        for entries in self.figures.values():
+            own = {c: f for c, f in entries.items() if c in wins}
+            if own:
+                fastest = min(own.values())
+                for c, f in own.items():
+                    if f == fastest:
+                        wins[c] += 1
+        return wins
+
+    def by_wins(self):
+        """The full table's contenders, the one fastest in most cases among
+        them first, equal counts by the lower ×fastest: the verdict's order,
+        in which a geometric mean that one lopsided case tips does not beat a
+        contender that wins the other cases."""
+        wins = self.wins_among([s.contender for s in self.full])
+        return sorted(self.full, key=lambda s: (-wins[s.contender], s.score, s.contender)), wins
+
+    def spread(self, contenders):
+        """The median over the cases of these contenders' measured spreads (a
+        fraction: the second-lowest repetition over the lowest, less 1), or
+        None when none of them was measured."""
+        spreads = sorted(x for entries in self.spreads.values() for c, x in entries.items()
+                         if c in contenders and x >= 0)
+        return spreads[len(spreads) // 2] if spreads else None
 
     def margin(self, winner, other):
         """How many times slower `other` is than `winner` over the cases both
@@ -155,12 +191,19 @@ def rank(results, belongs, folding, adversarial=False):
             standings[contender] = Standing(contender, results.kind(contender), results.rule(contender))
         return standings[contender]
 
+    left_out = set()
+
     def ranked(name):
         if not name.parsed or results.kind(name.contender) == rules.FLOOR:
             return False
         group = results.text_group(name.text)
-        return (results.folding(name.contender) == folding and (group == rules.ADVERSARIAL) == adversarial
-                and belongs(name, group))
+        if not (results.folding(name.contender) == folding and (group == rules.ADVERSARIAL) == adversarial
+                and belongs(name, group)):
+            return False
+        if folding and folds_nothing(results, name.text, name.needle, name.size):
+            left_out.add(name.case)
+            return False
+        return True
 
     cases = {}
     for case in results.cases.values():
@@ -172,6 +215,7 @@ def rank(results, belongs, folding, adversarial=False):
             standing(name.contender).failed += 1
         elif case.per_call is not None:
             ranking.figures.setdefault(name.case, {})[name.contender] = case.per_call
+            ranking.spreads.setdefault(name.case, {})[name.contender] = case.spread
     # A case every contender of the class skipped is nobody's case; one
     # that some ran counts as skipped against those refused it.
     for skipped in results.skipped:
@@ -179,6 +223,7 @@ def rank(results, belongs, folding, adversarial=False):
         if ranked(name) and name.case in cases:
             standing(name.contender).skipped += 1
     ranking.cases = list(cases)
+    ranking.same_as_exact = len(left_out)
     for case, entries in ranking.figures.items():
         fastest = min(entries.values())
         for contender, figure in entries.items():

@@ -57,9 +57,9 @@ SWAPPED_WORDS = "ASCII letters' case swapped"
 # A needle's bytes shown in a table or a chart label: cut past this many
 # characters of their display form.
 NEEDLE_SHOWN = 24
-# The last character a chart label shows as it is (U+052F, the end of
-# Cyrillic); later ones (CJK among them) are written \uXXXX, since a chart's
-# font may not have them.
+# The last character a chart label shows as it is without asking whether a
+# font has it (U+052F, the end of Cyrillic); a later one (CJK among them) is
+# shown where an installed font has it (glyphs.py), else written \uXXXX.
 CHART_CHARACTERS = 0x52F
 
 # Contenders' kinds as the JSON context names them ("kind <contender>"): the

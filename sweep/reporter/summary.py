@@ -18,10 +18,11 @@ Every-occurrence cases get tables of their own beside the first occurrence's.
 import math
 
 from . import rules
-from .flags import ADVICE, BELOW, differing, floor_ratio, suspicious
+from .flags import ADVICE, BELOW, EARLY_ADVICE, differing, early, floor_ratio, suspicious
+from .folding import folds_nothing, unfolded_note
 from .ranking import SCOPES, WORST_SCOPE, genre_scopes, geomean, rank, worst_cases
 from .results import Name, split_needle
-from .tables import EXACT, FOLDING, arrange, needle_shown, sizename
+from .tables import EXACT, FOLDING, arrange, count_shown, needle_shown, sizename
 from .verdict import ranking_heading, times, verdict_lines
 
 # Marks beside a figure: below the floor or on a noisy floor; a folding
@@ -61,7 +62,7 @@ def needle_cell(results, text, needle, size, every=None):
     shown = needle_shown(results, text, needle, size)
     count = _count(results, text, needle, size)
     return (needle + (f" {code(shown)}" if shown is not None else "")
-            + (f" ({count:g})" if count is not None else ""))
+            + (f" ({count_shown(count)})" if count is not None else ""))
 
 
 def summary(results, source):
@@ -97,6 +98,7 @@ def summary(results, source):
     flags, differs = suspicious(results), differing(results)
     out += verdict_lines(results)
     out += flags_section(results, flags, differs)
+    out += skipped_section(results)
     out += ranking_section(results, bool(failed))
     out += worst_inputs_section(results, bool(failed))
     out += plan_section(results)
@@ -136,7 +138,20 @@ def console_lines(results):
     if not flags:
         return []
     return [f"report.py: {below} case{'' if below == 1 else 's'} below the floor, {floors} noisy "
-            f"floor{'' if floors == 1 else 's'} {SUSPECT}: see \"Figures to check\" in the summary. {ADVICE}"]
+            f"floor{'' if floors == 1 else 's'} {SUSPECT}: see \"Figures to check\" in the summary. "
+            + _advice(results, flags)]
+
+
+def _advice(results, flags):
+    """The rerun advice where a rerun may change the figures, and the early
+    matches' cause where some are below the floor for that."""
+    early_ones = [n for n, (what, _) in flags.items() if what == BELOW and early(results, n)]
+    words = []
+    if len(early_ones) < len(flags):
+        words.append(ADVICE)
+    if early_ones:
+        words.append(f"{len(early_ones)} of the cases below the floor matched early. " + EARLY_ADVICE)
+    return " ".join(words)
 
 
 def flags_section(results, flags, differs):
@@ -148,7 +163,7 @@ def flags_section(results, flags, differs):
         floors = [(n, line) for n, (what, line) in flags.items() if what != BELOW]
         out += ["", f"{SUSPECT} {len(below)} case{'' if len(below) == 1 else 's'} below the floor and "
                     f"{len(floors)} noisy floor{'' if len(floors) == 1 else 's'}, marked {SUSPECT} in the tables. "
-                    + ADVICE, ""]
+                    + _advice(results, flags), ""]
         out += _listed(floors + below)
     if differs:
         out += ["", f"{DIFFERS} {len(differs)} case-folding case{'' if len(differs) == 1 else 's'} whose count or "
@@ -157,6 +172,37 @@ def flags_section(results, flags, differs):
                     "question than the others in its row.", ""]
         out += _listed(list(differs.items()))
     return out
+
+
+def skipped_section(results):
+    """Every reason the sweep gave for a case it did not run (the context's
+    "skipped NAME"), with the contenders it held for and how many cases."""
+    reasons = {}
+    for name, reason in results.skipped.items():
+        n = Name(name)
+        contender = n.contender if (n.parsed or n.plan) else name
+        reasons.setdefault(str(reason), {}).setdefault(contender, 0)
+        reasons[str(reason)][contender] += 1
+    if not reasons:
+        return []
+    total = len(results.skipped)
+    out = ["", "## Skipped cases", "",
+           f"{total} case{'' if total == 1 else 's'} the sweep did not run, by the reason it gave (each contender "
+           "with how many of its cases):", ""]
+    for reason, contenders in sorted(reasons.items(), key=lambda r: (-sum(r[1].values()), r[0])):
+        named = ", ".join(f"`{c}` ({k})" for c, k in sorted(contenders.items()))
+        out.append(f"- {reason}: {named}")
+    return out
+
+
+def _no_floor(results, text, sizes):
+    """Why the text has no floor at any of these sizes: the sweep's reason
+    for skipping the floor's case there, or that the run has none."""
+    for name, reason in results.skipped.items():
+        n = Name(name)
+        if n.parsed and n.text == text and n.size in sizes and results.kind(n.contender) == rules.FLOOR:
+            return f"No floor here, so no ×floor: the floor's case was skipped ({reason})."
+    return "No floor here, so no ×floor: the run has no floor case on this text at this size."
 
 
 def _listed(items):
@@ -351,12 +397,20 @@ def leaderboards_section(results, texts, names, flags, differs):
                 if not rows:
                     continue
                 heading = (f"### {_title(text, every)}, {sizename(size)}, "
-                           f"{'case-folding' if which == FOLDING else 'exact'}: c/B (×floor)")
+                           f"{'case-folding' if which == FOLDING else 'exact'}: c/B" + (" (×floor)" if floor else ""))
                 cells = []
                 for needle in needles:
                     own = next((text.needle[(needle, r)] for r in rows if (needle, r) in text.needle), needle)
                     cells.append(needle_cell(results, name, own, size))
-                out += ["", heading, "", "| rank | contender | ×best |" + "".join(f" {c} |" for c in cells),
+                out += ["", heading] + ([] if floor else ["", _no_floor(results, name, {size})])
+                exact_ones = [n for n in needles if which == FOLDING and folds_nothing(results, name, n + rules.FOLDING_SUFFIXES[0], size)]
+                if exact_ones:
+                    out += ["", "Case-folding is ASCII-only (A-Z with a-z): " + ", ".join(exact_ones)
+                            + f" {'holds' if len(exact_ones) == 1 else 'hold'} no ASCII letter, so folded "
+                            f"{'it is' if len(exact_ones) == 1 else 'they are'} the exact needle and "
+                            f"{'its column asks' if len(exact_ones) == 1 else 'their columns ask'} the exact "
+                            "search's question."]
+                out += ["", "| rank | contender | ×best |" + "".join(f" {c} |" for c in cells),
                         "|---:|---|---:|" + "---:|" * len(needles)]
                 if floor:
                     mark = SUSPECT if text.floor_cases[size].name in flags else ""
@@ -404,8 +458,14 @@ def text_section(results, texts, name, flags, differs):
         reference = text.reference_size()
         for needle in text.sorted_needles():
             sizes = [s for s in text.sorted_sizes() if text.has_column(needle, s)]
-            out += ["", f"### {_title(text, every)}, {needle}: c/B ×best ×floor", "",
-                    "| contender |" + "".join(f" {sizename(s)} |" for s in sizes),
+            floored = any(s in text.floor for s in sizes)
+            out += ["", f"### {_title(text, every)}, {needle}: c/B ×best" + (" ×floor" if floored else "")]
+            notes = [] if floored else [_no_floor(results, name, set(sizes))]
+            unfolded = {unfolded_note(results, name, needle, s) for s in sizes} - {""}
+            notes += sorted(unfolded)[:1]
+            for note in notes:
+                out += ["", note]
+            out += ["", "| contender |" + "".join(f" {sizename(s)} |" for s in sizes),
                     "|---|" + "---|" * len(sizes)]
             out.append("| **needle** |" + "".join(f" {_needle_at(results, name, needle, s)} |" for s in sizes))
             for which in (EXACT, FOLDING):
@@ -414,9 +474,10 @@ def text_section(results, texts, name, flags, differs):
                     best = text.fastest.get((needle, s, which))
                     cells.append(f" **{best[0]}** {num(best[1])} |" if best else " - |")
                 out.append(f"| **fastest {which}** |" + "".join(cells))
-            out.append("| floor_strlen |" + "".join(
-                f" {num(text.floor[s])}{SUSPECT if text.floor_cases[s].name in flags else ''} |"
-                if s in text.floor else " - |" for s in sizes))
+            if floored:
+                out.append("| floor_strlen |" + "".join(
+                    f" {num(text.floor[s])}{SUSPECT if text.floor_cases[s].name in flags else ''} |"
+                    if s in text.floor else " - |" for s in sizes))
             rows = text.rows.get(needle, [])
 
             def key(row):
@@ -450,7 +511,7 @@ def _needle_at(results, text, needle, size):
     """The needle's bytes and exact count at one size ('-' when not recorded)."""
     shown = needle_shown(results, text, needle, size)
     count = _count(results, text, needle, size)
-    parts = ([code(shown)] if shown is not None else []) + ([f"{count:g}×"] if count is not None else [])
+    parts = ([code(shown)] if shown is not None else []) + ([f"{count_shown(count)}×"] if count is not None else [])
     return " ".join(parts) if parts else "-"
 
 

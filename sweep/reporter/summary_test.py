@@ -68,7 +68,7 @@ class RankingTest(unittest.TestCase):
         # the verdict first; the texts synthetic, then real, the user's file last
         headings = [line for line in self.md.splitlines() if line.startswith("## ")]
         self.assertEqual(headings, [
-            "## Verdict", "## Ranking",
+            "## Verdict", "## Skipped cases", "## Ranking",
             "## Leaderboard on the benchmark's call (2661-byte text, needle 42 bytes before the end)",
             "## Leaderboards", "## found", "## english", "## file"])
 
@@ -133,11 +133,23 @@ class ReferenceSizeTest(unittest.TestCase):
             median("a/found/n5/256", 2.0), median("a/found/n5/4096", 0.5),
             median("a/found/n16/256", 1.0), median("a/found/n16/4096", 0.25)]})
         md = summary(results, "sizes.json")
-        self.assertEqual(section(md, "### found, 4 KiB, exact: c/B (×floor)")[2:],
-                         ["| 1 | a | 1.00× | 0.500 | 0.250 |"])
+        # no floor in the run: no ×floor in the heading, and the reason
+        self.assertEqual(section(md, "### found, 4 KiB, exact: c/B")[0::3],
+                         ["No floor here, so no ×floor: the run has no floor case on this text at this size.",
+                          "| 1 | a | 1.00× | 0.500 | 0.250 |"])
         needles = dict(charts(results, "/tmp/s"))["/tmp/s-needles.png"]
         self.assertIn("found family, 4 KiB text", needles)
         self.assertIn("5 0.5\n16 0.25\n", needles)
+
+    def test_counts_printed_whole(self):
+        # a count past a million in a needle's cell, as the JSON holds it (a float)
+        from reporter.results import Results
+        results = Results({"context": {"needle file/common": "the"}, "benchmarks": [
+            {"run_name": "a/file/common/300000000/all", "run_type": "aggregate", "aggregate_name": "median",
+             "cycles/B": 0.1, "cycles/call": 3e7, "count": 3604220.0}]})
+        md = summary(results, "count.json")
+        self.assertIn("common `the` (3604220)", md)
+        self.assertNotIn("e+06", md)
 
     def test_small_figures_keep_three_digits(self):
         # a match in the first bytes of a large text: never 0.000

@@ -9,9 +9,16 @@ fastest exact and the fastest case-folding row.
 import re
 
 from . import rules
+from .glyphs import drawable
 from .results import printable
 
 EXACT, FOLDING = "exact", "folding"
+
+
+def count_shown(count):
+    """A count as a whole number (3604220, never 3.60422e+06); a count that
+    is not whole as it is."""
+    return str(int(count)) if float(count).is_integer() else f"{count}"
 
 
 def sizename(size):
@@ -132,14 +139,15 @@ def needle_shown(results, text, needle, size, chart=False):
     """A needle's bytes in their display form, cut past rules.NEEDLE_SHOWN
     characters (never inside an escape) with an ellipsis; None when the run
     does not record them. For a chart, characters past rules.CHART_CHARACTERS
-    (the scripts a chart's default font draws: Latin, Greek, Cyrillic) are
-    written \\uXXXX: a glyph no installed font has is drawn as a giant blot."""
+    (the scripts a chart's default font draws: Latin, Greek, Cyrillic) that
+    no installed font has a glyph for (glyphs.drawable) are written \\uXXXX:
+    such a glyph would be drawn as an empty box."""
     data = results.needle_bytes(text, needle, size)
     if data is None:
         return None
     shown = printable(data)
     if chart:
-        shown = "".join(c if ord(c) <= rules.CHART_CHARACTERS else f"\\u{ord(c):04x}" for c in shown)
+        shown = "".join(c if drawable(c) else f"\\u{ord(c):04x}" for c in shown)
     if len(shown) <= rules.NEEDLE_SHOWN:
         return shown
     cut = shown[: rules.NEEDLE_SHOWN - 1]

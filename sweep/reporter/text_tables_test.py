@@ -110,7 +110,7 @@ class SizeChartTest(unittest.TestCase):
         self.assertIn("set xrange [182.857:91750.4]", script)
         # the key from the top line down at each line's right-hand end; a
         # routine's line solid (no kinds in the context: all routines)
-        plot = script[script.index("\nplot "):script.index("set rmargin 20")]
+        plot = script[script.index("\nplot "):script.index("unset ylabel")]
         self.assertEqual(re.findall(r"title '([^']*)'", plot), ["floor_strlen", "c", "a", "d", "b"])
         self.assertRegex(plot, r"with linespoints lw 2.5 lc rgb '#[0-9a-f]+' dt 1 .* title 'c'")
 

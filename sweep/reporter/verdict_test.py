@@ -19,8 +19,8 @@ from reporter.summary_test import section
 from reporter.verdict import slug
 
 DATA = os.path.join(os.path.dirname(__file__), "testdata")
-HEAD = ["| search | fastest | ×fastest | ahead of the runner-up | ahead of the best library or prebuilt searcher "
-        "| cases |", "|---|---|---:|---|---|---:|"]
+HEAD = ["| search | fastest | won | ×fastest | ahead of the runner-up | ahead of the best library or prebuilt "
+        "searcher | call | cases |", "|---|---|---:|---:|---|---|---|---:|"]
 
 
 class VerdictTest(unittest.TestCase):
@@ -33,14 +33,14 @@ class VerdictTest(unittest.TestCase):
         # lib 1.5x and 4.4x -> 2.57x; the folding searches apart, the bit-5
         # one ranked among them with its rule named.
         self.assertEqual(section(self.md, "### Prose: english"), HEAD + [
-            "| exact, first occurrence | **pb** | 1.00× | 2.14× (zt) | 2.57× (lib, library) | "
+            "| exact, first occurrence | **pb** | 2 of 2 | 1.00× | 2.14× (zt) | 2.57× (lib, library) | `pb` | "
             "[2](#prose-first-occurrence-exact-2-cases) |",
-            "| exact, every occurrence | **pb** | 1.00× | 1.50× (lib) | 1.50× (lib, library) | "
+            "| exact, every occurrence | **pb** | 2 of 2 | 1.00× | 1.50× (lib) | 1.50× (lib, library) | `pb` | "
             "[2](#prose-every-occurrence-exact-2-cases) |",
-            "| case-folding, first occurrence | **foldA** (ASCII) | 1.00× | 1.13× (foldB) | 2.60× (libci, library) | "
-            "[2](#prose-first-occurrence-case-folding-2-cases) |",
-            "| case-folding, every occurrence | **foldA** (ASCII) | 1.00× | 1.13× (foldB) | 2.60× (libci, library) | "
-            "[2](#prose-every-occurrence-case-folding-2-cases) |",
+            "| case-folding, first occurrence | **foldA** (ASCII) | 2 of 2 | 1.00× | 1.13× (foldB) | 2.60× (libci, "
+            "library) | `foldA` | [2](#prose-first-occurrence-case-folding-2-cases) |",
+            "| case-folding, every occurrence | **foldA** (ASCII) | 2 of 2 | 1.00× | 1.13× (foldB) | 2.60× (libci, "
+            "library) | `foldA` | [2](#prose-every-occurrence-case-folding-2-cases) |",
             "- `pb` cannot take: counting is refused on this text (1 case: file). 1 of its figures here is below the "
             "floor (see Figures to check: pb/english/none/65536).",
             "- `foldA`: no case of this run was refused to it."])
@@ -103,6 +103,29 @@ class FlagsTest(unittest.TestCase):
         self.assertIn("- pb/english/none/65536: 0.75× the floor per byte it read", rows)
         line, = console_lines(self.results)
         self.assertTrue(line.startswith("report.py: 1 case below the floor, 2 noisy floors ⚠"))
+
+    def test_below_the_floor_names_its_cause(self):
+        # a search at 0.5 cycles/B against a floor of 1: over the whole text
+        # a rerun may move it; after a match in the first KiB it is the
+        # match's place, and the advice to rerun is not given for it
+        from reporter.results import Results
+
+        def run(name, cycles, label):
+            return {"name": name, "run_type": "iteration", "cycles/call": cycles, "cycles/B": cycles / 1048576,
+                    "label": label}
+        cases = [("at 1023", "it read 1 KiB of the text's 1 MiB (to its first match), the floor all of it", False),
+                 ("none", "", True)]
+        for label, cause, rerun in cases:
+            with self.subTest(label):
+                results = Results({"context": {"kind floor_strlen": "floor", "kind s": "routine"}, "benchmarks": [
+                    run("floor_strlen/english/any/1048576", 1048576, "reads"),
+                    run("s/english/n/1048576", 524288 if label == "none" else 200, label)]})
+                (what, line), = suspicious(results).values()
+                self.assertEqual(what, "below the floor")
+                self.assertIn(cause, line)
+                console, = console_lines(results)
+                self.assertEqual("pinned to one processor" in console, rerun)
+                self.assertEqual("matched early" in console, not rerun)
 
     def test_counts_that_differ_name_the_rule(self):
         self.assertEqual(differing(self.results), {
