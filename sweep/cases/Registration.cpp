@@ -170,6 +170,13 @@ void RegisterFloor() {
       }
 }
 
+// A class needle's place in words for the context, "class n16at7" (the
+// reporter names a worst case's class by it), once per needle name.
+void RecordClass(const std::string& needleName, int index) {
+  static std::set<std::string> recorded;
+  if (recorded.insert(needleName).second) Contexts().push_back({"class " + needleName, std::string(ClassName(index))});
+}
+
 // One contender on the adversaries' position classes (AdversaryClasses.h):
 // every class of every family, needle length and size when `full`, the
 // default sweep's sample when not. Needles are named as in RegisterSweep,
@@ -183,6 +190,7 @@ void RegisterClasses(bool full) {
       for (int index = 0; index < ClassCount; ++index) {
         const int32_t odd = OddPositions(length)[static_cast<std::size_t>(index)];
         const std::string needleName = ClassNeedleName(length, odd) + (folding ? "uc" : "");
+        RecordClass(ClassNeedleName(length, odd), index);
         for (int32_t size : ClassTextSizes) {
           if (!full && !InDefaultSample(size, length, index)) continue;
           if (size > SizeLimit<C>()) continue;

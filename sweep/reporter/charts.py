@@ -10,6 +10,8 @@ measured in the same moment.
     size_chart    cycles/B against text size, one synthetic family, one needle
     needle_chart  cycles/B against needle length, one family at one size (the
                   found family's and each adversarial family's at 64 KiB)
+    class_chart   cycles/B against the odd byte's position, a position
+                  classes' family at one size and needle length
     text_chart    cycles/B by needle, one text at its largest size, first or
                   every occurrence
     ladder_chart  cycles/B against text size of one technique's forms by
@@ -183,6 +185,54 @@ def needle_chart(results, text, size, out):
     return _script(chart, out, headline, xs, [str(x) for x in xs], "needle length in bytes (log scale)", True)
 
 
+CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)")
+
+
+def class_chart(results, text, length, size, out):
+    """A position classes' family at one size and needle length: cycles per
+    byte against the odd byte's position (needles nNatP), each labelled with
+    its class from the context ("class nNatP"); None without such cases."""
+    def keep(name):
+        if name.text != text or name.every or name.size != size:
+            return None
+        panel = _panel_of(results, name)
+        if panel == "floor":
+            return "floor", 0
+        match = CLASS_NEEDLE.fullmatch(name.base_needle)
+        if panel is None or match is None or int(match.group(1)) != length:
+            return None
+        return panel, int(match.group(2))
+    chart = _gather(results, keep)
+    xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
+    labels = []
+    for x in xs:
+        place = results.context.get(f"class n{length}at{x}")
+        labels.append(f"{x} ({place})" if isinstance(place, str) and place else str(x))
+    headline = (f"{text} family, {sizename(size)} text, {length}-byte needle: cycles per byte against the odd "
+                f"byte's position (lowest repetition; lower is faster)")
+    return _script(chart, out, headline, xs, labels, "the odd byte's position in the needle, from 0 (its class)",
+                   False)
+
+
+def class_charts(results, texts, base):
+    """[(file, script)]: a class chart per position classes' family, size
+    and needle length the run has."""
+    out = []
+    for text in texts:
+        if results.text_group(text) != rules.ADVERSARIAL:
+            continue
+        found = sorted({(c.parsed.size, int(m.group(1))) for c in results.figured()
+                        if c.parsed.parsed and c.parsed.text == text and not c.parsed.every
+                        and (m := CLASS_NEEDLE.fullmatch(c.parsed.base_needle))})
+        safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
+        for size, length in found:
+            path = f"{base}-{safe}-n{length}-{sizename(size).replace(' ', '')}.png"
+            script = class_chart(results, text, length, size, path)
+            if script is not None:
+                out.append((path, script))
+    return out
+
+
 def text_chart(results, text, every, out):
     """By needle, at the largest size the text has in this kind of search."""
     sizes = [c.parsed.size for c in results.figured()
@@ -332,7 +382,12 @@ def charts(results, base):
         size = rules.LEADERBOARD_SIZE if rules.LEADERBOARD_SIZE in sizes else max(sizes)
         safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
         path = f"{base}-{safe}.png"
-        out.append((path, needle_chart(results, text, size, path)))
+        # The position classes' families name their needles by the odd
+        # byte's place too (n16at7): no needle of theirs is on this axis.
+        script = needle_chart(results, text, size, path)
+        if script is not None:
+            out.append((path, script))
+    out += class_charts(results, texts, base)
     for text in texts:
         if results.text_group(text) in (rules.SYNTHETIC, rules.ADVERSARIAL):
             continue
