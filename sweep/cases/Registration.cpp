@@ -192,7 +192,7 @@ void RegisterClasses(bool full) {
         const std::string needleName = ClassNeedleName(length, odd) + (folding ? "uc" : "");
         RecordClass(ClassNeedleName(length, odd), index);
         for (int32_t size : ClassTextSizes) {
-          if (!full && !InDefaultSample(size, length, index)) continue;
+          if (!full && !InDefaultSample(family, size, length, index)) continue;
           if (size > SizeLimit<C>()) continue;
           const std::string name = CaseName(C::Name, AdversaryFamilyName(family), needleName, size);
           if (std::string why = QuadraticRefusal<C>(true, size, length); !why.empty()) {
@@ -218,7 +218,7 @@ void RegisterClassFloor(bool full) {
       bool done = false;
       for (int32_t length : ClassNeedleLengths)
         for (int index = 0; index < ClassCount && !done; ++index) {
-          if (!full && !InDefaultSample(size, length, index)) continue;
+          if (!full && !InDefaultSample(family, size, length, index)) continue;
           const Text& text = ClassText(family, size, length, OddPositions(length)[static_cast<std::size_t>(index)]);
           Register<C>(CaseName(C::Name, AdversaryFamilyName(family), "any", size),
                       Case{text.bytes, text.length, KeepNeedle(""), 0});

@@ -107,11 +107,17 @@ std::string ClassNeedle(Shape shape, int32_t length, int32_t odd, LetterCase let
 // and kept to the end of the run (the reference stays valid).
 const Text& ClassText(AdversaryFamily family, int32_t size, int32_t length, int32_t odd);
 
-// The classes the default sweep keeps: the 16-byte needle at 64 KiB, in
-// every family, with the odd byte just before the middle (the side of
-// Two-Way's cut that adv_pair's needle does not take) and next to last
-// (the place a last-byte probe matches and a backward verify fails at
-// once). The full set is --sweep_set=adversaries.
-inline constexpr bool InDefaultSample(int32_t size, int32_t length, int classIndex) {
-  return size == 65536 && length == 16 && (classIndex == 3 || classIndex == 6);
+// The classes the default sweep keeps, with the 16-byte needle at 64 KiB:
+// in adv_run the odd byte first, just before the middle (the side of
+// Two-Way's cut that adv_pair's needle does not take) and next to last; in
+// the strewn families at the middle (adv_pair's place, with the odd byte all
+// through the text). With the point families, which hold adv_run's last,
+// second and middle and adv_periodic's last, they held 98% or more of every
+// contender's worst over all classes of that needle and size in the full
+// set's recorded run (docs/sweep.md, the position classes), at a tenth of
+// its cases. The full set is --sweep_set=adversaries.
+inline constexpr bool InDefaultSample(AdversaryFamily family, int32_t size, int32_t length, int classIndex) {
+  if (size != 65536 || length != 16) return false;
+  if (family.filler == Filler::Strewn) return classIndex == 4;
+  return family.shape == Shape::Run && (classIndex == 0 || classIndex == 3 || classIndex == 6);
 }

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The position classes' figures (docs/sweep.md), from a run of the
+adversaries' set (searchsweep --sweep_set=adversaries) kept in results/.
+
+    adversary_figures.py record OUT.json RUN.json --wall S --load-before L --load-after L
+        the run as a compact record: OUT.json (command, machine, load, time,
+        closing lines, each contender's worst case) and OUT.csv beside it
+        (every case's cycles/call, per_floor and ratio to the floor)
+
+A case's ratio to the floor is its cycles/call over the floor's on the same
+text and size, as the summary's "Worst inputs" takes it."""
+import argparse
+import csv
+import json
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from records import DocError, read_csv, read_json, record_link, reporter_modules, write_json  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CLASSES_RECORD = "results/adversary-classes-2027-01-03.json"
+COMMAND = "searchsweep --sweep_set=adversaries --benchmark_out=RUN.json (default flags)"
+CSV_COLUMNS = ["name", "cycles/call", "per_floor", "x_floor"]
+CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)(uc)?")
+
+
+def class_words(length, odd):
+    """The class of the odd byte at `odd` in a needle of `length` bytes, as
+    sweep/inputs/AdversaryClasses.h names it: for a run whose context does
+    not name its classes ("class nNatP")."""
+    m = length // 2
+    names = {0: "first", 1: "second", m - 2: "two before the middle", m - 1: "just before the middle",
+             m: "at the middle", m + 1: "just after the middle", length - 2: "next to last", length - 1: "last"}
+    return names.get(odd, "?")
+
+
+def class_of(needle):
+    m = CLASS_NEEDLE.fullmatch(needle)
+    return class_words(int(m.group(1)), int(m.group(2))) if m else ""
+
+
+def make_record(args):
+    results_module, ranking, _ = reporter_modules(ROOT)
+    with open(args.run, encoding="utf-8") as f:
+        document = json.load(f)
+    results = results_module.Results(document, args.run)
+    floors = {}
+    for case in results.figured():
+        n = case.parsed
+        if n.parsed and results.kind(n.contender) == "floor" and case.per_call is not None:
+            floors[(n.text, n.size)] = case.per_call
+    rows = []
+    for case in results.figured():
+        n = case.parsed
+        if not n.parsed or results.kind(n.contender) == "floor" or case.per_call is None:
+            continue
+        floor = floors.get((n.text, n.size))
+        rows.append({"name": case.name, "cycles/call": f"{case.per_call:.6g}",
+                     "per_floor": f"{case.per_floor:.6g}" if case.per_floor is not None else "",
+                     "x_floor": f"{case.per_call / floor:.6g}" if floor else ""})
+    worst = ranking.worst_cases(results)
+    context = document.get("context", {})
+    console = ""
+    if args.log:
+        with open(args.log, encoding="utf-8", errors="replace") as f:
+            console = f.read()
+    base = os.path.splitext(args.out)[0]
+    csv_path = base + ".csv"
+    with open(csv_path, "w", encoding="utf-8", newline="") as f:
+        f.write(f"# each case's figures from {COMMAND} ({os.path.basename(args.out)} holds its context)\n")
+        writer = csv.DictWriter(f, CSV_COLUMNS, lineterminator="\n")
+        writer.writeheader()
+        for row in rows:
+            writer.writerow(row)
+    record = {
+        "what": "every position class of the adversarial families, one run: each case's ratio to the floor",
+        "command": COMMAND,
+        "date": context.get("date", ""),
+        "machine": args.machine,
+        "glibc": context.get("libc", context.get("glibc", "")),
+        "strstr variant": context.get("strstr variant", ""),
+        "commit": args.commit,
+        "load average before": args.load_before,
+        "load average after": args.load_after,
+        "wall seconds": args.wall,
+        "closing lines": [line for line in console.split("\n") if line.startswith("searchsweep: ")
+                          and ("cases run" in line or "done in" in line or "timed batches" in line)],
+        "cases": len(rows),
+        "refused": sum(1 for key in context if key.startswith("skipped ")),
+        "figures": os.path.basename(csv_path),
+        "worst": [{"contender": c, "kind": results.kind(c), "x_floor": round(w.ratio, 4),
+                   "case": f"{w.name.text}/{w.name.needle}/{w.name.size}",
+                   "class": context.get(f"class {w.name.base_needle}", "") or class_of(w.name.base_needle)}
+                  for c, w in sorted(worst.items(), key=lambda item: (item[1].ratio, item[0]))],
+    }
+    write_json(args.out, record)
+    return 0
+
+
+# --- the docs' blocks -------------------------------------------------------
+
+
+def sizename(size):
+    return f"{size >> 20} MiB" if size >= 1 << 20 else f"{size >> 10} KiB"
+
+
+def figures(root):
+    record = read_json(root, CLASSES_RECORD)
+    _, rows = read_csv(root, os.path.join(os.path.dirname(CLASSES_RECORD), record["figures"]))
+    cases = {row["name"]: float(row["x_floor"]) for row in rows if row["x_floor"]}
+    return record, cases
+
+
+def gen_worst(root, doc):
+    """Each contender's worst case among the classes, and how far the worst
+    is from the point family's needle at the same length and size."""
+    record, cases = figures(root)
+    out = [f"From {record_link(CLASSES_RECORD, doc)} ({record['date'][:16].replace('T', ' ')} UTC, "
+           f"{record['machine']}, commit {record['commit']}, load average {record['load average before']} "
+           f"before the run and {record['load average after']} after it; one run of `{record['command']}`, "
+           f"{record['cases']} cases, {record['refused']} refused, {record['wall seconds']:.0f} s): each "
+           "contender's worst case among the classes, its cycles per call over the floor's on the same text and "
+           "size:", "",
+           "| contender | kind | worst ×floor | family | needle (class) | size |", "|---|---|---:|---|---|---:|"]
+    for w in record["worst"]:
+        text, needle, size = w["case"].split("/")
+        place = w["class"]
+        out.append(f"| {w['contender']} | {w['kind']} | {w['x_floor']:.3g}× | {text} | {needle}"
+                   + (f" ({place})" if place else "") + f" | {sizename(int(size))} |")
+    return out
+
+
+def gen_sides(root, doc):
+    """PairBlock's forms with the odd byte on either side of Two-Way's cut
+    (just before the middle against at it) in adv_run, and the largest such
+    ratio of every contender."""
+    record, cases = figures(root)
+    pairs = {}
+    for name, ratio in cases.items():
+        parts = name.split("/")
+        m = CLASS_NEEDLE.fullmatch(parts[2])
+        if len(parts) != 4 or m is None:
+            continue
+        length, odd = int(m.group(1)), int(m.group(2))
+        if odd == length // 2 - 1:
+            other = f"{parts[0]}/{parts[1]}/n{length}at{length // 2}{m.group(3) or ''}/{parts[3]}"
+            if other in cases:
+                pairs[name] = (ratio, cases[other])
+    forms = sorted({n.split("/")[0] for n in pairs if n.startswith("PairBlock")})
+    out = ["With the odd byte just before the middle (`n16at7`, `a^7 b a^8`) and at it (`n16at8`, `a^8 b a^7`, "
+           "`adv_pair`'s needle), ×floor in `adv_run` (the `b` nowhere else) and `adv_run_strewn`:", "",
+           "| contender | size | adv_run n16at7 | n16at8 | adv_run_strewn n16at7 | n16at8 |",
+           "|---|---:|---:|---:|---:|---:|"]
+    for form in forms:
+        for size in (65536, 1048576):
+            cells = []
+            for text in ("adv_run", "adv_run_strewn"):
+                key = f"{form}/{text}/n16at7{'uc' if 'Ci' in form else ''}/{size}"
+                a, b = pairs.get(key, (None, None))
+                cells += [f"{a:.3g}×" if a is not None else "-", f"{b:.3g}×" if b is not None else "-"]
+            out.append(f"| {form} | {sizename(size)} | " + " | ".join(cells) + " |")
+    # every contender's largest ratio between the two sides, over lengths,
+    # families and sizes
+    largest = {}
+    for name, (a, b) in pairs.items():
+        contender = name.split("/")[0]
+        r = max(a / b, b / a)
+        if contender not in largest or r > largest[contender][0]:
+            largest[contender] = (r, name, a, b)
+    top = sorted(largest.items(), key=lambda item: -item[1][0])[:8]
+    out += ["", "The largest ratio between the two sides, each contender's over every family, length and size "
+            "(the eight largest): " + "; ".join(
+                f"`{c}` {r:.3g}× (`{name.split('/', 1)[1]}` {a:.3g}× the floor against {b:.3g}×)"
+                for c, (r, name, a, b) in top) + "."]
+    return out
+
+
+GENERATORS = {
+    "adversary-classes-worst": gen_worst,
+    "adversary-classes-sides": gen_sides,
+}
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(prog="adversary_figures.py")
+    sub = parser.add_subparsers(dest="command", required=True)
+    rec = sub.add_parser("record")
+    rec.add_argument("out")
+    rec.add_argument("run")
+    rec.add_argument("--log", help="the run's console (stderr), for its closing lines")
+    rec.add_argument("--wall", type=float, required=True)
+    rec.add_argument("--load-before", required=True)
+    rec.add_argument("--load-after", required=True)
+    rec.add_argument("--machine", required=True)
+    rec.add_argument("--commit", required=True)
+    args = parser.parse_args(argv)
+    try:
+        return make_record(args)
+    except DocError as e:
+        print(f"adversary_figures.py: {e}", file=sys.stderr)
+        return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
