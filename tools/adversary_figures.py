@@ -6,6 +6,10 @@ adversaries' set (searchsweep --sweep_set=adversaries) kept in results/.
         the run as a compact record: OUT.json (command, machine, load, time,
         closing lines, each contender's worst case) and OUT.csv beside it
         (every case's cycles/call, per_floor and ratio to the floor)
+    adversary_figures.py sample-record OUT.json RUN.json --wall S --load-before L --load-after L
+        a run of the default sweep as what its sample of the classes costs:
+        the sample's cases and the point families' needles among the classes,
+        and the time of the timed loops, the sample's and all
 
 A case's ratio to the floor is its cycles/call over the floor's on the same
 text and size, as the summary's "Worst inputs" takes it."""
@@ -21,9 +25,24 @@ from records import DocError, read_csv, read_json, record_link, reporter_modules
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CLASSES_RECORD = "results/adversary-classes-2027-01-03.json"
+SAMPLE_RECORD = "results/adversary-classes-default-2027-01-03.json"
+POINT_FAMILIES = ("patho", "adv_pair", "adv_shift", "adv_period")
 COMMAND = "searchsweep --sweep_set=adversaries --benchmark_out=RUN.json (default flags)"
 CSV_COLUMNS = ["name", "cycles/call", "per_floor", "x_floor"]
 CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)(uc)?")
+
+
+def read_console(path):
+    if not path:
+        return ""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def closing(console):
+    """The run's closing lines: the cases done, run and refused, the batches."""
+    return [line for line in console.split("\n") if line.startswith("searchsweep: ")
+            and ("cases run" in line or "done in" in line or "timed batches" in line)]
 
 
 def class_words(length, odd):
@@ -62,10 +81,7 @@ def make_record(args):
                      "x_floor": f"{case.per_call / floor:.6g}" if floor else ""})
     worst = ranking.worst_cases(results)
     context = document.get("context", {})
-    console = ""
-    if args.log:
-        with open(args.log, encoding="utf-8", errors="replace") as f:
-            console = f.read()
+    console = read_console(args.log)
     base = os.path.splitext(args.out)[0]
     csv_path = base + ".csv"
     with open(csv_path, "w", encoding="utf-8", newline="") as f:
@@ -85,15 +101,67 @@ def make_record(args):
         "load average before": args.load_before,
         "load average after": args.load_after,
         "wall seconds": args.wall,
-        "closing lines": [line for line in console.split("\n") if line.startswith("searchsweep: ")
-                          and ("cases run" in line or "done in" in line or "timed batches" in line)],
+        "closing lines": closing(console),
         "cases": len(rows),
         "refused": sum(1 for key in context if key.startswith("skipped ")),
         "figures": os.path.basename(csv_path),
         "worst": [{"contender": c, "kind": results.kind(c), "x_floor": round(w.ratio, 4),
+                   "refused": sum(1 for key in context if key.startswith(f"skipped {c}/")),
                    "case": f"{w.name.text}/{w.name.needle}/{w.name.size}",
                    "class": context.get(f"class {w.name.base_needle}", "") or class_of(w.name.base_needle)}
                   for c, w in sorted(worst.items(), key=lambda item: (item[1].ratio, item[0]))],
+    }
+    write_json(args.out, record)
+    return 0
+
+
+SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def make_sample_record(args):
+    results_module, _, _ = reporter_modules(ROOT)
+    with open(args.run, encoding="utf-8") as f:
+        document = json.load(f)
+    results = results_module.Results(document, args.run)
+    context = document.get("context", {})
+    sample = sorted({f"{c.parsed.text}/{c.parsed.base_needle}/{c.parsed.size}" for c in results.cases.values()
+                     if c.parsed.parsed and CLASS_NEEDLE.fullmatch(c.parsed.needle or "")})
+    # A point family's needle as the class needle with the same bytes: its
+    # odd byte ("b" in a run of "a", "c" in the period "ab") and where it is.
+    points = {}
+    for key, value in context.items():
+        m = re.fullmatch(r"needle ([a-z_]+)/([0-9]+)/(n[0-9]+)", key)
+        if not m or m.group(1) not in POINT_FAMILIES:
+            continue
+        shape, odd = ("adv_periodic", "c") if "c" in value else ("adv_run", "b")
+        points[f"{m.group(1)}/{m.group(3)}/{m.group(2)}"] = (
+            f"{shape}/{m.group(3)}at{value.index(odd)}/{m.group(2)}")
+    timed = {"all": 0.0, "sample": 0.0}
+    cases = set()
+    for run in document["benchmarks"]:
+        if run.get("run_type") != "iteration" or "iterations" not in run:
+            continue
+        name = run.get("run_name", run.get("name", ""))
+        cases.add(name)
+        seconds = run["iterations"] * run.get("real_time", 0.0) * SECONDS.get(run.get("time_unit", "ns"), 1e-9)
+        timed["all"] += seconds
+        parts = name.split("/")
+        if len(parts) == 4 and (CLASS_NEEDLE.fullmatch(parts[2]) or parts[2] == "any") and parts[1] in {
+                s.split("/")[0] for s in sample}:
+            timed["sample"] += seconds
+    console = read_console(args.log)
+    sample_cases = sorted(n for n in cases if len(n.split("/")) == 4 and n.split("/")[1] in
+                          {s.split("/")[0] for s in sample})
+    record = {
+        "what": "the default sweep, one run: what its sample of the position classes costs",
+        "command": "searchsweep --benchmark_out=RUN.json (the default sweep, default flags)",
+        "date": context.get("date", ""), "machine": args.machine, "commit": args.commit,
+        "load average before": args.load_before, "load average after": args.load_after,
+        "wall seconds": args.wall,
+        "closing lines": closing(console),
+        "cases": len(cases), "sample cases": len(sample_cases),
+        "timed seconds": round(timed["all"], 3), "sample timed seconds": round(timed["sample"], 3),
+        "sample": sample, "point families as classes": points,
     }
     write_json(args.out, record)
     return 0
@@ -122,13 +190,14 @@ def gen_worst(root, doc):
            f"before the run and {record['load average after']} after it; one run of `{record['command']}`, "
            f"{record['cases']} cases, {record['refused']} refused, {record['wall seconds']:.0f} s): each "
            "contender's worst case among the classes, its cycles per call over the floor's on the same text and "
-           "size:", "",
-           "| contender | kind | worst ×floor | family | needle (class) | size |", "|---|---|---:|---|---|---:|"]
+           "size, and the count of its cases refused (the quadratic cap: they may hold a worse one):", "",
+           "| contender | kind | worst ×floor | family | needle (class) | size | refused |",
+           "|---|---|---:|---|---|---:|---:|"]
     for w in record["worst"]:
         text, needle, size = w["case"].split("/")
         place = w["class"]
         out.append(f"| {w['contender']} | {w['kind']} | {w['x_floor']:.3g}× | {text} | {needle}"
-                   + (f" ({place})" if place else "") + f" | {sizename(int(size))} |")
+                   + (f" ({place})" if place else "") + f" | {sizename(int(size))} | {w['refused']} |")
     return out
 
 
@@ -170,34 +239,71 @@ def gen_sides(root, doc):
         if contender not in largest or r > largest[contender][0]:
             largest[contender] = (r, name, a, b)
     top = sorted(largest.items(), key=lambda item: -item[1][0])[:8]
-    out += ["", "The largest ratio between the two sides, each contender's over every family, length and size "
-            "(the eight largest): " + "; ".join(
+    out += ["", "The largest ratio between the odd byte just before the middle and at it, each contender's over "
+            "every family, length and size (the eight largest): " + "; ".join(
                 f"`{c}` {r:.3g}× (`{name.split('/', 1)[1]}` {a:.3g}× the floor against {b:.3g}×)"
                 for c, (r, name, a, b) in top) + "."]
     return out
 
 
+def gen_sample(root, doc):
+    """How much of each contender's worst among the classes of the sample's
+    needle and size the sample holds (with the point families' needles),
+    and the sample's cost in the default sweep."""
+    record, cases = figures(root)
+    sample = read_json(root, SAMPLE_RECORD)
+    kept = set(sample["sample"]) | set(sample["point families as classes"].values())
+    scope = {(k.split("/")[1].split("at")[0], k.split("/")[2]) for k in sample["sample"]}
+    full, held = {}, {}
+    for name, ratio in cases.items():
+        contender, text, needle, size = name.split("/")
+        m = CLASS_NEEDLE.fullmatch(needle)
+        if m is None or (f"n{m.group(1)}", size) not in scope:
+            continue
+        full[contender] = max(full.get(contender, 0), ratio)
+        if f"{text}/{needle[:-2] if m.group(3) else needle}/{size}" in kept:
+            held[contender] = max(held.get(contender, 0), ratio)
+    shares = sorted((held.get(c, 0) / full[c], c) for c in full)
+    lowest = shares[:3]
+    seconds = sample["wall seconds"] * sample["sample timed seconds"] / sample["timed seconds"]
+    needles = ", ".join(f"`{s.split('/')[0]}/{s.split('/')[1]}`" for s in sample["sample"])
+    points = ", ".join(f"`{k.split('/')[0]}` is `{v.split('/')[0]}/{v.split('/')[1]}`"
+                       for k, v in sorted(sample["point families as classes"].items())
+                       if (k.split("/")[1], k.split("/")[2]) in scope)
+    return [f"The sample ({needles}, 64 KiB; and {points}) holds, for the {len(full)} contenders, "
+            f"{100 * shares[len(shares) // 2][0]:.0f}% of the worst ×floor over every class of its needle and "
+            f"size at the median, and at least {100 * shares[0][0]:.0f}% (the three lowest: "
+            + ", ".join(f"`{c}` {100 * r:.0f}%" for r, c in lowest) + f"; {record_link(CLASSES_RECORD, doc)}). "
+            f"In a run of the default sweep ({record_link(SAMPLE_RECORD, doc)}, "
+            f"{sample['date'][:16].replace('T', ' ')} UTC, commit {sample['commit']}, load average "
+            f"{sample['load average before']} before and {sample['load average after']} after) its "
+            f"{sample['sample cases']} cases of {sample['cases']} took {100 * sample['sample timed seconds'] / sample['timed seconds']:.1f}% "
+            f"of the timed loops' time, about {seconds:.0f} s of the run's {sample['wall seconds']:.0f} s."]
+
+
 GENERATORS = {
     "adversary-classes-worst": gen_worst,
     "adversary-classes-sides": gen_sides,
+    "adversary-classes-sample": gen_sample,
 }
 
 
 def main(argv):
     parser = argparse.ArgumentParser(prog="adversary_figures.py")
     sub = parser.add_subparsers(dest="command", required=True)
-    rec = sub.add_parser("record")
-    rec.add_argument("out")
-    rec.add_argument("run")
-    rec.add_argument("--log", help="the run's console (stderr), for its closing lines")
-    rec.add_argument("--wall", type=float, required=True)
-    rec.add_argument("--load-before", required=True)
-    rec.add_argument("--load-after", required=True)
-    rec.add_argument("--machine", required=True)
-    rec.add_argument("--commit", required=True)
+    for command in ("record", "sample-record"):
+        p = sub.add_parser(command)
+        p.add_argument("out")
+        p.add_argument("run")
+        p.add_argument("--log", help="the run's console (stderr), for its closing lines")
+        p.add_argument("--wall", type=float, required=True)
+        p.add_argument("--load-before", required=True)
+        p.add_argument("--load-after", required=True)
+        p.add_argument("--machine", required=True)
+        p.add_argument("--commit", required=True)
     args = parser.parse_args(argv)
     try:
-        return make_record(args)
+        return make_record(args) if args.command == "record" else make_sample_record(args)
     except DocError as e:
         print(f"adversary_figures.py: {e}", file=sys.stderr)
         return 2

@@ -112,10 +112,11 @@ const Text& ClassText(AdversaryFamily family, int32_t size, int32_t length, int3
 // Two-Way's cut that adv_pair's needle does not take) and next to last; in
 // the strewn families at the middle (adv_pair's place, with the odd byte all
 // through the text). With the point families, which hold adv_run's last,
-// second and middle and adv_periodic's last, they held 98% or more of every
-// contender's worst over all classes of that needle and size in the full
-// set's recorded run (docs/sweep.md, the position classes), at a tenth of
-// its cases. The full set is --sweep_set=adversaries.
+// second and middle and adv_periodic's last, they were chosen to hold each
+// contender's worst over all the classes of that needle and size in the
+// full set's recorded run (docs/sweep.md, the position classes, says how
+// much of it they hold), at a sixth of its cases there. The full set is
+// --sweep_set=adversaries.
 inline constexpr bool InDefaultSample(AdversaryFamily family, int32_t size, int32_t length, int classIndex) {
   if (size != 65536 || length != 16) return false;
   if (family.filler == Filler::Strewn) return classIndex == 4;

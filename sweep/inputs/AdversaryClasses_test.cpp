@@ -58,12 +58,20 @@ TEST(AdversaryClasses, NeedlesHaveTheirShapeAndOccurOnceAtTheEnd) {
           const int32_t d = StrewnSpacing(family.shape, length, odd);
           EXPECT_GE(static_cast<int64_t>(at.size()), (s.size - length) / d) << where;
           for (std::size_t k = 1; k + 1 < at.size(); ++k) EXPECT_EQ(at[k] - at[k - 1], d) << where;
+          // Each such window differs from the needle only where it holds
+          // another odd byte, at or next to the needle's first or last: a
+          // verify meets the rest of the needle (in Period, in its phase).
           for (std::size_t k = 0; k + 1 < at.size(); ++k) {
             const int32_t start = at[k] - odd;  // the window with this odd byte in place
             if (start < 0) continue;
-            const bool before = k > 0 && at[k - 1] >= start;
-            const bool after = at[k + 1] < start + length;
-            EXPECT_TRUE(before || after) << where << ": the window at " << start << " holds one odd byte";
+            std::vector<int32_t> differ;
+            for (int32_t i = 0; i < length; ++i)
+              if (text.bytes[start + i] != needle[static_cast<std::size_t>(i)]) differ.push_back(i);
+            ASSERT_FALSE(differ.empty()) << where << ": an occurrence at " << start;
+            for (const int32_t i : differ) {
+              ASSERT_EQ(text.bytes[start + i], oddByte) << where << ": the window at " << start << ", byte " << i;
+              ASSERT_TRUE(i <= 1 || i >= length - 2) << where << ": the window at " << start << ", byte " << i;
+            }
           }
         }
 }
