@@ -168,17 +168,24 @@ def ladder_chart(results, out):
                       f"{rules.LADDER_PREFIX} by vector width against the library, ")
 
 
-def needle_chart(results, text, size, out):
+def _one_size(results, text, size, x_of):
+    """The chart of one text at one size, first occurrence: each case at
+    x_of(its needle without a folding suffix), or left out where that is
+    None; the floor at 0."""
     def keep(name):
         if name.text != text or name.every or name.size != size:
             return None
         panel = _panel_of(results, name)
         if panel == "floor":
             return "floor", 0
-        if panel is None or not re.fullmatch(r"n[0-9]+", name.base_needle):
-            return None
-        return panel, int(name.base_needle[1:])
-    chart = _gather(results, keep)
+        x = x_of(name.base_needle) if panel is not None else None
+        return None if x is None else (panel, x)
+    return _gather(results, keep)
+
+
+def needle_chart(results, text, size, out):
+    chart = _one_size(results, text, size,
+                      lambda needle: int(needle[1:]) if re.fullmatch(r"n[0-9]+", needle) else None)
     headline = (f"{text} family, {sizename(size)} text: cycles per byte against needle length "
                 f"(lowest repetition; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
@@ -192,20 +199,20 @@ def class_chart(results, text, length, size, out):
     """A position classes' family at one size and needle length: cycles per
     byte against the odd byte's position (needles nNatP), each labelled with
     its class from the context ("class nNatP"); None without such cases."""
-    def keep(name):
-        if name.text != text or name.every or name.size != size:
-            return None
-        panel = _panel_of(results, name)
-        if panel == "floor":
-            return "floor", 0
-        match = CLASS_NEEDLE.fullmatch(name.base_needle)
-        if panel is None or match is None or int(match.group(1)) != length:
-            return None
-        return panel, int(match.group(2))
-    chart = _gather(results, keep)
-    xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
+    def x_of(needle):
+        match = CLASS_NEEDLE.fullmatch(needle)
+        return int(match.group(2)) if match and int(match.group(1)) == length else None
+    chart = _one_size(results, text, size, x_of)
+    # The positions in order, one place apart on the axis (1, 2, ...): the
+    # classes around the middle are a byte apart, the ends far from them.
+    positions = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
+    place_of = {x: i for i, x in enumerate(positions, 1)}
+    for panel in chart.panels.values():
+        for c in panel:
+            panel[c] = {place_of[x]: y for x, y in panel[c].items()}
+    xs = list(range(1, len(positions) + 1))
     labels = []
-    for x in xs:
+    for x in positions:
         place = results.context.get(f"class n{length}at{x}")
         labels.append(f"{x} ({place})" if isinstance(place, str) and place else str(x))
     headline = (f"{text} family, {sizename(size)} text, {length}-byte needle: cycles per byte against the odd "

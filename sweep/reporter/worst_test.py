@@ -114,8 +114,9 @@ class PositionClassesTest(unittest.TestCase):
         self.assertNotIn("/tmp/w-adv_run.png", made)  # no needle of its is a plain nN
         script = made["/tmp/w-adv_run-n16-64KiB.png"]
         self.assertIn("cycles per byte against the odd byte's position", script.replace("''", "'"))
-        self.assertIn("'7 (just before the middle)' 7", script)
-        self.assertIn("'8 (at the middle)' 8", script)
+        # the positions one place apart on the axis, each named with its class
+        self.assertIn("'7 (just before the middle)' 1", script)
+        self.assertIn("'8 (at the middle)' 2", script)
 
 
 if __name__ == "__main__":
