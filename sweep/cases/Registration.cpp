@@ -170,11 +170,17 @@ void RegisterFloor() {
       }
 }
 
-// A class needle's place in words for the context, "class n16at7" (the
-// reporter names a worst case's class by it), once per needle name.
-void RecordClass(const std::string& needleName, int index) {
+// For the context, once each: a classes' family as RegisterSynthetic
+// records its own ("text adv_run": its group first, then what it is built
+// against), and a class needle's place in words ("class n16at7": the
+// reporter names a worst case's class by it).
+void RecordClass(AdversaryFamily family, const std::string& needleName, int index) {
   static std::set<std::string> recorded;
-  if (recorded.insert(needleName).second) Contexts().push_back({"class " + needleName, std::string(ClassName(index))});
+  const std::string text(AdversaryFamilyName(family));
+  if (recorded.insert("text " + text).second)
+    Contexts().push_back({"text " + text, "adversarial, made by the program: " + std::string(AdversaryFamilyAim(family))});
+  if (recorded.insert("class " + needleName).second)
+    Contexts().push_back({"class " + needleName, std::string(ClassName(index))});
 }
 
 // One contender on the adversaries' position classes (AdversaryClasses.h):
@@ -190,9 +196,9 @@ void RegisterClasses(bool full) {
       for (int index = 0; index < ClassCount; ++index) {
         const int32_t odd = OddPositions(length)[static_cast<std::size_t>(index)];
         const std::string needleName = ClassNeedleName(length, odd) + (folding ? "uc" : "");
-        RecordClass(ClassNeedleName(length, odd), index);
         for (int32_t size : ClassTextSizes) {
           if (!full && !InDefaultSample(family, size, length, index)) continue;
+          RecordClass(family, ClassNeedleName(length, odd), index);
           if (size > SizeLimit<C>()) continue;
           const std::string name = CaseName(C::Name, AdversaryFamilyName(family), needleName, size);
           if (std::string why = QuadraticRefusal<C>(true, size, length); !why.empty()) {
@@ -227,13 +233,6 @@ void RegisterClassFloor(bool full) {
     }
 }
 
-// The classes' families in the context, as RegisterSynthetic records its own.
-void RecordClassFamilies() {
-  for (AdversaryFamily family : AdversaryFamilies)
-    Contexts().push_back({"text " + std::string(AdversaryFamilyName(family)),
-                          "adversarial, made by the program: " + std::string(AdversaryFamilyAim(family))});
-}
-
 // The adversaries' full set of classes, and the floor on their texts.
 void RegisterAdversaries() {
   ForEachContender([]<class C>(Entry<C>) {
@@ -242,7 +241,6 @@ void RegisterAdversaries() {
     else
       RegisterClasses<C>(true);
   });
-  RecordClassFamilies();
 }
 
 // A call on the benchmark's own text (SearchText, 16-byte aligned), with one
@@ -400,7 +398,6 @@ void RegisterSynthetic() {
     Contexts().push_back({"text " + std::string(FamilyName(family)),
                           Adversarial(family) ? "adversarial, made by the program: " + std::string(FamilyAim(family))
                                               : std::string("synthetic, made by the program")});
-  RecordClassFamilies();
 }
 
 }  // namespace
