@@ -1,8 +1,10 @@
 #pragma once
-// The adversarial families as families: each technique's adversary with its
-// odd byte moved through every position class that changes a search's path,
-// for every needle length of the adversarial families, with the odd byte
-// absent from the text's filler or strewn through it.
+// The position classes of the adversaries: each technique's adversary with
+// its odd byte moved through every position class that changes a search's
+// path, for every needle length of the adversarial families, with the odd
+// byte absent from the text's filler or strewn through it. Four families,
+// each shape over each filler (below): adv_run, adv_run_strewn, adv_periodic,
+// adv_periodic_strewn.
 //
 // Two shapes, the two of the point families (Inputs.h):
 //   Run     one "b" in a run of "a", over a text of "a": patho (b last),
@@ -37,10 +39,10 @@
 // once as it moves through the middle: for each shape and length the
 // classes hold the last position whose needle has its odd byte in u and the
 // first whose needle has it in v (as v's first byte), so both sides of
-// every such cut are swept. (Run switches
-// between m-1 and m; Period between m-1 and m, or between m-2 and m-1 when
-// m is odd, which is why m-2 is a class.) AdversaryClasses_test checks the
-// rule with a factorisation of its own.
+// every such cut are swept. (Run switches between m-1 and m; Period between
+// m-1 and m, or between m-2 and m-1 when m is odd, which is why m-2 is a
+// class.) AdversaryClasses_test checks the rule with a factorisation of its
+// own.
 //
 // Two sets of these cases (Registration.h): the full set (every shape,
 // filler, length, class, at 64 KiB and 1 MiB), which a user asks for with
