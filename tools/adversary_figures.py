@@ -16,15 +16,19 @@ text and size, as the summary's "Worst inputs" takes it."""
 import argparse
 import csv
 import json
+import math
 import os
 import re
+import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import DocError, read_csv, read_json, record_link, reporter_modules, write_json  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CLASSES_RECORD = "results/adversary-classes-2027-01-03.json"
+# Two runs of the full set, of two builds that differ outside search/ (so
+# in their code's layout): the sample of the classes was chosen from A.
+CLASSES_RECORDS = ("results/adversary-classes-2027-01-03-A.json", "results/adversary-classes-2027-01-03-B.json")
 SAMPLE_RECORD = "results/adversary-classes-default-2027-01-03.json"
 POINT_FAMILIES = ("patho", "adv_pair", "adv_shift", "adv_period")
 COMMAND = "searchsweep --sweep_set=adversaries --benchmark_out=RUN.json (default flags)"
@@ -174,111 +178,152 @@ def sizename(size):
     return f"{size >> 20} MiB" if size >= 1 << 20 else f"{size >> 10} KiB"
 
 
-def figures(root):
-    record = read_json(root, CLASSES_RECORD)
-    _, rows = read_csv(root, os.path.join(os.path.dirname(CLASSES_RECORD), record["figures"]))
+def figures(root, path):
+    record = read_json(root, path)
+    _, rows = read_csv(root, os.path.join(os.path.dirname(path), record["figures"]))
     cases = {row["name"]: float(row["x_floor"]) for row in rows if row["x_floor"]}
     return record, cases
 
 
+def run_words(record):
+    return (f"{record['date'][:16].replace('T', ' ')} UTC, commit {record['commit']}, load average "
+            f"{record['load average before']} before and {record['load average after']} after, "
+            f"{record['cases']} cases, {record['refused']} refused, {record['wall seconds']:.0f} s")
+
+
 def gen_worst(root, doc):
-    """Each contender's worst case among the classes, and how far the worst
-    is from the point family's needle at the same length and size."""
-    record, cases = figures(root)
-    out = [f"From {record_link(CLASSES_RECORD, doc)} ({record['date'][:16].replace('T', ' ')} UTC, "
-           f"{record['machine']}, commit {record['commit']}, load average {record['load average before']} "
-           f"before the run and {record['load average after']} after it; one run of `{record['command']}`, "
-           f"{record['cases']} cases, {record['refused']} refused, {record['wall seconds']:.0f} s): each "
-           "contender's worst case among the classes, its cycles per call over the floor's on the same text and "
-           "size, and the count of its cases refused (the quadratic cap: they may hold a worse one):", "",
-           "| contender | kind | worst ×floor | family | needle (class) | size | refused |",
-           "|---|---|---:|---|---|---:|---:|"]
-    for w in record["worst"]:
+    """Each contender's worst case among the classes in either run, with
+    its figure in the other run, and how far the two runs agree."""
+    (ra, a), (rb, b) = (figures(root, p) for p in CLASSES_RECORDS)
+    links = [record_link(p, doc) for p in CLASSES_RECORDS]
+    common = [k for k in a if k in b]
+    ratios = sorted(b[k] / a[k] for k in common)
+    within = sum(1 for r in ratios if abs(r - 1) <= 0.05)
+    out = [f"Two runs of `{ra['command']}` on {ra['machine']}: A ({links[0]}: {run_words(ra)}) and B ({links[1]}: "
+           f"{run_words(rb)}), two builds that differ outside `search/`. Each contender's worst case among the "
+           "classes, its cycles per call over the floor's on the same text and size, in each run, the other run's "
+           "figure on that case beside it, and the count of its cases refused (the quadratic cap: they may hold "
+           "a worse one):", "",
+           "| contender | kind | worst in A ×floor | (B there) | worst in B ×floor | (A there) | refused |",
+           "|---|---|---|---:|---|---:|---:|"]
+    worst_b = {w["contender"]: w for w in rb["worst"]}
+
+    def cell(w):
         text, needle, size = w["case"].split("/")
-        place = w["class"]
-        out.append(f"| {w['contender']} | {w['kind']} | {w['x_floor']:.3g}× | {text} | {needle}"
-                   + (f" ({place})" if place else "") + f" | {sizename(int(size))} | {w['refused']} |")
+        return (f"{w['x_floor']:.3g}× {text}/{needle}" + (f" ({w['class']})" if w["class"] else "")
+                + f" {sizename(int(size))}")
+    for w in ra["worst"]:
+        v = worst_b.get(w["contender"])
+        if v is None:
+            continue
+        there_b = b.get(f"{w['contender']}/{w['case']}")
+        there_a = a.get(f"{v['contender']}/{v['case']}")
+        out.append(f"| {w['contender']} | {w['kind']} | {cell(w)} | "
+                   + (f"{there_b:.3g}×" if there_b is not None else "-") + f" | {cell(v)} | "
+                   + (f"{there_a:.3g}×" if there_a is not None else "-") + f" | {w['refused']} |")
+    apart = sorted(common, key=lambda k: -abs(math.log(b[k] / a[k])))[:4]
+    out += ["", f"Of the {len(common)} cases both runs timed, {100 * within / len(common):.1f}% agree within 5% "
+            f"(B over A: median {statistics.median(ratios):.3f}, from {ratios[0]:.2f} to {ratios[-1]:.2f}); the "
+            "furthest apart: " + "; ".join(f"`{k}` {a[k]:.3g}× in A, {b[k]:.3g}× in B" for k in apart) + "."]
     return out
 
 
 def gen_sides(root, doc):
-    """PairBlock's forms with the odd byte on either side of Two-Way's cut
-    (just before the middle against at it) in adv_run, and the largest such
-    ratio of every contender."""
-    record, cases = figures(root)
-    pairs = {}
-    for name, ratio in cases.items():
-        parts = name.split("/")
-        m = CLASS_NEEDLE.fullmatch(parts[2])
-        if len(parts) != 4 or m is None:
-            continue
-        length, odd = int(m.group(1)), int(m.group(2))
-        if odd == length // 2 - 1:
-            other = f"{parts[0]}/{parts[1]}/n{length}at{length // 2}{m.group(3) or ''}/{parts[3]}"
-            if other in cases:
-                pairs[name] = (ratio, cases[other])
-    forms = sorted({n.split("/")[0] for n in pairs if n.startswith("PairBlock")})
+    """The odd byte just before the middle against at it: PairBlock's forms
+    at 16 bytes in adv_run and adv_run_strewn, and every contender's largest
+    such ratio, in both runs ("A / B")."""
+    runs = [figures(root, p)[1] for p in CLASSES_RECORDS]
+
+    def pairs(cases):
+        out = {}
+        for name, ratio in cases.items():
+            parts = name.split("/")
+            m = CLASS_NEEDLE.fullmatch(parts[2])
+            if len(parts) != 4 or m is None:
+                continue
+            length, odd = int(m.group(1)), int(m.group(2))
+            if odd == length // 2 - 1:
+                other = f"{parts[0]}/{parts[1]}/n{length}at{length // 2}{m.group(3) or ''}/{parts[3]}"
+                if other in cases:
+                    out[name] = (ratio, cases[other])
+        return out
+    a, b = (pairs(cases) for cases in runs)
+    forms = sorted({n.split("/")[0] for n in a if n.startswith("PairBlock")})
     out = ["With the odd byte just before the middle (`n16at7`, `a^7 b a^8`) and at it (`n16at8`, `a^8 b a^7`, "
-           "`adv_pair`'s needle), ×floor in `adv_run` (the `b` nowhere else) and `adv_run_strewn`:", "",
-           "| contender | size | adv_run n16at7 | n16at8 | adv_run_strewn n16at7 | n16at8 |",
+           "`adv_pair`'s needle), ×floor in `adv_run` (the `b` nowhere else) and `adv_run_strewn`, run A / run B:",
+           "", "| contender | size | adv_run n16at7 | n16at8 | adv_run_strewn n16at7 | n16at8 |",
            "|---|---:|---:|---:|---:|---:|"]
+
+    def both(key, side):
+        values = [p[key][side] if key in p else None for p in (a, b)]
+        return " / ".join(f"{v:.3g}×" if v is not None else "-" for v in values)
     for form in forms:
         for size in (65536, 1048576):
             cells = []
             for text in ("adv_run", "adv_run_strewn"):
                 key = f"{form}/{text}/n16at7{'uc' if 'Ci' in form else ''}/{size}"
-                a, b = pairs.get(key, (None, None))
-                cells += [f"{a:.3g}×" if a is not None else "-", f"{b:.3g}×" if b is not None else "-"]
+                cells += [both(key, 0), both(key, 1)]
             out.append(f"| {form} | {sizename(size)} | " + " | ".join(cells) + " |")
-    # every contender's largest ratio between the two sides, over lengths,
-    # families and sizes
+    # every contender's largest ratio between the two places in run A, over
+    # lengths, families and sizes, with run B's on the same case
     largest = {}
-    for name, (a, b) in pairs.items():
+    for name, (x, y) in a.items():
         contender = name.split("/")[0]
-        r = max(a / b, b / a)
+        r = max(x / y, y / x)
         if contender not in largest or r > largest[contender][0]:
-            largest[contender] = (r, name, a, b)
+            largest[contender] = (r, name)
     top = sorted(largest.items(), key=lambda item: -item[1][0])[:8]
-    out += ["", "The largest ratio between the odd byte just before the middle and at it, each contender's over "
-            "every family, length and size (the eight largest): " + "; ".join(
-                f"`{c}` {r:.3g}× (`{name.split('/', 1)[1]}` {a:.3g}× the floor against {b:.3g}×)"
-                for c, (r, name, a, b) in top) + "."]
+
+    def in_b(name):
+        if name not in b:
+            return "-"
+        x, y = b[name]
+        return f"{max(x / y, y / x):.3g}×"
+    out += ["", "The largest ratio between the two places, each contender's over every family, length and size in "
+            "run A (the eight largest), with run B's on the same case: " + "; ".join(
+                f"`{c}` {r:.3g}× / {in_b(name)} (`{name.split('/', 1)[1]}`)" for c, (r, name) in top) + "."]
     return out
 
 
 def gen_sample(root, doc):
     """How much of each contender's worst among the classes of the sample's
-    needle and size the sample holds (with the point families' needles),
-    and the sample's cost in the default sweep."""
-    record, cases = figures(root)
+    needle and size the sample holds (with the point families' needles), in
+    the run it was chosen from (A) and in the other (B), and the sample's
+    cost in the default sweep."""
     sample = read_json(root, SAMPLE_RECORD)
     kept = set(sample["sample"]) | set(sample["point families as classes"].values())
     scope = {(k.split("/")[1].split("at")[0], k.split("/")[2]) for k in sample["sample"]}
-    full, held = {}, {}
-    for name, ratio in cases.items():
-        contender, text, needle, size = name.split("/")
-        m = CLASS_NEEDLE.fullmatch(needle)
-        if m is None or (f"n{m.group(1)}", size) not in scope:
-            continue
-        full[contender] = max(full.get(contender, 0), ratio)
-        if f"{text}/{needle[:-2] if m.group(3) else needle}/{size}" in kept:
-            held[contender] = max(held.get(contender, 0), ratio)
-    shares = sorted((held.get(c, 0) / full[c], c) for c in full)
-    lowest = shares[:3]
+
+    def shares(cases):
+        full, held = {}, {}
+        for name, ratio in cases.items():
+            contender, text, needle, size = name.split("/")
+            m = CLASS_NEEDLE.fullmatch(needle)
+            if m is None or (f"n{m.group(1)}", size) not in scope:
+                continue
+            full[contender] = max(full.get(contender, 0), ratio)
+            if f"{text}/{needle[:-2] if m.group(3) else needle}/{size}" in kept:
+                held[contender] = max(held.get(contender, 0), ratio)
+        return sorted((held.get(c, 0) / full[c], c) for c in full)
+
+    def words(run, share):
+        return (f"in run {run} {100 * share[len(share) // 2][0]:.0f}% at the median and at least "
+                f"{100 * share[0][0]:.0f}% (the three lowest: "
+                + ", ".join(f"`{c}` {100 * r:.0f}%" for r, c in share[:3]) + ")")
+    a, b = (shares(figures(root, p)[1]) for p in CLASSES_RECORDS)
     seconds = sample["wall seconds"] * sample["sample timed seconds"] / sample["timed seconds"]
     needles = ", ".join(f"`{s.split('/')[0]}/{s.split('/')[1]}`" for s in sample["sample"])
     points = ", ".join(f"`{k.split('/')[0]}` is `{v.split('/')[0]}/{v.split('/')[1]}`"
                        for k, v in sorted(sample["point families as classes"].items())
                        if (k.split("/")[1], k.split("/")[2]) in scope)
-    return [f"The sample ({needles}, 64 KiB; and {points}) holds, for the {len(full)} contenders, "
-            f"{100 * shares[len(shares) // 2][0]:.0f}% of the worst ×floor over every class of its needle and "
-            f"size at the median, and at least {100 * shares[0][0]:.0f}% (the three lowest: "
-            + ", ".join(f"`{c}` {100 * r:.0f}%" for r, c in lowest) + f"; {record_link(CLASSES_RECORD, doc)}). "
+    return [f"The sample ({needles}, 64 KiB; and {points}) holds, of each of the {len(a)} contenders' worst "
+            f"×floor over every class of its needle and size, " + words("A", a) + "; " + words("B", b) + ". "
             f"In a run of the default sweep ({record_link(SAMPLE_RECORD, doc)}, "
             f"{sample['date'][:16].replace('T', ' ')} UTC, commit {sample['commit']}, load average "
             f"{sample['load average before']} before and {sample['load average after']} after) its "
-            f"{sample['sample cases']} cases of {sample['cases']} took {100 * sample['sample timed seconds'] / sample['timed seconds']:.1f}% "
-            f"of the timed loops' time, about {seconds:.0f} s of the run's {sample['wall seconds']:.0f} s."]
+            f"{sample['sample cases']} cases of {sample['cases']} took "
+            f"{100 * sample['sample timed seconds'] / sample['timed seconds']:.1f}% of the timed loops' time, about "
+            f"{seconds:.0f} s of the run's {sample['wall seconds']:.0f} s."]
 
 
 GENERATORS = {

@@ -116,8 +116,9 @@ const Text& ClassText(AdversaryFamily family, int32_t size, int32_t length, int3
 // through the text). With the point families, which hold adv_run's last,
 // second and middle and adv_periodic's last, they were chosen to hold each
 // contender's worst over all the classes of that needle and size in the
-// full set's recorded run (docs/sweep.md, the position classes, says how
-// much of it they hold), at a sixth of its cases there. The full set is
+// first of the full set's recorded runs (docs/sweep.md, the position
+// classes, says how much of it they hold in each), at a sixth of its cases
+// there. The full set is
 // --sweep_set=adversaries.
 inline constexpr bool InDefaultSample(AdversaryFamily family, int32_t size, int32_t length, int classIndex) {
   if (size != 65536 || length != 16) return false;
