@@ -6,6 +6,7 @@
 #   make sweep    the Google Benchmark sweep, its summary and charts (sweep/)
 #   make sweep SWEEP_TEXT=FILE   the same on your own file (SWEEP_QUICK=1: in seconds)
 #   make sweep-real      the sweep on the real texts, first and every occurrence
+#   make sweep-adversaries   every position class of the adversarial families
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make layout-sweep   the same for searchsweep's contenders (tools/layout_sweep.py)
@@ -14,7 +15,7 @@
 #   make clean    remove build/
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages build run test clean sweep sweep-real sweep-compare sweep-real-compare layout layout-sweep adversary worstcase
+.PHONY: all packages build run test clean sweep sweep-real sweep-adversaries sweep-compare sweep-real-compare layout layout-sweep adversary worstcase
 
 all: build
 
@@ -102,6 +103,12 @@ sweep: $(sweep_build)
 # (SWEEP_QUICK=1: quick figures here too).
 sweep-real: $(sweep_build)
 	$(call run_sweep,sweep-real,--sweep_set=real $(quick_flag) $(SWEEP_FLAGS))
+
+# Every position class of the adversarial families (sweep/inputs/
+# AdversaryClasses.h) at 64 KiB and 1 MiB: build/release/sweep-adversaries.json,
+# its summary sweep-adversaries.md and charts sweep-adversaries-*.png.
+sweep-adversaries: $(sweep_build)
+	$(call run_sweep,sweep-adversaries,--sweep_set=adversaries $(quick_flag) $(SWEEP_FLAGS))
 
 # Compares two sweeps case by case: by default the kind of sweep run last
 # (make sweep, make sweep SWEEP_TEXT=FILE or make sweep-real) against the one

@@ -52,6 +52,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import (CSV_FIELDS, DocError, agreement, agreements, read_json, record_link,  # noqa: E402
                      reporter_modules, write_json)
 from records import sweep_runs as record_runs  # noqa: E402
+import adversary_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
 
@@ -744,6 +745,7 @@ GENERATORS = {
     "zero-bytes-short": gen_zero_bytes_short,
     "counting": gen_counting,
     **pairblock_figures.GENERATORS,
+    **adversary_figures.GENERATORS,
     **layout_figures.GENERATORS,
 }
 

@@ -15,8 +15,9 @@ struct Flag {
   std::string_view name, usage, help;
 };
 constexpr Flag Flags[] = {
-    {"sweep_set", "--sweep_set=default|real",
-     "the cases: the synthetic families and the benchmark's calls (default), or the real texts"},
+    {"sweep_set", "--sweep_set=default|real|adversaries",
+     "the cases: the synthetic families and the benchmark's calls (default), the real texts, or every position "
+     "class of the adversarial families"},
     {"sweep_text", "--sweep_text=FILE", "your own file instead: every contender on it, first and every occurrence"},
     {"sweep_needle", "--sweep_needle=S",
      "a needle to search FILE for, its bytes as given (repeats; without one, the needle rule picks them)"},
@@ -63,11 +64,12 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
     const std::string value(hasValue ? arg.substr(equals + 1) : std::string_view());
     it = args.erase(it);
     if (name == "sweep_set") {
-      if (value != "default" && value != "real") {
-        error = "--sweep_set takes default or real, not '" + value + "'";
+      if (value != "default" && value != "real" && value != "adversaries") {
+        error = "--sweep_set takes default, real or adversaries, not '" + value + "'";
         return std::nullopt;
       }
       flags.real = value == "real";
+      flags.adversaries = value == "adversaries";
       flags.setGiven = true;
     } else if (name == "sweep_text") {
       ++texts;

@@ -53,8 +53,14 @@ TEST(TakeSweepFlags, TakesTheSweepsFlagsAndLeavesTheRest) {
   const auto real = Parse({"--sweep_set=real", "--sweep_quick=false", "--sweep_table=1", "--sweep_cpu=none"}, error);
   ASSERT_TRUE(real);
   EXPECT_TRUE(real->real);
+  EXPECT_FALSE(real->adversaries);
   EXPECT_FALSE(real->quick);
   EXPECT_TRUE(real->table);
+  const auto adversaries = Parse({"--sweep_set=adversaries"}, error);
+  ASSERT_TRUE(adversaries);
+  EXPECT_TRUE(adversaries->adversaries);
+  EXPECT_FALSE(adversaries->real);
+  EXPECT_FALSE(none->adversaries);
 }
 
 TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
@@ -69,8 +75,8 @@ TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
        "unknown flag '--sweep_needles'; the sweep's flags are --sweep_set --sweep_text "
        "--sweep_needle --sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help "
        "says what each does)"},
-      {{"--sweep_set=bogus"}, "--sweep_set takes default or real, not 'bogus'"},
-      {{"--sweep_set"}, "--sweep_set takes default or real, not ''"},
+      {{"--sweep_set=bogus"}, "--sweep_set takes default, real or adversaries, not 'bogus'"},
+      {{"--sweep_set"}, "--sweep_set takes default, real or adversaries, not ''"},
       {{"--sweep_cpu=x"}, "--sweep_cpu takes a processor number, any or none, not 'x'"},
       {{"--sweep_cpu=-1"}, "--sweep_cpu takes a processor number, any or none, not '-1'"},
       {{"--sweep_quick=maybe"}, "--sweep_quick takes true or false (or no value), not 'maybe'"},

@@ -20,6 +20,7 @@
 #include "sweep/cases/Context.h"
 #include "sweep/contenders/EveryOccurrence.h"
 #include "sweep/contenders/Roster.h"
+#include "sweep/inputs/AdversaryClasses.h"
 #include "sweep/inputs/Inputs.h"
 #include "sweep/inputs/Needles.h"
 #include "sweep/inputs/RealTexts.h"
@@ -82,9 +83,11 @@ constexpr int32_t SizeLimit() {
     return std::numeric_limits<int32_t>::max();
 }
 
+std::string CaseName(std::string_view contender, std::string_view text, std::string_view needle, int32_t size) {
+  return std::string(contender) + "/" + std::string(text) + "/" + std::string(needle) + "/" + std::to_string(size);
+}
 std::string CaseName(std::string_view contender, Family family, std::string_view needle, int32_t size) {
-  return std::string(contender) + "/" + std::string(FamilyName(family)) + "/" + std::string(needle) + "/" +
-         std::to_string(size);
+  return CaseName(contender, FamilyName(family), needle, size);
 }
 
 // The cap on a contender whose worst case is quadratic (contenders/Contract.h:
@@ -99,11 +102,11 @@ std::string CaseName(std::string_view contender, Family family, std::string_view
 inline constexpr int64_t QuadraticCap = int64_t{1} << 26;
 
 template <Contender C>
-std::string QuadraticRefusal(Family family, int32_t size, int32_t length) {
+std::string QuadraticRefusal(bool adversarial, int32_t size, int32_t length) {
   if constexpr (requires { C::Quadratic(); }) {
     const int64_t compares = int64_t{size} * length;
     const char* why = C::Quadratic();
-    if (why != nullptr && Adversarial(family) && compares > QuadraticCap)
+    if (why != nullptr && adversarial && compares > QuadraticCap)
       return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " + std::to_string(length) +
              " = " + std::to_string(compares) +
              " byte compares at worst, past the cap of 2^26 on the adversarial families";
@@ -139,7 +142,7 @@ void RegisterSweep() {
           if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
           if (size > SizeLimit<C>()) continue;
           const std::string name = CaseName(C::Name, family, needleName, size);
-          if (std::string why = QuadraticRefusal<C>(family, size, length); !why.empty()) {
+          if (std::string why = QuadraticRefusal<C>(Adversarial(family), size, length); !why.empty()) {
             SkippedCases().push_back({name, std::move(why)});
             continue;
           }
@@ -166,6 +169,79 @@ void RegisterFloor() {
         Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0});
         break;
       }
+}
+
+// For the context, once each: a classes' family as RegisterSynthetic
+// records its own ("text adv_run": its group first, then what it is built
+// against), and a class needle's place in words ("class n16at7": the
+// reporter names a worst case's class by it).
+void RecordClass(AdversaryFamily family, const std::string& needleName, int index) {
+  static std::set<std::string> recorded;
+  const std::string text(AdversaryFamilyName(family));
+  if (recorded.insert("text " + text).second)
+    Contexts().push_back({"text " + text, "adversarial, made by the program: " + std::string(AdversaryFamilyAim(family))});
+  if (recorded.insert("class " + needleName).second)
+    Contexts().push_back({"class " + needleName, std::string(ClassName(index))});
+}
+
+// One contender on the adversaries' position classes (AdversaryClasses.h):
+// every class of every family, needle length and size when `full`, the
+// default sweep's sample when not. Needles are named as in RegisterSweep,
+// and the case-folding contenders take the raised needle ("uc") only: these
+// texts are all larger than FoldingAsIsLimit.
+template <Contender C>
+void RegisterClasses(bool full) {
+  constexpr bool folding = C::Rule != Match::Exact;
+  for (AdversaryFamily family : AdversaryFamilies)
+    for (int32_t length : ClassNeedleLengths)
+      for (int index = 0; index < ClassCount; ++index) {
+        const int32_t odd = OddPositions(length)[static_cast<std::size_t>(index)];
+        const std::string needleName = ClassNeedleName(length, odd) + (folding ? "uc" : "");
+        for (int32_t size : ClassTextSizes) {
+          if (!full && !InDefaultSample(family, size, length, index)) continue;
+          RecordClass(family, ClassNeedleName(length, odd), index);
+          if (size > SizeLimit<C>()) continue;
+          const std::string name = CaseName(C::Name, AdversaryFamilyName(family), needleName, size);
+          if (std::string why = QuadraticRefusal<C>(true, size, length); !why.empty()) {
+            SkippedCases().push_back({name, std::move(why)});
+            continue;
+          }
+          const Text& text = ClassText(family, size, length, odd);
+          const std::string bytes =
+              ClassNeedle(family.shape, length, odd, folding ? LetterCase::Upper : LetterCase::AsIs);
+          RecordSyntheticNeedle(std::string(AdversaryFamilyName(family)) + "/" + std::to_string(size) + "/" + needleName,
+                                bytes);
+          Register<C>(name, Case{text.bytes, text.length, KeepNeedle(bytes), length});
+        }
+      }
+}
+
+// The floor on each family's texts of the classes registered, once per
+// family and size, on the text of the first class there.
+template <Contender C>
+void RegisterClassFloor(bool full) {
+  for (AdversaryFamily family : AdversaryFamilies)
+    for (int32_t size : ClassTextSizes) {
+      bool done = false;
+      for (int32_t length : ClassNeedleLengths)
+        for (int index = 0; index < ClassCount && !done; ++index) {
+          if (!full && !InDefaultSample(family, size, length, index)) continue;
+          const Text& text = ClassText(family, size, length, OddPositions(length)[static_cast<std::size_t>(index)]);
+          Register<C>(CaseName(C::Name, AdversaryFamilyName(family), "any", size),
+                      Case{text.bytes, text.length, KeepNeedle(""), 0});
+          done = true;
+        }
+    }
+}
+
+// The adversaries' full set of classes, and the floor on their texts.
+void RegisterAdversaries() {
+  ForEachContender([]<class C>(Entry<C>) {
+    if constexpr (C::Kind == ContenderKind::Floor)
+      RegisterClassFloor<C>(true);
+    else
+      RegisterClasses<C>(true);
+  });
 }
 
 // A call on the benchmark's own text (SearchText, 16-byte aligned), with one
@@ -310,10 +386,13 @@ void RegisterSynthetic() {
     if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
   });
   ForEachContender([]<class C>(Entry<C>) {
-    if constexpr (C::Kind == ContenderKind::Floor)
+    if constexpr (C::Kind == ContenderKind::Floor) {
       RegisterFloor<C>();
-    else
+      RegisterClassFloor<C>(false);
+    } else {
       RegisterSweep<C>();
+      RegisterClasses<C>(false);
+    }
   });
   // The first word is the text's group, which the reporter ranks by.
   for (Family family : Families)
@@ -338,6 +417,9 @@ void RegisterAll(SweepSet set, const UserText* file) {
   switch (set) {
     case SweepSet::Default:
       RegisterSynthetic();
+      break;
+    case SweepSet::Adversaries:
+      RegisterAdversaries();
       break;
     case SweepSet::Real:
       RegisterRealTexts();

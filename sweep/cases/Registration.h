@@ -79,13 +79,16 @@ void Register(const std::string& name, const Case& c) {
 }
 
 // The sets of cases a run registers:
-//   Default  the synthetic families at the machine's sizes, and the plan
+//   Default  the synthetic families at the machine's sizes, a sample of the
+//            adversaries' position classes (AdversaryClasses.h), and the plan
+//   Adversaries  every position class of the adversaries, every family,
+//            needle length and size of AdversaryClasses.h
 //   Real     the real texts the machine has (RealTexts.h) at RealTextSizes,
 //            each contender on the rule's needles (Needles.h), first and
 //            every occurrence
 //   File     the user's own text, with the needles given or the rule's,
 //            first and every occurrence, at its own size
-enum class SweepSet { Default, Real, File };
+enum class SweepSet { Default, Adversaries, Real, File };
 
 // The real texts' cut sizes the Real set searches: one in a core's caches,
 // one in the shared cache on common machines (the run's context says where

@@ -38,6 +38,9 @@
 //               at once.
 // Their names start with "adv_" (patho keeps its older name), so that one
 // filter selects them: --benchmark_filter=/adv_ (or /adv_pair/ for one).
+// Each puts its odd byte at one place; the families of AdversaryClasses.h
+// move it through every position class, and their names start with "adv_"
+// too.
 //
 // Texts are zero-terminated and start on a page (4096-byte) boundary, so that
 // a text lies at the same place within its pages in every run (heap addresses

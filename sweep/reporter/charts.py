@@ -10,6 +10,8 @@ measured in the same moment.
     size_chart    cycles/B against text size, one synthetic family, one needle
     needle_chart  cycles/B against needle length, one family at one size (the
                   found family's and each adversarial family's at 64 KiB)
+    class_chart   cycles/B against the odd byte's position, a position
+                  classes' family at one size and needle length
     text_chart    cycles/B by needle, one text at its largest size, first or
                   every occurrence
     ladder_chart  cycles/B against text size of one technique's forms by
@@ -167,21 +169,76 @@ def ladder_chart(results, out):
                       f"{rules.LADDER_PREFIX} by vector width against the library, ")
 
 
-def needle_chart(results, text, size, out):
+def _one_size(results, text, size, x_of):
+    """The chart of one text at one size, first occurrence: each case at
+    x_of(its needle without a folding suffix), or left out where that is
+    None; the floor at 0."""
     def keep(name):
         if name.text != text or name.every or name.size != size:
             return None
         panel = _panel_of(results, name)
         if panel == "floor":
             return "floor", 0
-        if panel is None or not re.fullmatch(r"n[0-9]+", name.base_needle):
-            return None
-        return panel, int(name.base_needle[1:])
-    chart = _gather(results, keep)
+        x = x_of(name.base_needle) if panel is not None else None
+        return None if x is None else (panel, x)
+    return _gather(results, keep)
+
+
+def needle_chart(results, text, size, out):
+    chart = _one_size(results, text, size,
+                      lambda needle: int(needle[1:]) if re.fullmatch(r"n[0-9]+", needle) else None)
     headline = (f"{text} family, {sizename(size)} text: cycles per byte against needle length "
                 f"(lowest repetition; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
     return _script(chart, out, headline, xs, [str(x) for x in xs], "needle length in bytes (log scale)", True)
+
+
+CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)")
+
+
+def class_chart(results, text, length, size, out):
+    """A position classes' family at one size and needle length: cycles per
+    byte against the odd byte's position (needles nNatP), each labelled with
+    its class from the context ("class nNatP"); None without such cases."""
+    def x_of(needle):
+        match = CLASS_NEEDLE.fullmatch(needle)
+        return int(match.group(2)) if match and int(match.group(1)) == length else None
+    chart = _one_size(results, text, size, x_of)
+    # The positions in order, one place apart on the axis (1, 2, ...): the
+    # classes around the middle are a byte apart, the ends far from them.
+    positions = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
+    place_of = {x: i for i, x in enumerate(positions, 1)}
+    for panel in chart.panels.values():
+        for c in panel:
+            panel[c] = {place_of[x]: y for x, y in panel[c].items()}
+    xs = list(range(1, len(positions) + 1))
+    labels = []
+    for x in positions:
+        place = results.context.get(f"class n{length}at{x}")
+        labels.append(f"{x} ({place})" if isinstance(place, str) and place else str(x))
+    headline = (f"{text} family, {sizename(size)} text, {length}-byte needle: cycles per byte against the odd "
+                f"byte's position (lowest repetition; lower is faster)")
+    return _script(chart, out, headline, xs, labels, "the odd byte's position in the needle, from 0 (its class)",
+                   False)
+
+
+def class_charts(results, texts, base):
+    """[(file, script)]: a class chart per position classes' family, size
+    and needle length the run has."""
+    out = []
+    for text in texts:
+        if results.text_group(text) != rules.ADVERSARIAL:
+            continue
+        found = sorted({(c.parsed.size, int(m.group(1))) for c in results.figured()
+                        if c.parsed.parsed and c.parsed.text == text and not c.parsed.every
+                        and (m := CLASS_NEEDLE.fullmatch(c.parsed.base_needle))})
+        safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
+        for size, length in found:
+            path = f"{base}-{safe}-n{length}-{sizename(size).replace(' ', '')}.png"
+            script = class_chart(results, text, length, size, path)
+            if script is not None:
+                out.append((path, script))
+    return out
 
 
 def text_chart(results, text, every, out):
@@ -391,7 +448,12 @@ def charts(results, base):
         size = rules.LEADERBOARD_SIZE if rules.LEADERBOARD_SIZE in sizes else max(sizes)
         safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
         path = f"{base}-{safe}.png"
-        out.append((path, needle_chart(results, text, size, path)))
+        # The position classes' families name their needles by the odd
+        # byte's place too (n16at7): no needle of theirs is on this axis.
+        script = needle_chart(results, text, size, path)
+        if script is not None:
+            out.append((path, script))
+    out += class_charts(results, texts, base)
     for text in texts:
         if results.text_group(text) in (rules.SYNTHETIC, rules.ADVERSARIAL):
             continue

@@ -278,14 +278,17 @@ def worst_inputs_section(results, any_failed):
     order = sorted(worst, key=lambda c: (worst[c].ratio, c))
     out += ["", f"#### {title}: each contender's worst case", "",
             "Its largest ratio to the floor (cycles per call over `floor_strlen`'s on the same text and size) "
-            "among these cases, and where it is: the family, the needle (its length in bytes) and the text size; "
+            "among these cases, and where it is: the family, the needle (its length in bytes; `nNatP` in the "
+            "position classes' families, the odd byte at P from 0, with its class) and the text size; "
             "`refused` counts the cases it did not run, which may hold a worse one.", "",
             "| contender | kind | worst ×floor | family | needle | size | refused |",
             "|---|---|---:|---|---|---:|---:|"]
     for contender in order:
         w = worst[contender]
+        place = results.context.get(f"class {w.name.base_needle}")
+        needle = f"{w.name.needle} ({place})" if isinstance(place, str) and place else w.name.needle
         out.append(f"| {contender} | {results.kind(contender)} | {times(w.ratio)} | {w.name.text} | "
-                   f"{w.name.needle} | {sizename(w.name.size)} | {refused.get(contender, 0)} |")
+                   f"{needle} | {sizename(w.name.size)} | {refused.get(contender, 0)} |")
     return out
 
 

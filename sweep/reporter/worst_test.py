@@ -77,5 +77,47 @@ class WorstInputsTest(unittest.TestCase):
         self.assertNotIn("/tmp/w-adv_pair-all.png", made)
 
 
+
+class PositionClassesTest(unittest.TestCase):
+    """A position classes' family (needles nNatP, their class in the
+    context) beside the fixture's: a worst case there is named with its
+    class, and its chart is by the odd byte's position."""
+
+    def setUp(self):
+        import json
+        from reporter.results import Results
+        with open(os.path.join(DATA, "worst.json")) as f:
+            document = json.load(f)
+
+        def case(name, cycles, label="none"):
+            return {"name": name + "_median", "run_name": name, "run_type": "aggregate",
+                    "aggregate_name": "median", "cycles/call": cycles, "cycles/B": cycles / 65536,
+                    "ticks/call": cycles / 1.5, "label": label}
+        document["benchmarks"] += [case("floor_strlen/adv_run/any/65536", 100, "reads 65536 B"),
+                                   case("slow/adv_run/n16at7/65536", 6000),
+                                   case("fast/adv_run/n16at7/65536", 300),
+                                   case("fast/adv_run/n16at8/65536", 200)]
+        document["context"].update({"text adv_run": "adversarial, made by the program: one b in a run of a",
+                                    "class n16at7": "just before the middle", "class n16at8": "at the middle"})
+        self.results = Results(document)
+
+    def test_worst_case_names_its_class(self):
+        md = summary(self.results, "worst.json")
+        rows = section(md, "#### Worst inputs: each contender's worst case")[3:]
+        self.assertIn("| slow | library | 60× | adv_run | n16at7 (just before the middle) | 64 KiB | 0 |", rows)
+        # a worst case outside the classes keeps its needle's name alone
+        self.assertIn("| fast | routine | 40× | adv_pair | n256 | 64 KiB | 0 |", rows)
+
+    def test_class_chart_by_position(self):
+        from reporter.charts import charts
+        made = dict(charts(self.results, "/tmp/w"))
+        self.assertNotIn("/tmp/w-adv_run.png", made)  # no needle of its is a plain nN
+        script = made["/tmp/w-adv_run-n16-64KiB.png"]
+        self.assertIn("cycles per byte against the odd byte's position", script.replace("''", "'"))
+        # the positions one place apart on the axis, each named with its class
+        self.assertIn("'7 (just before the middle)' 1", script)
+        self.assertIn("'8 (at the middle)' 2", script)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Smoke test of searchsweep: runs every case of the smallest text size, the
-# adversarial families' 16-byte needle at 64 KiB (their smallest) and
+# adversarial families' 16-byte needle at 64 KiB (their smallest: the
+# position classes' sample among them) and
 # every case of the benchmark's own plan, each very briefly, and checks from
 # the JSON output that every listed case ran, validated (no error) and gave its
 # counters, and that the cases refused by a contract were listed as skipped
@@ -14,7 +15,7 @@ sweep=$1
 out=$2
 shift 2
 top=$(dirname "$0")/..  # sweep/: report.py, report.sh, compare.sh
-filter='/256$|^plan/|/adv_[a-z]+/n16(uc)?/65536$'
+filter='/256$|^plan/|/adv_[a-z_]+/n16(at[0-9]+)?(uc)?/65536$'
 
 "$sweep" --benchmark_filter="$filter" --benchmark_list_tests=true >"$out.list" || {
   echo "FAIL: could not list the cases"; exit 1; }

@@ -93,7 +93,7 @@ class BadInput(unittest.TestCase):
             ([f"--sweep_text={short}"], "the needle rule finds no needle"),
             (["--sweep_needle=cat"], "--sweep_needle needs --sweep_text=FILE"),
             ([f"--sweep_text={self.small}", "--sweep_set=real"], "takes no --sweep_set"),
-            (["--sweep_set=bogus"], "--sweep_set takes default or real"),
+            (["--sweep_set=bogus"], "--sweep_set takes default, real or adversaries"),
             ([f"--sweep_text={zeros}"], "the text holds only zero bytes, so it has no word"),
             ([f"--sweep_text={punctuation}"], "it is all punctuation and spaces"),
             ([f"--sweep_text={self.small}", f"--sweep_needle_file={self.folder}/missing"],
