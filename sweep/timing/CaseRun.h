@@ -32,7 +32,14 @@
 // lower-decile batch; on a paired case, per_floor, the median of the pairs'
 // ratios to the floor, and floor/call, the floor's halves' cycles per call
 // by the same lower-decile rule (the reporter's pace of the floor on the
-// text); an every-occurrence case adds count, its occurrences.
+// text); an every-occurrence case adds count, its occurrences. These are the
+// repeated figure: a batch's calls repeat one search back to back. The
+// one-off figure (OneOff.h: calls timed one at a time, each after code that
+// overwrites what the branch predictor learned) is written beside them as
+// one-off ticks/call, one-off ticks/B, one-off cycles/call, one-off cycles/B
+// (at the clock that probes around the calls measured; past the caches, at
+// the full clock) and, on a paired case, one-off per_floor (its cycles/call
+// over floor/call).
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
@@ -56,7 +63,9 @@
 #include "sweep/machine/Host.h"
 #include "sweep/machine/Machine.h"
 #include "sweep/timing/CoreProbes.h"
+#include "sweep/timing/OneOff.h"
 #include "sweep/timing/Repetition.h"
+#include "sweep/timing/Scramble.h"
 
 namespace sweep {
 
@@ -86,6 +95,10 @@ constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 // processor (about 2 ms): another processor's core may be unshared, and one
 // stretch of sharing can outlast a repetition's whole retake budget.
 constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
+// The ticks of a repetition's one-off calls (OneOff.h) past which it times
+// no more of them, a batch's worth: the scrambler before each costs more
+// than a call on most texts, and a repetition's own batches take twenty.
+constexpr uint64_t OneOffBudget = static_cast<uint64_t>(BatchTicks);
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
@@ -304,12 +317,45 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
     wrong("while timed", outcome.last);
     return;
   }
+
+  // The one-off calls, each after the scrambler and timed alone (OneOff.h),
+  // with the text in the caches as the batches left it. The scrambler's seed
+  // runs on from call to call and case to case.
+  static uint64_t seed = 0x9e3779b97f4a7c15ULL;
+  const auto oneOffBefore = run.gate.Take();
+  oneoff::Outcome once = oneoff::TimeOneOffs(
+      oneoff::FencedTicks,
+      [&] {
+        seed = oneoff::Scramble(seed);
+        Opaque(seed);
+      },
+      [&] {
+        const char* place = text;
+        Opaque(place);
+        int64_t result = call(place);
+        Opaque(result);
+        return result;
+      },
+      expected, oneoff::MostCalls, oneoff::LeastCalls, OneOffBudget, oneoff::TimerCost());
+  const auto oneOffAfter = run.gate.Take();
+  if (!once.right) {
+    wrong("in a one-off call", once.last);
+    return;
+  }
+  const double onceTicks = repetition::Median(once.ticks);
+  const double onceClock =
+      size == SizeClass::PastCaches ? run.gate.FullClock() : run.gate.ClockDuring(oneOffBefore, oneOffAfter);
   state.counters["ticks/call"] = figure->ticksPerCall;
   state.counters["ticks/B"] = figure->ticksPerCall / c.length;
   state.counters["cycles/call"] = figure->cyclesPerCall;
   state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
   if (figure->perFloor > 0) state.counters["per_floor"] = figure->perFloor;
   if (figure->floorPerCall > 0) state.counters["floor/call"] = figure->floorPerCall;
+  state.counters["one-off ticks/call"] = onceTicks;
+  state.counters["one-off ticks/B"] = onceTicks / c.length;
+  state.counters["one-off cycles/call"] = onceTicks * onceClock;
+  state.counters["one-off cycles/B"] = onceTicks * onceClock / c.length;
+  if (figure->floorPerCall > 0) state.counters["one-off per_floor"] = onceTicks * onceClock / figure->floorPerCall;
 
   // bytes_per_second counts the bytes a call had to read: up to the end of
   // its first match, or the whole text (none, every occurrence, the floor),

@@ -1,0 +1,29 @@
+// The timer's own cost (OneOff.h).
+#include "sweep/timing/OneOff.h"
+
+#include <x86intrin.h>
+
+#include <algorithm>
+
+namespace oneoff {
+
+uint64_t FencedTicks() {
+  _mm_lfence();
+  const uint64_t ticks = __rdtsc();
+  _mm_lfence();
+  return ticks;
+}
+
+uint64_t TimerCost() {
+  static const uint64_t cost = [] {
+    uint64_t least = UINT64_MAX;
+    for (int i = 0; i < 1000; ++i) {
+      const uint64_t begin = FencedTicks();
+      least = std::min(least, FencedTicks() - begin);
+    }
+    return least;
+  }();
+  return cost;
+}
+
+}  // namespace oneoff
