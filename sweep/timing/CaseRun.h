@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,13 +60,13 @@
 #include "sweep/contenders/Contract.h"
 #include "sweep/contenders/LibraryContenders.h"
 #include "sweep/inputs/Inputs.h"
+#include "sweep/inputs/Needles.h"
 #include "sweep/inputs/Placements.h"
 #include "sweep/machine/Host.h"
 #include "sweep/machine/Machine.h"
 #include "sweep/timing/CoreProbes.h"
 #include "sweep/timing/OneOff.h"
 #include "sweep/timing/Repetition.h"
-#include "sweep/timing/Scramble.h"
 
 namespace sweep {
 
@@ -95,10 +96,13 @@ constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 // processor (about 2 ms): another processor's core may be unshared, and one
 // stretch of sharing can outlast a repetition's whole retake budget.
 constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
-// The ticks of a repetition's one-off calls (OneOff.h) past which it times
-// no more of them, a batch's worth: the scrambler before each costs more
-// than a call on most texts, and a repetition's own batches take twenty.
-constexpr uint64_t OneOffBudget = static_cast<uint64_t>(BatchTicks);
+// The other needles whose searches separate a case's one-off calls
+// (OneOff.h), and the ticks of a repetition's one-off loop past which it
+// times no more calls: a fifth of a repetition of the default minimum time,
+// which at eight searches and a read per call times a dozen calls on most
+// cases and one on the slowest.
+constexpr std::size_t OtherCount = 7;
+constexpr uint64_t OneOffBudget = 4 * static_cast<uint64_t>(BatchTicks);
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
@@ -172,6 +176,11 @@ struct CaseState {
   std::optional<Call> call;
   std::string failure;      // why it could not be prepared
   int64_t batch = 0;        // calls per timed batch, set on the first run
+  // The contender prepared for other needles of the case's length
+  // (OtherNeedles, Needles.h), whose searches on the text separate its
+  // one-off calls (OneOff.h).
+  std::vector<std::string> otherNeedles;
+  std::vector<std::unique_ptr<Call>> others;
   int64_t floorBatch = -1;  // calls per batch of the floor: 0 unpaired, -1 not yet set
 };
 
@@ -225,6 +234,22 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
   }
   const int64_t first = (*s.call)(c.text);
   benchmark::DoNotOptimize(first);
+  // The others, each with one call made like the case's own. A needle whose
+  // contender refuses it or cannot be prepared for it is passed over.
+  if constexpr (C::Kind != ContenderKind::Floor) {
+    s.otherNeedles = OtherNeedles(std::string_view(c.needle, static_cast<std::size_t>(c.needleLength)), OtherCount);
+    for (const std::string& needle : s.otherNeedles) {
+      const Case other{c.text, c.length, needle.c_str(), c.needleLength};
+      if (C::Refusal(other) != nullptr) continue;
+      try {
+        s.others.push_back(std::make_unique<typename CaseState<C>::Call>(C::Prepare(other)));
+      } catch (const std::exception&) {
+        continue;
+      }
+      const int64_t result = (*s.others.back())(c.text);
+      benchmark::DoNotOptimize(result);
+    }
+  }
 }
 
 template <Timed C>
@@ -318,16 +343,26 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
     return;
   }
 
-  // The one-off calls, each after the scrambler and timed alone (OneOff.h),
-  // with the text in the caches as the batches left it. The scrambler's seed
-  // runs on from call to call and case to case.
-  static uint64_t seed = 0x9e3779b97f4a7c15ULL;
+  // The bytes a call has to read: up to the end of its first match, or the
+  // whole text (none, every occurrence, the floor).
+  const int64_t read = C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
+                           ? int64_t{c.length}
+                           : std::min<int64_t>(c.length, answer + c.needleLength);
+
+  // The one-off calls, each after the other needles' searches and a read of
+  // the text (OneOff.h).
   const auto oneOffBefore = run.gate.Take();
   oneoff::Outcome once = oneoff::TimeOneOffs(
       oneoff::FencedTicks,
       [&] {
-        seed = oneoff::Scramble(seed);
-        Opaque(seed);
+        for (const auto& other : s.others) {
+          const char* place = text;
+          Opaque(place);
+          int64_t result = (*other)(place);
+          Opaque(result);
+        }
+        uint64_t sum = oneoff::Touch(text, read);
+        Opaque(sum);
       },
       [&] {
         const char* place = text;
@@ -357,12 +392,8 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   state.counters["one-off cycles/B"] = onceTicks * onceClock / c.length;
   if (figure->floorPerCall > 0) state.counters["one-off per_floor"] = onceTicks * onceClock / figure->floorPerCall;
 
-  // bytes_per_second counts the bytes a call had to read: up to the end of
-  // its first match, or the whole text (none, every occurrence, the floor),
-  // so that a match in the first bytes does not read as the whole text.
-  const int64_t read = C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
-                           ? int64_t{c.length}
-                           : std::min<int64_t>(c.length, answer + c.needleLength);
+  // bytes_per_second counts the bytes a call had to read, so that a match in
+  // the first bytes does not read as the whole text.
   state.SetBytesProcessed(state.iterations() * read);
   if constexpr (C::Convention == Result::BytesRead) {
     state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing

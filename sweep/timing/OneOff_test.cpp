@@ -10,21 +10,24 @@
 
 namespace {
 
-// A scripted machine: a clock that only the call advances, and a contender
-// that costs `trained` ticks when the call before it, with nothing between,
-// was its own search, and `cold` ticks after the scrambler.
+// A scripted machine: a clock that the calls and the separating step
+// advance, and a contender that costs `trained` ticks when the call before
+// it, with nothing between, was its own search, and `cold` ticks after the
+// other needles' searches.
 struct Scripted {
   uint64_t now = 1000;
   uint64_t trained, cold;
-  bool warm = false;  // the predictor holds this search's way
-  int scrambles = 0, calls = 0;
+  uint64_t separating = 0;  // the ticks of the other needles' searches
+  bool warm = false;        // the predictor holds this search's way
+  int separations = 0, calls = 0;
   int64_t answer = 7;
   int wrongAt = -1;  // the call (from 0) that answers wrong, or none
 
   uint64_t Clock() const { return now; }
-  void Scramble() {
+  void Separate() {
+    now += separating;
     warm = false;
-    ++scrambles;
+    ++separations;
   }
   int64_t Call() {
     now += warm ? trained : cold;
@@ -38,7 +41,7 @@ struct Scripted {
     return static_cast<double>(now - begin) / n;
   }
   oneoff::Outcome OneOffs(std::size_t most, std::size_t least, uint64_t budget, uint64_t timerCost = 0) {
-    return oneoff::TimeOneOffs([this] { return Clock(); }, [this] { Scramble(); }, [this] { return Call(); }, answer,
+    return oneoff::TimeOneOffs([this] { return Clock(); }, [this] { Separate(); }, [this] { return Call(); }, answer,
                                most, least, budget, timerCost);
   }
 };
@@ -59,7 +62,7 @@ TEST(OneOff, TellsAContenderThatLearnsTheTextFromOneThatDoesNot) {
     oneoff::Outcome out = m.OneOffs(15, 1, 1000000);
     ASSERT_TRUE(out.right) << k.what;
     EXPECT_EQ(out.ticks.size(), 15u) << k.what;
-    EXPECT_EQ(m.scrambles, 15) << k.what << ": a scramble before every call";
+    EXPECT_EQ(m.separations, 15) << k.what << ": the others' searches before every call";
     EXPECT_NEAR(repeated, k.repeated, 1) << k.what;
     EXPECT_DOUBLE_EQ(repetition::Median(out.ticks), k.oneOff) << k.what;
   }
@@ -85,18 +88,19 @@ TEST(OneOff, AWrongResultEndsTheCallsAndIsReported) {
 
 TEST(OneOff, TheBudgetBoundsTheCallsButNotBelowTheLeast) {
   struct {
-    uint64_t cost, budget;
+    uint64_t cost, separating, budget;
     std::size_t least, calls;
     const char* what;
   } const cases[] = {
-      {100, 1000000, 1, 15, "cheap calls: the most"},
-      {100, 450, 1, 5, "the budget passed after the fifth call"},
-      {100, 500, 1, 5, "the budget reached exactly: no more"},
-      {5000, 1000, 1, 1, "one call past the whole budget: that one alone"},
-      {5000, 1000, 3, 3, "the least, whatever the budget"},
+      {100, 0, 1000000, 1, 15, "cheap calls: the most"},
+      {100, 0, 450, 1, 5, "the budget passed after the fifth call"},
+      {100, 0, 500, 1, 5, "the budget reached exactly: no more"},
+      {100, 100, 450, 1, 3, "the separating searches count against the budget"},
+      {5000, 0, 1000, 1, 1, "one call past the whole budget: that one alone"},
+      {5000, 0, 1000, 3, 3, "the least, whatever the budget"},
   };
   for (const auto& k : cases) {
-    Scripted m{.trained = k.cost, .cold = k.cost};
+    Scripted m{.trained = k.cost, .cold = k.cost, .separating = k.separating};
     EXPECT_EQ(m.OneOffs(15, k.least, k.budget).ticks.size(), k.calls) << k.what;
   }
 }
