@@ -234,7 +234,9 @@ TEST(OtherNeedles, SevenOfEveryLengthTheSweepTakes) {
     ASSERT_EQ(others.size(), 7u) << length;
     for (const std::string& other : others) {
       EXPECT_EQ(other.size(), length);
-      if (length > 1) EXPECT_EQ(other.back(), 'b');  // one byte's only other is another byte
+      if (length > 1) {
+        EXPECT_EQ(other.back(), 'b');  // one byte's only other is another byte
+      }
       EXPECT_EQ(other.find('\0'), std::string::npos);
       EXPECT_NE(other, needle);
     }
