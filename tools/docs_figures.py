@@ -53,6 +53,7 @@ from records import (CSV_FIELDS, DocError, agreement, agreements, read_json, rec
                      reporter_modules, write_json)
 from records import sweep_runs as record_runs  # noqa: E402
 import layout_figures  # noqa: E402
+import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -743,6 +744,7 @@ GENERATORS = {
     "zero-bytes": gen_zero_bytes,
     "zero-bytes-short": gen_zero_bytes_short,
     "counting": gen_counting,
+    **oneoff_figures.GENERATORS,
     **pairblock_figures.GENERATORS,
     **layout_figures.GENERATORS,
 }

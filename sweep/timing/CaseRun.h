@@ -234,8 +234,10 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
   }
   const int64_t first = (*s.call)(c.text);
   benchmark::DoNotOptimize(first);
-  // The others, each with one call made like the case's own. A needle whose
-  // contender refuses it or cannot be prepared for it is passed over.
+  // The others, given no first call (their searches are never timed, and a
+  // first call on every one of them would lengthen the preparation of a
+  // run by seven times its searches). A needle whose contender refuses it
+  // or cannot be prepared for it is passed over.
   if constexpr (C::Kind != ContenderKind::Floor) {
     s.otherNeedles = OtherNeedles(std::string_view(c.needle, static_cast<std::size_t>(c.needleLength)), OtherCount);
     for (const std::string& needle : s.otherNeedles) {
@@ -246,8 +248,6 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
       } catch (const std::exception&) {
         continue;
       }
-      const int64_t result = (*s.others.back())(c.text);
-      benchmark::DoNotOptimize(result);
     }
   }
 }
