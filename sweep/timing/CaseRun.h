@@ -110,6 +110,7 @@ constexpr uint64_t OneOffBudget = 4 * static_cast<uint64_t>(BatchTicks);
 struct BatchCount {
   int64_t total = 0, retaken = 0, leftOut = 0, keptDisturbed = 0;
   uint64_t retakeTicks = 0;
+  uint64_t oneOffTicks = 0;  // spent on the one-off calls and the searches between them
 };
 struct Run {
   probes::ProbeGate gate;
@@ -352,6 +353,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   // The one-off calls, each after the other needles' searches and a read of
   // the text (OneOff.h).
   const auto oneOffBefore = run.gate.Take();
+  const uint64_t oneOffBegin = __rdtsc();
   oneoff::Outcome once = oneoff::TimeOneOffs(
       oneoff::FencedTicks,
       [&] {
@@ -372,6 +374,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
         return result;
       },
       expected, oneoff::MostCalls, oneoff::LeastCalls, OneOffBudget, oneoff::TimerCost());
+  run.batches.oneOffTicks += __rdtsc() - oneOffBegin;
   const auto oneOffAfter = run.gate.Take();
   if (!once.right) {
     wrong("in a one-off call", once.last);
