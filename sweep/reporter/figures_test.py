@@ -102,6 +102,8 @@ class FigureTest(unittest.TestCase):
                 with contextlib.redirect_stdout(out):
                     self.assertEqual(cli.main(["summary", path] + flags), 0)
                 self.assertIn(says, out.getvalue())
+                # The file read by the other figure too, for the rankings it changes.
+                self.assertIn("the winner changes", out.getvalue())
             with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit) as refused:
                 cli.main(["summary", path, "--figure=fastest"])
             self.assertEqual(refused.exception.code, 2)
