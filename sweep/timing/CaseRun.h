@@ -355,7 +355,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   const auto oneOffBefore = run.gate.Take();
   const uint64_t oneOffBegin = __rdtsc();
   oneoff::Outcome once = oneoff::TimeOneOffs(
-      oneoff::FencedTicks,
+      [] { return oneoff::FencedTicks(); },
       [&] {
         for (const auto& other : s.others) {
           const char* place = text;
@@ -380,7 +380,9 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
     wrong("in a one-off call", once.last);
     return;
   }
-  const double onceTicks = repetition::Median(once.ticks);
+  // A call that the timer cannot tell from nothing (its cost within the
+  // timer's own) counts as one tick: a figure, never zero.
+  const double onceTicks = std::max(repetition::Median(once.ticks), 1.0);
   const double onceClock =
       size == SizeClass::PastCaches ? run.gate.FullClock() : run.gate.ClockDuring(oneOffBefore, oneOffAfter);
   state.counters["ticks/call"] = figure->ticksPerCall;

@@ -1,18 +1,9 @@
 // The timer's own cost (OneOff.h).
 #include "sweep/timing/OneOff.h"
 
-#include <x86intrin.h>
-
 #include <algorithm>
 
 namespace oneoff {
-
-uint64_t FencedTicks() {
-  _mm_lfence();
-  const uint64_t ticks = __rdtsc();
-  _mm_lfence();
-  return ticks;
-}
 
 uint64_t Touch(const char* text, int64_t bytes) {
   uint64_t sum = 0;

@@ -37,6 +37,8 @@
 //
 // The loop takes its clock, its separating step and its call as arguments,
 // so that it is tested on scripted timings without a timed run.
+#include <x86intrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -95,7 +97,13 @@ uint64_t TimerCost();
 uint64_t Touch(const char* text, int64_t bytes);
 
 // A fenced read of the time-stamp counter: every instruction before it has
-// finished, and none after it has started.
-uint64_t FencedTicks();
+// finished, and none after it has started. Inline, so that the timed calls
+// and TimerCost read the counter with the same instructions.
+inline uint64_t FencedTicks() {
+  _mm_lfence();
+  const uint64_t ticks = __rdtsc();
+  _mm_lfence();
+  return ticks;
+}
 
 }  // namespace oneoff
