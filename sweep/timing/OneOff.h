@@ -19,7 +19,9 @@
 // nothing) are read once in order (Touch), one byte a line, so that the
 // caches hold the text's lines as the case's own previous call would have
 // left them, not as the other needles' searches, which may read further,
-// did. A call's ticks run from a fenced read of the time-stamp counter to
+// did (a searcher's own tables they may have pushed to a cache farther
+// out, which on a call that reads a few hundred bytes is most of its cost).
+// A call's ticks run from a fenced read of the time-stamp counter to
 // another after it returns, less the cost of that pair of reads with
 // nothing between them (TimerCost).
 //
