@@ -1,5 +1,7 @@
 """docs/timing.md's figures of the one-off figure against the repeated one,
 from the record tools/oneoff_record.py writes."""
+import re
+
 from records import DocError, read_json, record_link
 
 RECORD = "results/oneoff-2027-01-03.json"
@@ -60,7 +62,25 @@ def gen_verdict(root, doc):
     return out
 
 
+def gen_cost(root, doc):
+    """What the one-off calls took of each recorded run, from its closing lines."""
+    record = _record(root)
+    parts = []
+    for run in record["runs"]:
+        text = " ".join(run.get("closing lines", []))
+        m = re.search(r"([0-9.]+) s of ([0-9.]+) s spent on the one-off calls", text)
+        if m is None:
+            raise DocError(f"{RECORD}: {run['file']}'s closing lines say nothing of the one-off calls")
+        parts.append(f"{run['file']}: {run['cases']} cases in {float(m.group(2)):.0f} s, {float(m.group(1)):.0f} s "
+                     f"({100 * float(m.group(1)) / float(m.group(2)):.0f}%) of them on the one-off calls and the "
+                     "other needles' searches")
+    loads = record.get("load_avg") or []
+    load = f" at load average {min(loads):.0f} to {max(loads):.0f}" if loads else ""
+    return [f"In {record_link(RECORD, doc)}{load}: " + "; ".join(parts) + "."]
+
+
 GENERATORS = {
+    "oneoff-cost": gen_cost,
     "oneoff-ratios": gen_ratios,
     "oneoff-verdict": gen_verdict,
 }

@@ -2,7 +2,7 @@
 """A record of the one-off figure against the repeated one, from sweeps'
 JSON files (each holds both figures for every case).
 
-    oneoff_record.py OUT.json RUN.json[=WALL_SECONDS]... [--load A,B]
+    oneoff_record.py OUT.json RUN.json[=WALL_SECONDS[=STDERR]]... [--load A,B]
 
 For each contender, per group of texts (the real texts, the synthetic
 families, the adversarial families), the median over its cases of its
@@ -45,6 +45,18 @@ def ratios(results_module, path):
     return one_off, repeated, out
 
 
+def processor_name():
+    """The processor's model name, as the kernel gives it."""
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "processor"
+
+
 def winners(ranking_module, results):
     """[(scope, folding, winner, margin)] of the verdict's rankings: each kind
     of text and of search, and the worst inputs."""
@@ -65,25 +77,35 @@ def winners(ranking_module, results):
 def main(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("out")
-    p.add_argument("runs", nargs="+", help="RUN.json or RUN.json=WALL_SECONDS")
+    p.add_argument("runs", nargs="+", help="RUN.json, RUN.json=WALL_SECONDS or RUN.json=WALL_SECONDS=STDERR "
+                                           "(the run's console, whose closing lines are kept)")
     p.add_argument("--load", default="", help="the load averages seen around the runs, comma-separated")
+    p.add_argument("--commit", help="the commit the runs' searchsweep was built from (default: HEAD)")
     p.add_argument("--command", default="searchsweep --benchmark_out=RUN.json (the default set) and "
                                         "--sweep_set=real", help="how the runs were made")
     args = p.parse_args(argv)
     results_module, ranking_module, summary_module = reporter_modules(ROOT)
     record = {"command": args.command, "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-              "commit": subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
-                                       text=True).stdout.strip(),
+              "commit": args.commit or subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"],
+                                                      capture_output=True, text=True).stdout.strip(),
               "machine": None, "load_avg": [float(x) for x in args.load.split(",") if x], "runs": [],
               "contenders": {}, "verdict": {"one-off": [], "repeated": []}, "changes": []}
     for spec in args.runs:
-        path, _, wall = spec.partition("=")
+        path, _, rest = spec.partition("=")
+        wall, _, stderr = rest.partition("=")
+        closing = []
+        if stderr:
+            with open(stderr, encoding="utf-8", errors="replace") as f:
+                closing = [line for line in f.read().replace("\r", "\n").split("\n")
+                           if line.startswith("searchsweep: ") and " done, " not in line]
         one_off, repeated, found = ratios(results_module, path)
         context = one_off.context
-        record["machine"] = record["machine"] or (f"{context.get('processor', platform.processor() or '?')}, "
-                                                  f"{context.get('num_cpus', '?')} processors")
+        record["machine"] = record["machine"] or (f"a {context.get('num_cpus', '?')}-processor {processor_name()}, "
+                                                  f"{context.get('libc', 'C library not recorded')}")
+        record["load_avg"] += [load for load in context.get("load_avg", [])[:1] if isinstance(load, (int, float))]
         record["runs"].append({"file": os.path.basename(path), "cases": len(one_off.figured()),
-                               "wall_seconds": float(wall) if wall else None, "date": context.get("date")})
+                               "wall_seconds": float(wall) if wall else None, "date": context.get("date"),
+                               "closing lines": closing})
         for contender, groups in found.items():
             for group, values in groups.items():
                 record["contenders"].setdefault(contender, {}).setdefault(group, []).extend(values)
