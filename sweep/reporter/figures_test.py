@@ -104,6 +104,17 @@ class FigureTest(unittest.TestCase):
                 self.assertIn(says, out.getvalue())
                 # The file read by the other figure too, for the rankings it changes.
                 self.assertIn("the winner changes", out.getvalue())
+            # Two runs compared by the figure both hold: the repeated one when
+            # one of them has no other, and the reader says so.
+            older = os.path.join(where, "older.json")
+            with open(older, "w", encoding="utf-8") as f:
+                json.dump(document({contender: [(r, None) for r, _ in pairs] for contender, pairs in SWAPPED.items()}),
+                          f)
+            out, err = io.StringIO(), io.StringIO()
+            with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+                cli.main(["compare", older, path])
+            self.assertIn(f"{older} holds no one-off figure: both runs compared by the repeated figure", err.getvalue())
+            self.assertIn("agree", out.getvalue())
             with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit) as refused:
                 cli.main(["summary", path, "--figure=fastest"])
             self.assertEqual(refused.exception.code, 2)
