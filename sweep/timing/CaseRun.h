@@ -102,6 +102,7 @@ constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 // which at eight searches and a read per call times a dozen calls on most
 // cases and one on the slowest.
 constexpr std::size_t OtherCount = 7;
+constexpr int OneOffRetakes = 3;
 constexpr uint64_t OneOffBudget = 4 * static_cast<uint64_t>(BatchTicks);
 
 // What the run shares among its cases: the probes that give the clock and
@@ -351,31 +352,47 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
                            : std::min<int64_t>(c.length, answer + c.needleLength);
 
   // The one-off calls, each after the other needles' searches and a read of
-  // the text (OneOff.h).
-  const auto oneOffBefore = run.gate.Take();
-  const uint64_t oneOffBegin = __rdtsc();
-  oneoff::Outcome once = oneoff::TimeOneOffs(
-      [] { return oneoff::FencedTicks(); },
-      [&] {
-        for (const auto& other : s.others) {
+  // the text (OneOff.h), between two probes. When the probes show the core
+  // shared or the clock moved, they are timed again once the core is
+  // unshared (at most OneOffRetakes times, each wait at most MoveAfter,
+  // moving on to the next processor after one that found it shared), the
+  // last timing kept.
+  const auto timeOneOffs = [&] {
+    return oneoff::TimeOneOffs(
+        [] { return oneoff::FencedTicks(); },
+        [&] {
+          for (const auto& other : s.others) {
+            const char* place = text;
+            Opaque(place);
+            int64_t result = (*other)(place);
+            Opaque(result);
+          }
+          uint64_t sum = oneoff::Touch(text, read);
+          Opaque(sum);
+        },
+        [&] {
           const char* place = text;
           Opaque(place);
-          int64_t result = (*other)(place);
+          int64_t result = call(place);
           Opaque(result);
-        }
-        uint64_t sum = oneoff::Touch(text, read);
-        Opaque(sum);
-      },
-      [&] {
-        const char* place = text;
-        Opaque(place);
-        int64_t result = call(place);
-        Opaque(result);
-        return result;
-      },
-      expected, oneoff::MostCalls, oneoff::LeastCalls, OneOffBudget, oneoff::TimerCost());
+          return result;
+        },
+        expected, oneoff::MostCalls, oneoff::LeastCalls, OneOffBudget, oneoff::TimerCost());
+  };
+  const uint64_t oneOffBegin = __rdtsc();
+  auto oneOffBefore = run.gate.Take();
+  oneoff::Outcome once = timeOneOffs();
+  auto oneOffAfter = run.gate.Take();
+  for (int retake = 0; retake < OneOffRetakes && once.right && !run.gate.Settled(oneOffBefore, oneOffAfter);
+       ++retake) {
+    if (!run.gate.WaitUntilUnshared(MoveAfter, oneOffBefore)) {
+      host::MoveToNextProcessor(run.cores);
+      continue;
+    }
+    once = timeOneOffs();
+    oneOffAfter = run.gate.Take();
+  }
   run.batches.oneOffTicks += __rdtsc() - oneOffBegin;
-  const auto oneOffAfter = run.gate.Take();
   if (!once.right) {
     wrong("in a one-off call", once.last);
     return;
