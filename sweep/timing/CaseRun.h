@@ -97,13 +97,13 @@ constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 // stretch of sharing can outlast a repetition's whole retake budget.
 constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 // The other needles whose searches separate a case's one-off calls
-// (OneOff.h), and the ticks of a repetition's one-off loop past which it
-// times no more calls: a fifth of a repetition of the default minimum time,
-// which at eight searches and a read per call times a dozen calls on most
-// cases and one on the slowest.
+// (OneOff.h), and the share of a repetition's own batches, in ticks, past
+// which its one-off loop times no more calls: a fifth, which at eight
+// searches and a read per call times a dozen calls on most cases and one on
+// the slowest, and keeps a short repetition (the quick mode's) short.
 constexpr std::size_t OtherCount = 7;
-constexpr int OneOffRetakes = 3;
-constexpr uint64_t OneOffBudget = 4 * static_cast<uint64_t>(BatchTicks);
+constexpr int OneOffRetakes = 1;
+constexpr double OneOffShare = 0.2;
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
@@ -354,9 +354,11 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   // The one-off calls, each after the other needles' searches and a read of
   // the text (OneOff.h), between two probes. When the probes show the core
   // shared or the clock moved, they are timed again once the core is
-  // unshared (at most OneOffRetakes times, each wait at most MoveAfter,
-  // moving on to the next processor after one that found it shared), the
-  // last timing kept.
+  // unshared (OneOffRetakes times at most, each wait at most MoveAfter,
+  // moving on to the next processor after one that found it shared; once:
+  // on a 1 MiB text a slow contender's eight searches take milliseconds),
+  // the last timing kept.
+  const auto oneOffBudget = static_cast<uint64_t>(OneOffShare * BatchTicks * static_cast<double>(planned));
   const auto timeOneOffs = [&] {
     return oneoff::TimeOneOffs(
         [] { return oneoff::FencedTicks(); },
@@ -377,7 +379,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
           Opaque(result);
           return result;
         },
-        expected, oneoff::MostCalls, oneoff::LeastCalls, OneOffBudget, oneoff::TimerCost());
+        expected, oneoff::MostCalls, oneoff::LeastCalls, oneOffBudget, oneoff::TimerCost());
   };
   const uint64_t oneOffBegin = __rdtsc();
   auto oneOffBefore = run.gate.Take();
