@@ -57,8 +57,10 @@ def gen_verdict(root, doc):
         mark = "" if other is None or other["winner"] == w["winner"] else " **changes**"
         out.append(f"| {w['scope']}, {'case-folding' if w['folding'] else 'exact'}{mark} | {cell(w)} | "
                    + (cell(other) if other else "-") + " |")
-    out += ["", f"The summary's lines on the rankings whose winner or order changes ({len(record['changes'])}):", ""]
-    out += record["changes"] or ["- none"]
+    for run in record["runs"]:
+        lines = [c["line"] for c in record["changes"] if c["file"] == run["file"]]
+        out += ["", f"The summary of {run['file']} on the rankings whose winner or order changes ({len(lines)}):", ""]
+        out += lines or ["- none"]
     return out
 
 
@@ -76,7 +78,13 @@ def gen_cost(root, doc):
                      "other needles' searches")
     loads = record.get("load_avg") or []
     load = f" at load average {min(loads):.0f} to {max(loads):.0f}" if loads else ""
-    return [f"In {record_link(RECORD, doc)}{load}: " + "; ".join(parts) + "."]
+    out = [f"In {record_link(RECORD, doc)}{load}: " + "; ".join(parts) + "."]
+    pairs = record.get("quick", {}).get("pairs", [])
+    if pairs:
+        out += ["", f"The quick mode, {record['quick']['command']}, alternated: "
+                + ", ".join(f"{p['before']:.0f} s against {p['after']:.0f} s (load {p['load']:.0f})" for p in pairs)
+                + "."]
+    return out
 
 
 GENERATORS = {

@@ -80,6 +80,12 @@ def main(argv):
     p.add_argument("runs", nargs="+", help="RUN.json, RUN.json=WALL_SECONDS or RUN.json=WALL_SECONDS=STDERR "
                                            "(the run's console, whose closing lines are kept)")
     p.add_argument("--load", default="", help="the load averages seen around the runs, comma-separated")
+    p.add_argument("--quick-pair", action="append", default=[], metavar="BEFORE,AFTER,LOAD",
+                   help="the wall seconds of a quick run without the one-off figure and of one with it, "
+                        "alternated, and the load average (repeats)")
+    p.add_argument("--quick-command", default="searchsweep --sweep_text=FILE --sweep_quick on 1 MiB of licence "
+                                              "prose, the build before the one-off figure and the one with it",
+                   help="how the quick pairs were made")
     p.add_argument("--commit", help="the commit the runs' searchsweep was built from (default: HEAD)")
     p.add_argument("--command", default="searchsweep --benchmark_out=RUN.json (the default set) and "
                                         "--sweep_set=real", help="how the runs were made")
@@ -111,7 +117,11 @@ def main(argv):
                 record["contenders"].setdefault(contender, {}).setdefault(group, []).extend(values)
         for figure, results in (("one-off", one_off), ("repeated", repeated)):
             record["verdict"][figure] += winners(ranking_module, results)
-        record["changes"] += summary_module.figure_changes(one_off, repeated)
+        record["changes"] += [{"file": os.path.basename(path), "line": line}
+                              for line in summary_module.figure_changes(one_off, repeated)]
+    record["quick"] = {"command": args.quick_command,
+                       "pairs": [dict(zip(("before", "after", "load"), map(float, pair.split(","))))
+                                 for pair in args.quick_pair]}
     for contender, groups in record["contenders"].items():
         for group, values in groups.items():
             worst = max(values)

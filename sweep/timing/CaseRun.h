@@ -183,6 +183,7 @@ struct CaseState {
   // one-off calls (OneOff.h).
   std::vector<std::string> otherNeedles;
   std::vector<std::unique_ptr<Call>> others;
+  std::size_t nextOther = 0;  // the next of them in turn
   int64_t floorBatch = -1;  // calls per batch of the floor: 0 unpaired, -1 not yet set
 };
 
@@ -359,14 +360,22 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   // on a 1 MiB text a slow contender's eight searches take milliseconds),
   // the last timing kept.
   const auto oneOffBudget = static_cast<uint64_t>(OneOffShare * BatchTicks * static_cast<double>(planned));
+  // Every other needle before each call, unless a call and its separating
+  // searches would not fit in the budget: then as many of them as fit, at
+  // least one, taken in turn, so that a slow case's one-off calls cost a
+  // bounded share of its repetition (a call the budget holds once over
+  // gets one search before it).
+  const double callTicks = std::max(figure->ticksPerCall, 1.0);
+  const std::size_t fit = static_cast<std::size_t>(static_cast<double>(oneOffBudget) / callTicks);
+  const std::size_t between = s.others.empty() ? 0 : std::clamp<std::size_t>(fit > 0 ? fit - 1 : 0, 1, s.others.size());
   const auto timeOneOffs = [&] {
     return oneoff::TimeOneOffs(
         [] { return oneoff::FencedTicks(); },
         [&] {
-          for (const auto& other : s.others) {
+          for (std::size_t k = 0; k < between; ++k) {
             const char* place = text;
             Opaque(place);
-            int64_t result = (*other)(place);
+            int64_t result = (*s.others[s.nextOther++ % s.others.size()])(place);
             Opaque(result);
           }
           uint64_t sum = oneoff::Touch(text, read);
