@@ -8,7 +8,8 @@
 // repeated. A user searches a text once for each needle. After its batches
 // a repetition therefore times calls one at a time, and before each it runs
 // the same contender on the same text with each of seven other needles of
-// the case's length and last byte (OtherNeedles, Needles.h), in turn: the
+// the case's length and last byte (OtherNeedles, Needles.h), in turn (fewer
+// where a call is too slow for all of them to fit in the budget: CaseRun.h): the
 // same code meets other candidates in the same bytes, so that what the
 // predictor learned of this needle's way is overwritten by seven others',
 // as when a user's program searches for one needle after another. The
