@@ -348,10 +348,13 @@ std::vector<std::pair<std::string, std::string>>& Contexts() {
 }
 
 void RegisterAll(SweepSet set, const UserText* file) {
-  Contexts().push_back({"one-off", "each one-off call timed alone, after the same contender's searches on the same text "
-                                   "for the " + std::to_string(OtherCount) +
-                                   " other needles of its needle's length and last byte recorded as \"others KEY\" "
-                                   "(KEY as for \"needle KEY\"), in turn, and a read of the bytes it reads"});
+  Contexts().push_back({"one-off",
+                        "each one-off call timed alone, after the same contender's searches on the same text "
+                        "for the " +
+                            std::to_string(OtherCount) +
+                            " other needles of its needle's length and last byte recorded as \"others KEY\" "
+                            "(KEY as for \"needle KEY\"), in turn (fewer before a call too slow for all), and a "
+                            "read of the bytes it reads"});
   switch (set) {
     case SweepSet::Default:
       RegisterSynthetic();

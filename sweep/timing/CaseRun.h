@@ -176,15 +176,15 @@ struct CaseState {
   std::vector<int64_t> expected;
   std::size_t runs = 0;  // Google Benchmark's runs of the case so far
   std::optional<Call> call;
-  std::string failure;      // why it could not be prepared
-  int64_t batch = 0;        // calls per timed batch, set on the first run
+  std::string failure;  // why it could not be prepared
+  int64_t batch = 0;    // calls per timed batch, set on the first run
   // The contender prepared for other needles of the case's length
   // (OtherNeedles, Needles.h), whose searches on the text separate its
   // one-off calls (OneOff.h).
   std::vector<std::string> otherNeedles;
   std::vector<std::unique_ptr<Call>> others;
   std::size_t nextOther = 0;  // the next of them in turn
-  int64_t floorBatch = -1;  // calls per batch of the floor: 0 unpaired, -1 not yet set
+  int64_t floorBatch = -1;    // calls per batch of the floor: 0 unpaired, -1 not yet set
 };
 
 // Whether a case of contender C on `c` is paired with the floor: not the
@@ -369,33 +369,31 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   const std::size_t fit = static_cast<std::size_t>(static_cast<double>(oneOffBudget) / callTicks);
   const std::size_t between = s.others.empty() ? 0 : std::clamp<std::size_t>(fit > 0 ? fit - 1 : 0, 1, s.others.size());
   const auto timeOneOffs = [&] {
-    return oneoff::TimeOneOffs(
-        [] { return oneoff::FencedTicks(); },
-        [&] {
-          for (std::size_t k = 0; k < between; ++k) {
-            const char* place = text;
-            Opaque(place);
-            int64_t result = (*s.others[s.nextOther++ % s.others.size()])(place);
-            Opaque(result);
-          }
-          uint64_t sum = oneoff::Touch(text, read);
-          Opaque(sum);
-        },
-        [&] {
-          const char* place = text;
-          Opaque(place);
-          int64_t result = call(place);
-          Opaque(result);
-          return result;
-        },
-        expected, oneoff::MostCalls, oneoff::LeastCalls, oneOffBudget, oneoff::TimerCost());
+    return oneoff::TimeOneOffs([] { return oneoff::FencedTicks(); },
+                               [&] {
+                                 for (std::size_t k = 0; k < between; ++k) {
+                                   const char* place = text;
+                                   Opaque(place);
+                                   int64_t result = (*s.others[s.nextOther++ % s.others.size()])(place);
+                                   Opaque(result);
+                                 }
+                                 uint64_t sum = oneoff::Touch(text, read);
+                                 Opaque(sum);
+                               },
+                               [&] {
+                                 const char* place = text;
+                                 Opaque(place);
+                                 int64_t result = call(place);
+                                 Opaque(result);
+                                 return result;
+                               },
+                               expected, oneoff::MostCalls, oneoff::LeastCalls, oneOffBudget, oneoff::TimerCost());
   };
   const uint64_t oneOffBegin = __rdtsc();
   auto oneOffBefore = run.gate.Take();
   oneoff::Outcome once = timeOneOffs();
   auto oneOffAfter = run.gate.Take();
-  for (int retake = 0; retake < OneOffRetakes && once.right && !run.gate.Settled(oneOffBefore, oneOffAfter);
-       ++retake) {
+  for (int retake = 0; retake < OneOffRetakes && once.right && !run.gate.Settled(oneOffBefore, oneOffAfter); ++retake) {
     if (!run.gate.WaitUntilUnshared(MoveAfter, oneOffBefore)) {
       host::MoveToNextProcessor(run.cores);
       continue;
