@@ -323,6 +323,8 @@ int main(int argc, char** argv) {
                static_cast<long long>(run.batches.retaken), static_cast<long long>(run.batches.keptDisturbed),
                static_cast<long long>(run.cores.moves), seconds * static_cast<double>(run.batches.retakeTicks) / ticks,
                seconds, run.gate.FullClock());
+  std::fprintf(stderr, "searchsweep: %.1f s of %.1f s spent on the one-off calls and the other needles' searches\n",
+               seconds * static_cast<double>(run.batches.oneOffTicks) / ticks, seconds);
   if (display.noisyFloors() > 0)
     std::fprintf(stderr,
                  "searchsweep: the floor is noisy in %d case%s: every ratio to the floor on those texts is doubtful; "

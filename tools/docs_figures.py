@@ -54,6 +54,7 @@ from records import (CSV_FIELDS, DocError, agreement, agreements, read_json, rec
 from records import sweep_runs as record_runs  # noqa: E402
 import adversary_figures  # noqa: E402
 import layout_figures  # noqa: E402
+import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -744,6 +745,7 @@ GENERATORS = {
     "zero-bytes": gen_zero_bytes,
     "zero-bytes-short": gen_zero_bytes_short,
     "counting": gen_counting,
+    **oneoff_figures.GENERATORS,
     **pairblock_figures.GENERATORS,
     **adversary_figures.GENERATORS,
     **layout_figures.GENERATORS,

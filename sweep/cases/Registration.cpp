@@ -114,11 +114,23 @@ std::string QuadraticRefusal(bool adversarial, int32_t size, int32_t length) {
   return "";
 }
 
+// The other needles whose searches separate a needle's one-off calls
+// (OtherNeedles, timing/OneOff.h), for the context: "others KEY", one a
+// line (a line break in a needle is written \x0a).
+void RecordOthers(const std::string& key, const std::string& bytes) {
+  std::string lines;
+  for (const std::string& other : OtherNeedles(bytes, OtherCount))
+    lines += (lines.empty() ? "" : "\n") + Printable(other, Utf8::Kept);
+  Contexts().push_back({"others " + key, lines});
+}
+
 // A synthetic needle's bytes for the context, "needle FAMILY/SIZE/NAME",
-// once however many contenders take it.
+// once however many contenders take it, and its others.
 void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
   static std::set<std::string> recorded;
-  if (recorded.insert(key).second) Contexts().push_back({"needle " + key, Printable(bytes, Utf8::Kept)});
+  if (!recorded.insert(key).second) return;
+  Contexts().push_back({"needle " + key, Printable(bytes, Utf8::Kept)});
+  RecordOthers(key, bytes);
 }
 
 // One contender on every family, size and needle length (Inputs.h: the texts
@@ -337,8 +349,10 @@ void RegisterText(const ReadText& t) {
 
 // The needles of a read text for the context: "needle <text>/<size>/<name>".
 void RecordNeedles(const std::string& key, const std::vector<ChosenNeedle>& needles) {
-  for (const ChosenNeedle& n : needles)
+  for (const ChosenNeedle& n : needles) {
     Contexts().push_back({"needle " + key + "/" + n.name, Printable(n.bytes, Utf8::Kept)});
+    RecordOthers(key + "/" + n.name, n.bytes);
+  }
 }
 
 // The real texts the machine has, each at the cut sizes of this set.
@@ -414,6 +428,13 @@ std::vector<std::pair<std::string, std::string>>& Contexts() {
 }
 
 void RegisterAll(SweepSet set, const UserText* file) {
+  Contexts().push_back({"one-off",
+                        "each one-off call timed alone, after the same contender's searches on the same text "
+                        "for the " +
+                            std::to_string(OtherCount) +
+                            " other needles of its needle's length and last byte recorded as \"others KEY\" "
+                            "(KEY as for \"needle KEY\"), in turn (fewer before a call too slow for all), and a "
+                            "read of the bytes it reads"});
   switch (set) {
     case SweepSet::Default:
       RegisterSynthetic();

@@ -110,7 +110,9 @@ void RegisterAll(SweepSet set, const UserText* file = nullptr);
 
 // Context keys the registration wants recorded: "text NAME", "genre NAME"
 // (a real text's kind: prose, non-Latin prose, source code, machine code), "needle
-// TEXT/SIZE/NAME" (or "needle file/NAME"), "left out NAME".
+// TEXT/SIZE/NAME" (or "needle file/NAME"), "others" under the same key (the
+// needles that separate its one-off calls, one a line), "one-off" (what
+// separates them), "left out NAME".
 std::vector<std::pair<std::string, std::string>>& Contexts();
 
 // Writes each contender's kind into the run's context ("kind NAME": routine,

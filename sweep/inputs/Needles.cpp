@@ -245,3 +245,29 @@ std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& need
   for (std::size_t i = 0; i < needles.size(); ++i) out.push_back(first.emplace(needles[i], i).first->second);
   return out;
 }
+
+std::vector<std::string> OtherNeedles(std::string_view needle, std::size_t count) {
+  std::vector<std::string> out;
+  if (needle.empty()) return out;
+  const auto taken = [&](const std::string& other) {
+    return other == needle || std::find(out.begin(), out.end(), other) != out.end();
+  };
+  const std::size_t head = needle.size() - 1;
+  for (std::size_t k = 1; k <= count && head > 1; ++k) {
+    const std::size_t by = k * head / (count + 1);
+    if (by == 0) continue;
+    std::string other(needle);
+    std::rotate(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(by),
+                other.begin() + static_cast<std::ptrdiff_t>(head));
+    if (!taken(other)) out.push_back(std::move(other));
+  }
+  for (unsigned step = 1; out.size() < count && step < 256; ++step) {
+    std::string other(needle);
+    const auto first = static_cast<unsigned char>(needle[0]);
+    unsigned char stepped = static_cast<unsigned char>(first + step);
+    if (stepped == 0) continue;  // passes over 0; the 255 others remain
+    other[0] = static_cast<char>(stepped);
+    if (!taken(other)) out.push_back(std::move(other));
+  }
+  return out;
+}

@@ -68,3 +68,16 @@ std::vector<std::size_t> FirstWithSameBytes(const std::vector<std::string>& need
 // the case-folding contenders' cases name them.
 std::vector<ChosenNeedle> SwappedCase(const std::vector<ChosenNeedle>& needles);
 std::string SwapCase(std::string_view bytes);
+
+// The needles a one-off call's search is separated from its last one by
+// (sweep/timing/OneOff.h): `count` needles of `needle`'s length and last
+// byte, each differing from it and from one another, none holding a 0
+// when `needle` holds none. They are its first length - 1 bytes rotated
+// (by k(length - 1)/(count + 1) bytes for k = 1, 2, ...: the same bytes,
+// so a search that keys on its rarest byte keys on the same one, in
+// another order, so that a search that keys on its first and last bytes
+// meets candidates elsewhere), then, while fewer than `count`, the first
+// byte stepped up by 1, 2, ... (wrapping, passing over 0): the only kind a
+// needle of one byte, or of bytes all alike, has. Fewer than `count` only
+// where 255 steps cannot give them (never for count < 255).
+std::vector<std::string> OtherNeedles(std::string_view needle, std::size_t count);

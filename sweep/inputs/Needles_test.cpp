@@ -207,3 +207,40 @@ TEST(SwappedCase, ExchangesAsciiLettersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OtherNeedles, KeepTheLengthAndLastByteAndDifferFromTheNeedleAndEachOther) {
+  struct {
+    std::string needle;
+    std::size_t count;
+    std::vector<std::string> others;
+    const char* what;
+  } const cases[] = {
+      {"abcdefghi", 3, {"cdefghabi", "efghabcdi", "ghabcdefi"}, "the first bytes rotated by 2, 4, 6"},
+      {"aaaaaaab", 2, {"baaaaaab", "caaaaaab"}, "rotations all alike: the first byte stepped"},
+      {"ab", 2, {"bb", "cb"}, "two bytes: no rotation to make"},
+      {"x", 2, {"y", "z"}, "one byte: stepped"},
+      {"\xff", 2, {"\x01", "\x02"}, "stepping wraps and passes over 0"},
+      {"", 3, {}, "no needle: no others"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(OtherNeedles(k.needle, k.count), k.others) << k.what;
+}
+
+TEST(OtherNeedles, SevenOfEveryLengthTheSweepTakes) {
+  for (std::size_t length : {1, 2, 5, 16, 42, 256, 4096}) {
+    const std::string needle = std::string(length - 1, 'a') + "b";
+    const std::vector<std::string> others = OtherNeedles(needle, 7);
+    ASSERT_EQ(others.size(), 7u) << length;
+    for (const std::string& other : others) {
+      EXPECT_EQ(other.size(), length);
+      if (length > 1) {
+        EXPECT_EQ(other.back(), 'b');  // one byte's only other is another byte
+      }
+      EXPECT_EQ(other.find('\0'), std::string::npos);
+      EXPECT_NE(other, needle);
+    }
+  }
+}
+
+}  // namespace

@@ -324,7 +324,8 @@ def _script(chart, out, headline, xs, xlabels, xlabel, logx, floor_points=False,
               f"set multiplot title {quote(headline)} font ',15'",
               "set logscale " + ("xy" if logx else "y"),
               "set grid xtics ytics mytics lc rgb '#cccccc'",
-              "set ylabel 'core cycles per byte read (to the first match, or all of it; log scale)'",
+              f"set ylabel '{chart.results.figure} figure: core cycles per byte read "
+              "(to the first match, or all of it; log scale)'",
               "set format y '%g'",
               "set xtics (" + ", ".join(f"{quote(tic_label(l))} {x}" for x, l in zip(xs, xlabels)) + ")"
               + (" rotate by -30" if logx and floor_points else

@@ -62,13 +62,19 @@ def last_pair(folder):
 def main(argv):
     parser = Parser(prog="report.py", description="searchsweep's summary, charts, comparison and checks")
     commands = parser.add_subparsers(dest="command", required=True, parser_class=Parser)
+    figure = {"choices": rules.FIGURES, "default": rules.ONE_OFF,
+              "help": "the figure to rank, judge and draw by: one-off (default: no call repeats the search "
+                      "just made) or repeated (the same search back to back)"}
     p = commands.add_parser("report", help="SWEEP.md and the charts beside SWEEP.json")
     p.add_argument("json")
+    p.add_argument("--figure", **figure)
     p = commands.add_parser("summary", help="the summary in Markdown")
     p.add_argument("json")
     p.add_argument("-o", "--out", help="write here instead of the standard output")
+    p.add_argument("--figure", **figure)
     p = commands.add_parser("charts", help="the charts beside SWEEP.json (gnuplot)")
     p.add_argument("json")
+    p.add_argument("--figure", **figure)
     p.add_argument("--scripts", action="store_true",
                    help="write each chart's gnuplot script (data included) as SWEEP-*.gp instead of drawing it")
     p = commands.add_parser("compare", help="two sweeps case by case")
@@ -79,6 +85,7 @@ def main(argv):
                        f"{k}.json" for k in LAST_KINDS) + ") against the one before it (NAME.prev.json)")
     p.add_argument("--worst", type=int, default=rules.COMPARE_WORST, help="how many of the worst cases to list")
     p.add_argument("--tolerance", type=float, default=rules.COMPARE_TOLERANCE, help="as a fraction")
+    p.add_argument("--figure", **figure)
     p = commands.add_parser("check", help="the smoke test's judgement of a short run")
     p.add_argument("json")
     p.add_argument("--list", required=True, help="the names --benchmark_list_tests printed")
@@ -112,7 +119,12 @@ def run(args):
         elif args.second is None:
             print("report.py: compare takes FIRST SECOND, or --last DIR", file=sys.stderr)
             return 2
-        first, second = load(args.first), load(args.second)
+        first, second = load(args.first, args.figure), load(args.second, args.figure)
+        if first.figure != second.figure:
+            # One file lacks the figure asked for: both by the one they share.
+            print(f"report.py: {args.first if first.figure != args.figure else args.second} holds no "
+                  f"{args.figure} figure: both runs compared by the {rules.REPEATED} figure", file=sys.stderr)
+            first, second = load(args.first, rules.REPEATED), load(args.second, rules.REPEATED)
         different = different_inputs(first, second)
         if different:
             print("report.py: refused: the two runs searched different inputs, so their cases cannot be "
@@ -135,12 +147,15 @@ def run(args):
         lines, ok = check(document, listed, args.status, args.skipped, args.contenders)
         print("\n".join(lines))
         return 0 if ok else 1
-    results = load(args.json)
+    results = load(args.json, args.figure)
     if not results.cases:
         raise ReportError(f"no case in {args.json}")
+    # The same file by its other figure, for the rankings that would change.
+    others = [f for f in results.figures if f != results.figure]
+    other = load(args.json, others[0]) if others else None
     source = os.path.basename(args.json)
     if args.command == "summary":
-        text = summary(results, source)
+        text = summary(results, source, other)
         if args.out:
             write(args.out, text)
         else:
@@ -149,7 +164,7 @@ def run(args):
     base = _base(args.json)
     status = 0
     if args.command == "report":
-        write(base + ".md", summary(results, source))
+        write(base + ".md", summary(results, source, other))
         print(f"summary: {base}.md")
         for line in console_lines(results):
             print(line, file=sys.stderr)

@@ -220,9 +220,18 @@ class Results:
     """A sweep's cases in the order of their first appearance, with the run's
     context: `skipped` maps a case refused by a contract to the reason."""
 
-    def __init__(self, document, source="sweep.json"):
+    def __init__(self, document, source="sweep.json", figure=rules.ONE_OFF):
         if not isinstance(document, dict) or not isinstance(document.get("benchmarks"), list):
             raise ReportError(f"{source}: no \"benchmarks\" list: not searchsweep's JSON output")
+        if figure not in rules.FIGURES:
+            raise ReportError(f"no figure {figure!r}: one of {', '.join(rules.FIGURES)}")
+        # The figures the file holds, and the one every case is read by (the
+        # repeated one where the file has no other).
+        one_off_bytes = rules.FIGURE_COUNTERS[rules.ONE_OFF][1]
+        held = any(isinstance(run, dict) and one_off_bytes in run for run in document["benchmarks"])
+        self.figures = rules.FIGURES if held else (rules.REPEATED,)
+        self.figure = figure if figure in self.figures else rules.REPEATED
+        rank_counter, byte_counter, ticks_counter, floor_counter = rules.FIGURE_COUNTERS[self.figure]
         context = document.get("context", {})
         self.source = source
         self.context = context if isinstance(context, dict) else {}
@@ -256,21 +265,21 @@ class Results:
                 elif aggregate == rules.LOWEST and _number(run, rules.BYTE_COUNTER) is not None:
                     lowest[name] = run
                 elif aggregate == "cv":
-                    cycles = _number(run, rules.RANK_COUNTER)
+                    cycles = _number(run, rank_counter)
                     if cycles is None:
                         cycles = _number(run, "real_time")
                     if cycles is not None:
                         case.cycles_cv = cycles
-                    cv = _number(run, rules.FLOOR_COUNTER)
+                    cv = _number(run, floor_counter)
                     cv = cycles if cv is None else cv
                     if cv is not None:
                         case.spread = cv
             elif _number(run, rules.BYTE_COUNTER) is not None:
                 # Without aggregates, the lowest repetition is the figure.
-                held = singles.get(name)
-                if held is None or (_number(run, rules.RANK_COUNTER) or 0) < (_number(held, rules.RANK_COUNTER) or 0):
+                kept = singles.get(name)
+                if kept is None or (_number(run, rank_counter) or 0) < (_number(kept, rank_counter) or 0):
                     singles[name] = run
-                cycles = _number(run, rules.RANK_COUNTER)
+                cycles = _number(run, rank_counter)
                 if _positive(cycles):
                     repetition_cycles.setdefault(name, []).append(cycles)
                 floor = _number(run, rules.FLOOR_HALF_COUNTER)
@@ -305,12 +314,12 @@ class Results:
             repetitions = sorted(repetition_cycles.get(name, []))
             if len(repetitions) >= 2:
                 case.spread = repetitions[1] / repetitions[0] - 1
-            case.per_byte = _number(run, rules.BYTE_COUNTER)
-            case.per_call = _number(run, rules.RANK_COUNTER)
-            case.ticks = _number(run, rules.TICKS_COUNTER)
+            case.per_byte = _number(run, byte_counter)
+            case.per_call = _number(run, rank_counter)
+            case.ticks = _number(run, ticks_counter)
             case.count = _number(run, rules.COUNT_COUNTER)
             paired = medians.get(name) or run
-            per_floor = _number(paired, rules.FLOOR_COUNTER)
+            per_floor = _number(paired, floor_counter)
             pace = paces.get(_text_of(case.parsed))
             if _positive(per_floor) and pace is not None and _positive(case.per_call):
                 per_floor = case.per_call / pace
@@ -472,8 +481,10 @@ def unique_keys(pairs):
     return dict(pairs)
 
 
-def load(path):
-    """Results of the JSON file at path; ReportError when it cannot be read."""
+def load(path, figure=rules.ONE_OFF):
+    """Results of the JSON file at path, read by `figure` (rules.FIGURES;
+    the repeated one where the file has no other); ReportError when it
+    cannot be read."""
     try:
         with open(path, encoding="utf-8") as f:
             document = json.load(f, object_pairs_hook=unique_keys)
@@ -485,4 +496,4 @@ def load(path):
         raise ReportError(f"{path}: not valid JSON (line {e.lineno}): a run cut short?") from None
     except ValueError as e:
         raise ReportError(f"{path}: {e}") from None
-    return Results(document, path)
+    return Results(document, path, figure)

@@ -33,6 +33,28 @@ FLOOR_COUNTER = "per_floor"
 # lower quartile of a text's halves over the whole run is the floor's pace
 # that per_floor divides by.
 FLOOR_HALF_COUNTER = "floor/call"
+# The two figures every case records. The repeated figure (the counters
+# above) times batches of one search repeated back to back, so that by the
+# second call the branch predictor has learned the search's way through the
+# text; the one-off figure times calls one at a time, each after the same
+# contender's searches for other needles on the same text (docs/timing.md).
+# The reporter ranks, judges and draws by one of them (ONE_OFF unless asked:
+# a user searches a text once per needle); a file without the one-off
+# counters has the repeated figure alone.
+ONE_OFF, REPEATED = "one-off", "repeated"
+FIGURES = (ONE_OFF, REPEATED)
+# Each figure's counters: cycles/call, cycles/B, ticks/call, per_floor.
+FIGURE_COUNTERS = {
+    REPEATED: (RANK_COUNTER, BYTE_COUNTER, TICKS_COUNTER, FLOOR_COUNTER),
+    ONE_OFF: ("one-off " + RANK_COUNTER, "one-off " + BYTE_COUNTER, "one-off " + TICKS_COUNTER,
+              "one-off " + FLOOR_COUNTER),
+}
+FIGURE_WORDS = {
+    ONE_OFF: "the one-off figure (each call timed alone, after the same contender's searches for seven other "
+             "needles on the same text, so that no call repeats the search just made)",
+    REPEATED: "the repeated figure (batches of the same search repeated back to back, which teach the branch "
+              "predictor the search's way through the text)",
+}
 # The aggregate that holds a case's lowest repetition.
 LOWEST = "min"
 COUNT_COUNTER = "count"

@@ -65,7 +65,9 @@ def needle_cell(results, text, needle, size, every=None):
             + (f" ({count_shown(count)})" if count is not None else ""))
 
 
-def summary(results, source):
+def summary(results, source, other=None):
+    """The summary of `results`; `other`, the same file read by its other
+    figure (results.py), names the rankings that figure would change."""
     out = []
     figured, failed = results.figured(), results.failed()
     groups = {results.text_group(c.parsed.text) for c in figured if c.parsed.parsed}
@@ -85,6 +87,7 @@ def summary(results, source):
             "`floor_strlen`'s per byte, glibc's strlen over the same text (reading it once, searching nothing), "
             "from `per_floor` where the case has that: its lowest repetition over the floor's pace on the same text, "
             "timed beside every case of the run."]
+    out.append(figure_words(results))
     if words:
         out.append("Case-folding contenders are marked with their needle's suffix: " + "; ".join(words) + ".")
     out.append("Searchers and patterns of the prebuilt contenders are built once per case, "
@@ -97,6 +100,7 @@ def summary(results, source):
         out += [f"- {c.name}: {c.error}" for c in failed]
     flags, differs = suspicious(results), differing(results)
     out += verdict_lines(results)
+    out += figure_changes_section(results, other)
     out += flags_section(results, flags, differs)
     out += skipped_section(results)
     out += ranking_section(results, bool(failed))
@@ -107,6 +111,79 @@ def summary(results, source):
     for text in names:
         out += text_section(results, texts, text, flags, differs)
     return "\n".join(out) + "\n"
+
+
+def figure_words(results):
+    """Which of the cases' two figures the summary's rankings, verdict,
+    tables and charts use."""
+    if len(results.figures) == 1:
+        return (f"Every figure is {rules.FIGURE_WORDS[rules.REPEATED]}: this file holds no one-off figure "
+                "(written by a searchsweep that times none).")
+    shown = rules.REPEATED if results.figure == rules.ONE_OFF else rules.ONE_OFF
+    return (f"Every figure is {rules.FIGURE_WORDS[results.figure]}; `--figure={shown}` gives "
+            f"{rules.FIGURE_WORDS[shown].split(' (')[0]}.")
+
+
+def ranking_order(results):
+    """[(title, folding, ranking)] of every ranking the summary shows: the
+    scopes over all texts, each kind of text, and the worst inputs."""
+    scopes = [(title, belongs, False) for title, belongs in SCOPES]
+    scopes += [(title, belongs, False) for _, title, _, belongs in genre_scopes(results)]
+    scopes.append((WORST_SCOPE[0], WORST_SCOPE[1], True))
+    out = []
+    for title, belongs, adversarial in scopes:
+        for folding in (False, True):
+            ranking = rank(results, belongs, folding, adversarial=adversarial)
+            if ranking.full:
+                out.append((title, folding, ranking))
+    return out
+
+
+def _lead(ranking):
+    """'A, ahead of B by 1.23×' for a ranking's full table (one contender: 'A alone')."""
+    first = ranking.full[0]
+    if len(ranking.full) < 2:
+        return f"{first.contender} alone"
+    return f"{first.contender}, ahead of {ranking.full[1].contender} by {times(ranking.full[1].score / first.score)}"
+
+
+def figure_changes(results, other):
+    """One line per ranking whose winner or order differs between `results`
+    and `other` (the same file by its other figure), with both figures'
+    margins; rankings of a scope only one of them holds are left out."""
+    theirs = {(title, folding): ranking for title, folding, ranking in ranking_order(other)}
+    lines = []
+    for title, folding, ranking in ranking_order(results):
+        them = theirs.get((title, folding))
+        if them is None:
+            continue
+        mine = [s.contender for s in ranking.full]
+        their = [s.contender for s in them.full]
+        if mine == their:
+            continue
+        what = "winner" if mine[0] != their[0] else "order"
+        place = next((i for i, (a, b) in enumerate(zip(mine, their)) if a != b), min(len(mine), len(their)))
+        line = (f"- {title}, {'case-folding' if folding else 'exact'}: the {what} changes"
+                + (f" from place {place + 1}" if what == "order" else "")
+                + f": {results.figure} {_lead(ranking)}; {other.figure} {_lead(them)}")
+        if what == "order":
+            line += (f" ({results.figure} " + ", ".join(mine[place:place + 3]) + f"; {other.figure} "
+                     + ", ".join(their[place:place + 3]) + ")")
+        lines.append(line + ".")
+    return lines
+
+
+def figure_changes_section(results, other):
+    """The rankings the other figure would change, or that none would."""
+    if other is None or other.figure == results.figure:
+        return []
+    lines = figure_changes(results, other)
+    out = ["", f"## {results.figure.capitalize()} against {other.figure}", ""]
+    if not lines:
+        return out + [f"No ranking's winner or order changes when the cases are read by the {other.figure} "
+                      "figure instead."]
+    return out + [f"Rankings whose winner or order changes when the cases are read by the {other.figure} figure "
+                  "instead (each figure's margin: the second's ×fastest over the winner's):", ""] + lines
 
 
 def noise_words(results, figured):

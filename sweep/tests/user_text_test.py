@@ -203,6 +203,14 @@ class GoodRun(unittest.TestCase):
         self.assertTrue(runs[f"memmem/file/needle1/{len(text)}"]["error_occurred"])
         self.assertIn(f"FAILED memmem/file/needle1/{len(text)}: wrong result", self.last.stderr)
 
+    def test_a_wrong_one_off_call_fails_the_case(self):
+        # Right whenever it repeats the search just made, wrong right after
+        # another needle's search: the batches pass, the one-off calls fail.
+        text = b"here the one-off wrong needle sits among the words\n"
+        _, _, runs = self.sweep(text, ["one-off wrong"], [FEW], status=1, env=preloaded())
+        self.assertTrue(runs[f"memmem/file/needle1/{len(text)}"]["error_occurred"])
+        self.assertIn(f"FAILED memmem/file/needle1/{len(text)}: wrong result in a one-off call", self.last.stderr)
+
     def test_console_shows_progress_not_every_case(self):
         text = b"the cat sat on the mat; the end of the cat\n"
         self.sweep(text, ["cat"], ["--benchmark_repetitions=2"])

@@ -32,7 +32,14 @@
 // lower-decile batch; on a paired case, per_floor, the median of the pairs'
 // ratios to the floor, and floor/call, the floor's halves' cycles per call
 // by the same lower-decile rule (the reporter's pace of the floor on the
-// text); an every-occurrence case adds count, its occurrences.
+// text); an every-occurrence case adds count, its occurrences. These are the
+// repeated figure: a batch's calls repeat one search back to back. The
+// one-off figure (OneOff.h: calls timed one at a time, each after code that
+// overwrites what the branch predictor learned) is written beside them as
+// one-off ticks/call, one-off ticks/B, one-off cycles/call, one-off cycles/B
+// (at the clock that probes around the calls measured; past the caches, at
+// the full clock) and, on a paired case, one-off per_floor (its cycles/call
+// over floor/call).
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
@@ -40,6 +47,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,10 +60,12 @@
 #include "sweep/contenders/Contract.h"
 #include "sweep/contenders/LibraryContenders.h"
 #include "sweep/inputs/Inputs.h"
+#include "sweep/inputs/Needles.h"
 #include "sweep/inputs/Placements.h"
 #include "sweep/machine/Host.h"
 #include "sweep/machine/Machine.h"
 #include "sweep/timing/CoreProbes.h"
+#include "sweep/timing/OneOff.h"
 #include "sweep/timing/Repetition.h"
 
 namespace sweep {
@@ -86,6 +96,14 @@ constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 // processor (about 2 ms): another processor's core may be unshared, and one
 // stretch of sharing can outlast a repetition's whole retake budget.
 constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
+// The other needles whose searches separate a case's one-off calls
+// (OneOff.h), and the share of a repetition's own batches, in ticks, past
+// which its one-off loop times no more calls: a fifth, which at eight
+// searches and a read per call times a dozen calls on most cases and one on
+// the slowest, and keeps a short repetition (the quick mode's) short.
+constexpr std::size_t OtherCount = 7;
+constexpr int OneOffRetakes = 1;
+constexpr double OneOffShare = 0.2;
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
@@ -93,6 +111,7 @@ constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 struct BatchCount {
   int64_t total = 0, retaken = 0, leftOut = 0, keptDisturbed = 0;
   uint64_t retakeTicks = 0;
+  uint64_t oneOffTicks = 0;  // spent on the one-off calls and the searches between them
 };
 struct Run {
   probes::ProbeGate gate;
@@ -157,9 +176,15 @@ struct CaseState {
   std::vector<int64_t> expected;
   std::size_t runs = 0;  // Google Benchmark's runs of the case so far
   std::optional<Call> call;
-  std::string failure;      // why it could not be prepared
-  int64_t batch = 0;        // calls per timed batch, set on the first run
-  int64_t floorBatch = -1;  // calls per batch of the floor: 0 unpaired, -1 not yet set
+  std::string failure;  // why it could not be prepared
+  int64_t batch = 0;    // calls per timed batch, set on the first run
+  // The contender prepared for other needles of the case's length
+  // (OtherNeedles, Needles.h), whose searches on the text separate its
+  // one-off calls (OneOff.h).
+  std::vector<std::string> otherNeedles;
+  std::vector<std::unique_ptr<Call>> others;
+  std::size_t nextOther = 0;  // the next of them in turn
+  int64_t floorBatch = -1;    // calls per batch of the floor: 0 unpaired, -1 not yet set
 };
 
 // Whether a case of contender C on `c` is paired with the floor: not the
@@ -212,6 +237,22 @@ void PrepareCase(const Case& c, CaseState<C>& s) {
   }
   const int64_t first = (*s.call)(c.text);
   benchmark::DoNotOptimize(first);
+  // The others, given no first call (their searches are never timed, and a
+  // first call on every one of them would lengthen the preparation of a
+  // run by seven times its searches). A needle whose contender refuses it
+  // or cannot be prepared for it is passed over.
+  if constexpr (C::Kind != ContenderKind::Floor) {
+    s.otherNeedles = OtherNeedles(std::string_view(c.needle, static_cast<std::size_t>(c.needleLength)), OtherCount);
+    for (const std::string& needle : s.otherNeedles) {
+      const Case other{c.text, c.length, needle.c_str(), c.needleLength};
+      if (C::Refusal(other) != nullptr) continue;
+      try {
+        s.others.push_back(std::make_unique<typename CaseState<C>::Call>(C::Prepare(other)));
+      } catch (const std::exception&) {
+        continue;
+      }
+    }
+  }
 }
 
 template <Timed C>
@@ -304,19 +345,86 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
     wrong("while timed", outcome.last);
     return;
   }
+
+  // The bytes a call has to read: up to the end of its first match, or the
+  // whole text (none, every occurrence, the floor).
+  const int64_t read = C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
+                           ? int64_t{c.length}
+                           : std::min<int64_t>(c.length, answer + c.needleLength);
+
+  // The one-off calls, each after the other needles' searches and a read of
+  // the text (OneOff.h), between two probes. When the probes show the core
+  // shared or the clock moved, they are timed again once the core is
+  // unshared (OneOffRetakes times at most, each wait at most MoveAfter,
+  // moving on to the next processor after one that found it shared; once:
+  // on a 1 MiB text a slow contender's eight searches take milliseconds),
+  // the last timing kept.
+  const auto oneOffBudget = static_cast<uint64_t>(OneOffShare * BatchTicks * static_cast<double>(planned));
+  // Every other needle before each call, unless a call and its separating
+  // searches would not fit in the budget: then as many of them as fit, at
+  // least one, taken in turn, so that a slow case's one-off calls cost a
+  // bounded share of its repetition (a call the budget holds once over
+  // gets one search before it).
+  const double callTicks = std::max(figure->ticksPerCall, 1.0);
+  const std::size_t fit = static_cast<std::size_t>(static_cast<double>(oneOffBudget) / callTicks);
+  const std::size_t between = s.others.empty() ? 0 : std::clamp<std::size_t>(fit > 0 ? fit - 1 : 0, 1, s.others.size());
+  const auto timeOneOffs = [&] {
+    return oneoff::TimeOneOffs([] { return oneoff::FencedTicks(); },
+                               [&] {
+                                 for (std::size_t k = 0; k < between; ++k) {
+                                   const char* place = text;
+                                   Opaque(place);
+                                   int64_t result = (*s.others[s.nextOther++ % s.others.size()])(place);
+                                   Opaque(result);
+                                 }
+                                 uint64_t sum = oneoff::Touch(text, read);
+                                 Opaque(sum);
+                               },
+                               [&] {
+                                 const char* place = text;
+                                 Opaque(place);
+                                 int64_t result = call(place);
+                                 Opaque(result);
+                                 return result;
+                               },
+                               expected, oneoff::MostCalls, oneoff::LeastCalls, oneOffBudget, oneoff::TimerCost());
+  };
+  const uint64_t oneOffBegin = __rdtsc();
+  auto oneOffBefore = run.gate.Take();
+  oneoff::Outcome once = timeOneOffs();
+  auto oneOffAfter = run.gate.Take();
+  for (int retake = 0; retake < OneOffRetakes && once.right && !run.gate.Settled(oneOffBefore, oneOffAfter); ++retake) {
+    if (!run.gate.WaitUntilUnshared(MoveAfter, oneOffBefore)) {
+      host::MoveToNextProcessor(run.cores);
+      continue;
+    }
+    once = timeOneOffs();
+    oneOffAfter = run.gate.Take();
+  }
+  run.batches.oneOffTicks += __rdtsc() - oneOffBegin;
+  if (!once.right) {
+    wrong("in a one-off call", once.last);
+    return;
+  }
+  // A call that the timer cannot tell from nothing (its cost within the
+  // timer's own) counts as one tick: a figure, never zero.
+  const double onceTicks = std::max(repetition::Median(once.ticks), 1.0);
+  const double onceClock =
+      size == SizeClass::PastCaches ? run.gate.FullClock() : run.gate.ClockDuring(oneOffBefore, oneOffAfter);
   state.counters["ticks/call"] = figure->ticksPerCall;
   state.counters["ticks/B"] = figure->ticksPerCall / c.length;
   state.counters["cycles/call"] = figure->cyclesPerCall;
   state.counters["cycles/B"] = figure->cyclesPerCall / c.length;
   if (figure->perFloor > 0) state.counters["per_floor"] = figure->perFloor;
   if (figure->floorPerCall > 0) state.counters["floor/call"] = figure->floorPerCall;
+  state.counters["one-off ticks/call"] = onceTicks;
+  state.counters["one-off ticks/B"] = onceTicks / c.length;
+  state.counters["one-off cycles/call"] = onceTicks * onceClock;
+  state.counters["one-off cycles/B"] = onceTicks * onceClock / c.length;
+  if (figure->floorPerCall > 0) state.counters["one-off per_floor"] = onceTicks * onceClock / figure->floorPerCall;
 
-  // bytes_per_second counts the bytes a call had to read: up to the end of
-  // its first match, or the whole text (none, every occurrence, the floor),
-  // so that a match in the first bytes does not read as the whole text.
-  const int64_t read = C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
-                           ? int64_t{c.length}
-                           : std::min<int64_t>(c.length, answer + c.needleLength);
+  // bytes_per_second counts the bytes a call had to read, so that a match in
+  // the first bytes does not read as the whole text.
   state.SetBytesProcessed(state.iterations() * read);
   if constexpr (C::Convention == Result::BytesRead) {
     state.SetLabel("reads " + std::to_string(c.length) + " B");  // the floor finds nothing

@@ -10,6 +10,14 @@ double LowerDecile(std::vector<double>& values) {
   return *decile;
 }
 
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2 == 1) return *middle;
+  return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
 std::size_t ExtraBatches(SizeClass size, std::size_t planned) {
   switch (size) {
     case SizeClass::CoreCache:
@@ -51,12 +59,7 @@ double PerFloor(const std::vector<Batch>& batches, const std::vector<Batch>& flo
   for (std::size_t i = 0; i < pairs; ++i)
     if ((PairSettled(batches, floors, i) || !enough) && floors[i].*unit > 0)
       ratios.push_back(batches[i].*unit / floors[i].*unit);
-  if (ratios.empty()) return 0;
-  // The median; of an even count, the mean of the middle two.
-  const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-  std::nth_element(ratios.begin(), middle, ratios.end());
-  if (ratios.size() % 2 == 1) return *middle;
-  return (*middle + *std::max_element(ratios.begin(), middle)) / 2;
+  return Median(ratios);
 }
 
 std::optional<Figure> Judge(const Outcome& outcome, int64_t expected, std::size_t wanted, SizeClass size,

@@ -55,6 +55,9 @@ struct Figure {
 
 // The value a tenth of `values` are below (reorders them; 0 when empty).
 double LowerDecile(std::vector<double>& values);
+// The median of `values` (reorders them; of an even count, the mean of the
+// middle two; 0 when empty).
+double Median(std::vector<double>& values);
 
 // The batches timed after the loop's own `planned` ones. Beyond the core's
 // own caches a call reads its text from the shared cache or from memory,
