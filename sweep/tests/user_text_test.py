@@ -268,13 +268,13 @@ class MakeRule(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder)
 
-    def make(self, *variables, program=None):
+    def make(self, *variables, program=None, out=None, text=None, target="sweep"):
         env = dict(os.environ)
         for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
             env.pop(name, None)
-        command = ["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={program or SWEEP}", f"SWEEP_OUT={self.folder}",
-                   f"SWEEP_TEXT={self.text}", f"SWEEP_FLAGS='{FEW}' --benchmark_repetitions=2",
-                   "SWEEP_QUICK=1"] + list(variables)
+        command = ["make", "-s", "-C", SOURCE, target, f"SEARCHSWEEP={program or SWEEP}",
+                   f"SWEEP_OUT={out or self.folder}", f"SWEEP_TEXT={text or self.text}",
+                   f"SWEEP_FLAGS={FEW} --benchmark_repetitions=2", "SWEEP_QUICK=1"] + list(variables)
         return subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
 
     def out(self, name):
@@ -336,6 +336,57 @@ class MakeRule(unittest.TestCase):
             summary = f.read()
         self.assertIn("Failed cases:", summary)
         self.assertIn("memmem/file/needle1/", summary)
+
+    def test_user_text_reaches_the_program_byte_for_byte(self):
+        # Strings make or the shell would expand, in every variable: the
+        # folder (SWEEP_OUT), the file (SWEEP_TEXT), the needle file and the
+        # program (SEARCHSWEEP) live under a name made of them, the needles
+        # and a flag's value are made of them. The needles through make must
+        # be the needles given to searchsweep directly, and nothing may run.
+        pwned = [os.path.join(SOURCE, "sweep-pwned"), os.path.join(self.folder, "sweep-pwned")]
+        hostile = ["$(shell touch sweep-pwned)", "$(foo", "$(error boom)", "${HOME}", "$$", "$HOME", "a\\b",
+                   "\\", "\"q\"", "'q'", "`touch sweep-pwned`", "$(touch sweep-pwned)", "*", "%", "#", ";", "|"]
+        folder = os.path.join(self.folder, " ".join(hostile))
+        os.mkdir(folder)
+        text = os.path.join(folder, "text $(x) ${y} $$.txt")
+        with open(text, "wb") as f:
+            f.write(b"a $(foo) ${HOME} $$ it's a\\b and \"q\" again; " * 4 + b"\n")
+        needle_file = os.path.join(folder, "needles $(x).txt")
+        with open(needle_file, "wb") as f:
+            f.write(b"$(shell touch sweep-pwned) ${HOME}\n")
+        program = os.path.join(folder, "searchsweep $(x) ${y}")
+        os.symlink(SWEEP, program)
+        result = self.make("SWEEP_NEEDLES=" + " ".join(hostile), f"SWEEP_NEEDLE_FILE={needle_file}",
+                           f"SWEEP_FLAGS={FEW} --benchmark_repetitions=2 --benchmark_context=mark=$(shell%touch%x)$$*",
+                           program=program, out=folder, text=text)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for path in pwned:
+            self.assertFalse(os.path.exists(path), "a needle ran")
+        with open(os.path.join(folder, "sweep-file.json"), encoding="utf-8") as f:
+            through_make = json.load(f)["context"]
+        # SWEEP_NEEDLES gives one needle per word.
+        direct = run([f"--sweep_text={text}"] + [f"--sweep_needle={n}" for n in " ".join(hostile).split()] +
+                     [f"--sweep_needle_file={needle_file}", FEW] + QUICK +
+                     [f"--benchmark_out={self.folder}/direct.json", "--benchmark_out_format=json"])
+        self.assertEqual(direct.returncode, 0, direct.stderr)
+        with open(f"{self.folder}/direct.json", encoding="utf-8") as f:
+            expected = json.load(f)["context"]
+        for key in [k for k in expected if k.startswith("needle file/")] + ["text file"]:
+            self.assertEqual(through_make.get(key), expected[key], key)
+        self.assertEqual(through_make["mark"], "$(shell%touch%x)$$*")
+        self.assertTrue(os.path.exists(os.path.join(folder, "sweep-file.md")))
+
+    def test_empty_text_is_refused(self):
+        result = self.make("SWEEP_TEXT=")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("SWEEP_TEXT is empty: give it a file", result.stderr)
+        self.assertEqual(os.listdir(self.folder), ["text.txt"])
+
+    def test_compare_takes_its_files_as_written(self):
+        result = self.make("OLD=$(shell touch sweep-pwned)", f"NEW={self.folder}/$$x", target="sweep-compare")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("cannot read $(shell touch sweep-pwned)", result.stderr)
+        self.assertFalse(os.path.exists(os.path.join(SOURCE, "sweep-pwned")))
 
     def test_quick_takes_1_or_0(self):
         result = self.make("SWEEP_QUICK=maybe")
