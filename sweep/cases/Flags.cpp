@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "sweep/cases/Quote.h"
+
 namespace sweep {
 
 namespace {
@@ -64,7 +66,7 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
     it = args.erase(it);
     if (name == "sweep_set") {
       if (value != "default" && value != "real") {
-        error = "--sweep_set takes default or real, not '" + value + "'";
+        error = "--sweep_set takes default or real, not " + Quote(value);
         return std::nullopt;
       }
       flags.real = value == "real";
@@ -78,17 +80,17 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
       flags.needles.push_back({true, value, ++needleFiles});
     } else if (name == "sweep_quick" || name == "sweep_table") {
       if (!Switch(value, hasValue, name == "sweep_quick" ? flags.quick : flags.table)) {
-        error = "--" + std::string(name) + " takes true or false (or no value), not '" + value + "'";
+        error = "--" + std::string(name) + " takes true or false (or no value), not " + Quote(value);
         return std::nullopt;
       }
     } else if (name == "sweep_cpu") {
       if (value != "any" && value != "none" && !ProcessorNumber(value)) {
-        error = "--sweep_cpu takes a processor number, any or none, not '" + value + "'";
+        error = "--sweep_cpu takes a processor number, any or none, not " + Quote(value);
         return std::nullopt;
       }
       flags.cpu = value;
     } else {
-      error = "unknown flag '" + std::string(arg.substr(0, equals)) + "'; the sweep's flags are";
+      error = "unknown flag " + Quote(arg.substr(0, equals)) + "; the sweep's flags are";
       for (const Flag& flag : Flags) error += " --" + std::string(flag.name);
       error += " (--help says what each does)";
       return std::nullopt;

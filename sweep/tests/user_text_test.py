@@ -63,9 +63,11 @@ class BadInput(unittest.TestCase):
 
     def expect_refused(self, args, message, as_nobody=False):
         result = run(args, as_nobody)
-        self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
-        self.assertIn(message, result.stderr, args)
-        self.assertEqual(result.stdout, "", f"{args}: cases ran")
+        shown = [a[:200] for a in args]
+        self.assertEqual(result.returncode, 2, f"{shown}: {result.stderr[:2000]}")
+        self.assertIn(message, result.stderr, shown)
+        self.assertLess(len(result.stderr), 2000, f"{shown}: the message holds the input whole")
+        self.assertEqual(result.stdout, "", f"{shown}: cases ran")
 
     def test_bad_inputs(self):
         os.mkdir(os.path.join(self.folder, "folder"))
@@ -77,6 +79,9 @@ class BadInput(unittest.TestCase):
         zeros = self.file("zeros.bin", bytes(4096))
         punctuation = self.file("punctuation.txt", b"!?.,;:- " * 100)
         needles = self.file("needles.txt", b"cat\n" + b"y" * 64 + b"\n")
+        # A needle of 407571 bytes: past what one argument may hold, so from a file.
+        huge = self.file("huge.txt", b"x" * 407571 + b"\n")
+        beyond = max(os.sched_getaffinity(0)) + 1
         cases = [
             ([f"--sweep_text={self.folder}/missing.txt"], "does not exist"),
             ([f"--sweep_text={self.folder}/folder"], "is a directory"),
@@ -102,6 +107,13 @@ class BadInput(unittest.TestCase):
              f"line 2 of needle file '{needles}' ('{'y' * 64}'): the needle is 64 bytes long"),
             (["--sweep_foo=1"], "unknown flag '--sweep_foo'"),
             (["--sweep_cpu=x"], "--sweep_cpu takes a processor number, any or none"),
+            ([f"--sweep_cpu={beyond}"], f"--sweep_cpu={beyond} names no processor this process may run on: it may run on"),
+            # a long needle or value is cut in the message, which says how much
+            ([f"--sweep_text={self.small}", f"--sweep_needle_file={huge}"],
+             f"line 1 of needle file '{huge}' ('{'x' * 64}'... (407507 bytes more not shown)): the needle is 407571"),
+            ([f"--sweep_text={self.small}", "--sweep_needle=" + "z" * 100000],
+             f"--sweep_needle number 1 ('{'z' * 64}'... (99936 bytes more not shown)): the needle is 100000"),
+            (["--sweep_set=" + "q" * 1000], "--sweep_set takes default or real, not '" + "q" * 64 + "'... (936 bytes"),
             (["--benchmark_foo=1"], "unrecognized command-line flag: --benchmark_foo"),
             # a context key the sweep writes itself, or Google Benchmark does,
             # would leave the file with one writer's value under the other's name
@@ -244,6 +256,16 @@ class GoodRun(unittest.TestCase):
         self.assertEqual(runs[f"memmem/file/needle1/{size}"]["label"], f"at {size - 20000}")
         self.assertEqual(runs[f"finstr/file/needle1/{size}/all"]["count"], 1)
         self.assertTrue(context["needle file/needle1"].startswith("g log\\x0aline 001231 of a long log"))
+
+    def test_rule_says_why_it_gives_no_long_phrase(self):
+        # Words enough for every needle but the 1024-byte phrase: the text
+        # is too short for 1024 bytes after a word start in its final eighth.
+        text = b"".join(b"word%04d " % i for i in range(300))
+        _, context, _ = self.sweep(text, [], [FEW])
+        reason = f"no word starts in the final eighth (from byte {len(text) - len(text) // 8}) with 1024 bytes"
+        self.assertIn(f"the needle rule gives no needle 'p1024' for this file: {reason}", self.last.stderr)
+        self.assertTrue(context["no needle file/p1024"].startswith(reason), context)
+        self.assertIn("needle file/p42", context)
 
     def test_zero_bytes_refuse_zero_terminated_contenders(self):
         text = b"\x7fELF\x00\x00abcd\x00abcd\x00\x00abc"
