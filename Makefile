@@ -109,9 +109,11 @@ endef
 # then its summary and charts. The JSON is written under a name of its own
 # and moved into place (the last one to NAME.prev.json) only when the run
 # gave a whole JSON file: a refused run (exit 2, no JSON) or one that broke
-# off leaves every earlier file as it was.
+# off leaves every earlier file as it was; a run stopped by a signal
+# (Ctrl-C) leaves no part of a file either.
 define run_sweep
 	out="$$SWEEP_OUT/$(1)"; \
+	trap 'rm -f "$$out.json.new"; exit 130' INT; trap 'rm -f "$$out.json.new"; exit 143' TERM HUP; \
 	$(sweep_program) $(2) "--benchmark_out=$$out.json.new" --benchmark_out_format=json; \
 	status=$$?; \
 	if ! python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$$out.json.new" 2>/dev/null; then \

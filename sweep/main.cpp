@@ -136,7 +136,7 @@ std::string ProcessorProblem(const std::string& cpu) {
     i = last;
   }
   return "--sweep_cpu=" + cpu + " names no processor this process may run on: it may run on " + ranges +
-         " (--sweep_cpu=any picks one, --sweep_cpu=none pins to none)";
+         " (--sweep_cpu=any picks one, --sweep_cpu=none runs unpinned)";
 }
 
 void PrintHelp() {
@@ -301,26 +301,22 @@ int main(int argc, char** argv) {
     ++skipped;
   }
   int selected = 0;
-  RunShape shape;
-  shape.repetitions = caseRepetitions;
-  shape.minTime = caseMinTime;
+  for (const Preparation& p : Preparations()) selected += filter.Selects(p.name) ? 1 : 0;
+  // A large file is said so before its cases are prepared, which reads it
+  // twice for each; the preparation's time then gives the least time the
+  // run takes (Estimate.h), said when the cases start.
+  const double read = set == SweepSet::File && !listOnly && selected > 0 ? ReadSeconds(userText.text.View()) : 0;
+  const bool large = read > 0 && LargeText(read, caseMinTime);
+  if (large)
+    std::fprintf(stderr, "searchsweep: %s\n",
+                 PreparingLine("'" + Printable(userText.path, Utf8::Kept) + "' (" + MessageSize(userText.text.length) +
+                                   ")",
+                               selected, read)
+                     .c_str());
+  const auto prepareStart = std::chrono::steady_clock::now();
   for (const Preparation& p : Preparations())
-    if (filter.Selects(p.name)) {
-      ++selected;
-      ++(p.name.ends_with("/all") ? shape.allCases : shape.firstCases);
-      if (!listOnly) p.prepare();
-    }
-  // A large file is said so before its cases start, with the least time the
-  // run takes: once the calls outlast the minimum time, it grows with the file.
-  if (set == SweepSet::File && !listOnly) {
-    const double read = ReadSeconds(userText.text.View());
-    if (LargeText(shape, read))
-      std::fprintf(stderr, "searchsweep: %s\n",
-                   EstimateLine("'" + Printable(userText.path, Utf8::Kept) + "' (" +
-                                    MessageSize(userText.text.length) + ")",
-                                shape, read)
-                       .c_str());
-  }
+    if (filter.Selects(p.name) && !listOnly) p.prepare();
+  const double prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
   // Added once the cases are prepared, so that they take no heap between the
   // cases' texts, states and searchers.
   AddContext("address randomisation", host::RandomisationContext());
@@ -340,6 +336,7 @@ int main(int argc, char** argv) {
 
   const bool ownFile = !outFile.empty() && (outFormat.empty() || outFormat == "json");
   Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);
+  if (large) progress.Opening("searchsweep: " + EstimateLine(selected, caseRepetitions, prepareSeconds));
   Watch().between = [&progress] { progress.Tick(); };
   // Without a JSON file of its own the table is the only record: it is shown.
   CaseTally<ProgressConsole> display(

@@ -11,21 +11,25 @@
 
 namespace sweep {
 
-double LeastSeconds(const RunShape& shape, double read) {
-  return shape.repetitions *
-         (shape.allCases * std::max(shape.minTime, read) + shape.firstCases * std::max(shape.minTime, 0.0));
+bool LargeText(double read, double minTime) { return read >= minTime; }
+
+namespace {
+
+std::string Cases(int cases) { return std::to_string(cases) + (cases == 1 ? " case" : " cases"); }
+
+}  // namespace
+
+std::string PreparingLine(const std::string& file, int cases, double read) {
+  const std::string readSpan = read < 1 ? std::to_string(std::lround(read * 1000)) + " ms" : Span(read);
+  return file + ": one read of it takes " + readSpan + " here; preparing its " + Cases(cases) +
+         " (a reference answer and a first call each)";
 }
 
-bool LargeText(const RunShape& shape, double read) { return shape.allCases + shape.firstCases > 0 && read >= shape.minTime; }
-
-std::string EstimateLine(const std::string& file, const RunShape& shape, double read) {
-  const int cases = shape.allCases + shape.firstCases;
-  const std::string readSpan = read < 1 ? std::to_string(std::lround(read * 1000)) + " ms" : Span(read);
-  return file + ": one read of it takes " + readSpan + " here; " + std::to_string(shape.allCases) + " of its " +
-         std::to_string(cases) + " cases read it whole at every call, " + std::to_string(shape.repetitions) +
-         (shape.repetitions == 1 ? " repetition" : " repetitions") + " each: the run takes at least " +
-         Span(LeastSeconds(shape, read)) +
-         ", and longer for every search slower than a read (a --benchmark_filter or a shorter file takes less)";
+std::string EstimateLine(int cases, int repetitions, double prepareSeconds) {
+  return "the " + Cases(cases) + " took " + Span(prepareSeconds) + " to prepare; each of their " +
+         std::to_string(repetitions) + (repetitions == 1 ? " repetition" : " repetitions") +
+         " calls every search at least as often, so the run takes at least " + Span(repetitions * prepareSeconds) +
+         " (a --benchmark_filter or a shorter file takes less)";
 }
 
 double ReadSeconds(std::string_view bytes) {

@@ -1,32 +1,30 @@
 #pragma once
-// Before a large file's cases: how long the run takes at least.
+// A large file is said so before its cases start, with the least time the
+// run takes, from what its preparation measured.
 //
-// Each repetition of a case takes Google Benchmark's minimum time and at
-// least one call, and every call of an every-occurrence case reads the whole
-// text; a first-occurrence case may stop at an early match. With one read of
-// the text taking `read` seconds, R repetitions and the minimum time m:
-//   least = allCases * R * max(m, read) + firstCases * R * m
-// A text is large when one read of it takes at least m: then the calls, not
-// the minimum time, set how long the run takes, and a user is told before it
-// starts.
+// A text is large when one read of it takes at least Google Benchmark's
+// minimum time: then the calls, not the minimum time, set how long each
+// repetition takes, and the run's length grows with the file. Preparing a
+// case takes the reference's answer and one call of its search; each of its
+// repetitions takes at least as much again: the check before timing and one
+// timed batch of at least one call (and the floor's, paired with it). So
+// the run takes at least its repetitions times the preparation's time.
 #include <string>
 #include <string_view>
 
 namespace sweep {
 
-struct RunShape {
-  int allCases = 0, firstCases = 0;  // every-occurrence and first-occurrence cases selected
-  int repetitions = 1;
-  double minTime = 0;  // seconds, --benchmark_min_time
-};
+bool LargeText(double read, double minTime);
 
-double LeastSeconds(const RunShape& shape, double read);
-bool LargeText(const RunShape& shape, double read);
+// Before the preparation: "'big.log' (300000000 bytes (286.1 MiB)): one read
+// of it takes 31 ms here; preparing its 302 cases (a reference answer and a
+// first call each)", for `file` as the line names it.
+std::string PreparingLine(const std::string& file, int cases, double read);
 
-// "'big.log' (300000000 bytes (286.1 MiB)): one read of it takes 31 ms here;
-// 151 of its 302 cases read it whole at every call, 3 repetitions each: the
-// run takes at least 14 s, ..." for `file` as the line should name it.
-std::string EstimateLine(const std::string& file, const RunShape& shape, double read);
+// Once the cases are prepared: "the 302 cases took 1 min 10 s to prepare;
+// each of their 3 repetitions calls every search at least as often, so the
+// run takes at least 3 min 30 s (...)".
+std::string EstimateLine(int cases, int repetitions, double prepareSeconds);
 
 // Seconds one read of `bytes` takes here: the least of three passes that
 // combine every 8 bytes, a pace the memory sets rather than the loop.

@@ -4,28 +4,20 @@
 
 namespace {
 
-using sweep::RunShape;
-
-TEST(Estimate, TheLeastTimeTheCallsOfALargeTextTake) {
+TEST(Estimate, ALargeTextAndTheLeastTimeOfItsRun) {
   const struct {
-    RunShape shape;
-    double read, least;
+    double read, minTime;
     bool large;
-    const char* what;
-  } cases[] = {
-      {{151, 151, 3, 0.001}, 0.031, 151 * 3 * 0.031 + 151 * 3 * 0.001, true, "a read past the minimum: it counts"},
-      {{10, 20, 5, 0.005}, 0.001, 30 * 5 * 0.005, false, "a read under the minimum: the minimum counts"},
-      {{10, 0, 5, 0.005}, 0.005, 10 * 5 * 0.005, true, "a read of the minimum exactly is large"},
-      {{0, 0, 5, 0.005}, 1, 0, false, "no case selected: nothing to say"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(sweep::LeastSeconds(c.shape, c.read), c.least) << c.what;
-    EXPECT_EQ(sweep::LargeText(c.shape, c.read), c.large) << c.what;
-  }
-  EXPECT_EQ(sweep::EstimateLine("'big.log' (286.1 MiB)", {151, 151, 3, 0.001}, 0.031),
-            "'big.log' (286.1 MiB): one read of it takes 31 ms here; 151 of its 302 cases read it whole at every "
-            "call, 3 repetitions each: the run takes at least 14 s, and longer for every search slower than a read "
-            "(a --benchmark_filter or a shorter file takes less)");
+  } cases[] = {{0.031, 0.001, true}, {0.001, 0.005, false}, {0.005, 0.005, true}};
+  for (const auto& c : cases) EXPECT_EQ(sweep::LargeText(c.read, c.minTime), c.large) << c.read;
+  EXPECT_EQ(sweep::PreparingLine("'big.log' (286.1 MiB)", 302, 0.031),
+            "'big.log' (286.1 MiB): one read of it takes 31 ms here; preparing its 302 cases (a reference answer "
+            "and a first call each)");
+  EXPECT_EQ(sweep::PreparingLine("'f'", 1, 2.5),
+            "'f': one read of it takes 3 s here; preparing its 1 case (a reference answer and a first call each)");
+  EXPECT_EQ(sweep::EstimateLine(302, 3, 70),
+            "the 302 cases took 1 min 10 s to prepare; each of their 3 repetitions calls every search at least as "
+            "often, so the run takes at least 3 min 30 s (a --benchmark_filter or a shorter file takes less)");
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ Progress::Progress(std::FILE* out, bool terminal, int cases, int repetitions, bo
       }) {}
 
 void Progress::Start() {
+  if (!opening_.empty()) std::fprintf(out_, "%s\n", opening_.c_str());
   start_ = now_();
   started_ = true;
   Show(true);

@@ -43,6 +43,8 @@ class Progress {
   Progress(std::FILE* out, bool terminal, int cases, int repetitions, bool interleaved,
            std::function<double()> now = {});
 
+  // A line shown when the cases start, above the first progress line.
+  void Opening(const std::string& line) { opening_ = line; }
   // The cases start now.
   void Start();
   // One more case is done (reported).
@@ -71,6 +73,7 @@ class Progress {
   int cases_, repetitions_;
   bool interleaved_;
   std::function<double()> now_;
+  std::string opening_;
   double start_ = 0, shown_ = -1;
   bool started_ = false;  // Start was called: a run that matched no case never starts
   int done_ = 0, shownDone_ = -1, runs_ = 0;

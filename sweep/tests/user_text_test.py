@@ -17,9 +17,11 @@ usage: user_text_test.py SEARCHSWEEP WRONG_MEMMEM_LIBRARY SOURCE_FOLDER
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SWEEP = WRONG_MEMMEM = SOURCE = None
@@ -409,6 +411,34 @@ class MakeRule(unittest.TestCase):
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("cannot read $(shell touch sweep-pwned)", result.stderr)
         self.assertFalse(os.path.exists(os.path.join(SOURCE, "sweep-pwned")))
+
+    def test_a_stopped_run_leaves_no_part_of_a_file(self):
+        # A stand-in for searchsweep that opens its JSON file, as Google
+        # Benchmark does when the cases start, and runs until it is stopped.
+        program = os.path.join(self.folder, "searchsweep-slow")
+        with open(program, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nfor a in "$@"; do case "$a" in --benchmark_out=*) : > "${a#--benchmark_out=}";; esac; '
+                    'done\nexec sleep 60\n')
+        os.chmod(program, 0o755)
+        for stop in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=stop.name):
+                env = dict(os.environ)
+                for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
+                    env.pop(name, None)
+                make = subprocess.Popen(["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={program}",
+                                         f"SWEEP_OUT={self.folder}", f"SWEEP_TEXT={self.text}"],
+                                        start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=env)
+                partial = self.out("sweep-file.json.new")
+                for _ in range(600):
+                    if os.path.exists(partial):
+                        break
+                    time.sleep(0.05)
+                self.assertTrue(os.path.exists(partial), "the run never started")
+                os.killpg(make.pid, stop)  # as Ctrl-C stops the terminal's whole job
+                make.wait(timeout=60)
+                self.assertNotEqual(make.returncode, 0)
+                self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("sweep")), [])
 
     def test_quick_takes_1_or_0(self):
         result = self.make("SWEEP_QUICK=maybe")
