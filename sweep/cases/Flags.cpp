@@ -28,7 +28,8 @@ constexpr Flag Flags[] = {
     {"sweep_table", "--sweep_table",
      "Google Benchmark's table of every case on the console, also with --benchmark_out (the JSON has it all)"},
     {"sweep_cpu", "--sweep_cpu=N|any|none",
-     "pin to processor N; any (default): the highest-numbered one, moving down when its core is shared"},
+     "pin to processor N (one this process may not run on is refused); any (default): the highest-numbered one, "
+     "moving down when its core is shared"},
 };
 
 bool Switch(const std::string& value, bool given, bool& out) {
