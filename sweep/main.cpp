@@ -278,11 +278,12 @@ int main(int argc, char** argv) {
   Run& run = TheRun();
   int pinned = -1;
   if (flags->cpu != "none") {
+    errno = 0;
     pinned = host::PinToProcessor(flags->cpu == "any" ? -1 : std::atoi(flags->cpu.c_str()), run.cores);
     // A processor named on the command line that cannot be had is refused;
     // one the sweep picks (any) that cannot be had leaves the run unpinned.
     if (pinned < 0 && flags->cpu != "any")
-      return Refuse("could not pin to processor " + flags->cpu + ": " + std::strerror(errno));
+      return Refuse("could not pin to processor " + flags->cpu + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
     if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to a processor; running unpinned\n");
   }
   AddContext("pinned to processor", host::PinnedContext(pinned));

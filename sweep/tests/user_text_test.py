@@ -380,7 +380,10 @@ class MakeRule(unittest.TestCase):
             f.write(b"$(shell touch sweep-pwned) ${HOME}\n")
         program = os.path.join(folder, "searchsweep $(x) ${y}")
         os.symlink(SWEEP, program)
+        # A variable the makefile does not know, too: make would expand it
+        # to export it to the recipes.
         result = self.make("SWEEP_NEEDLES=" + " ".join(hostile), f"SWEEP_NEEDLE_FILE={needle_file}",
+                           "UNKNOWN=$(shell touch sweep-pwned)",
                            f"SWEEP_FLAGS={FEW} --benchmark_repetitions=2 --benchmark_context=mark=$(shell%touch%x)$$*",
                            program=program, out=folder, text=text)
         self.assertEqual(result.returncode, 0, result.stderr)
