@@ -13,7 +13,44 @@
 #   make adversary   PairBlock's forms against memmem on inputs built against its probes
 #   make worstcase   every routine on its worst inputs by needle length (worstcase/)
 #   make clean    remove build/
-JOBS ?= $(shell nproc)
+
+# Variables a user sets (the sweep's, compare's, layout's, worstcase's,
+# adversary's and JOBS) carry user text: file names, needles, flags. Each is
+# made a simple variable holding its own unexpanded value, so no reference
+# anywhere expands what was typed ($(...), ${...}, $$ and backslashes stay as
+# they are), and each reaches the recipes through the environment, where the
+# shell reads it only quoted ("$$SWEEP_TEXT") or split into words at spaces
+# with file-name patterns off; never as part of a command line. Command-line
+# variables are neither exported on their own (make would expand them for the
+# environment) nor handed to the makes that cmake runs (MAKEOVERRIDES).
+user_text := JOBS SWEEP_TEXT SWEEP_NEEDLES SWEEP_NEEDLE_FILE SWEEP_QUICK SWEEP_FLAGS SEARCHSWEEP SWEEP_OUT OLD NEW \
+	LAYOUT_CPUS LAYOUT_RUNS WORSTCASE_CPU WORSTCASE_OUT WORSTCASE_FLAGS ADVERSARY_FLAGS
+MAKEOVERRIDES :=
+unexport $(foreach v,$(.VARIABLES),$(if $(filter command line,$(origin $(v))),$(v)))
+# The defaults, before the values are taken as written; a default that is
+# worked out (the processor count) is filled in after.
+SWEEP_OUT ?= build/release
+LAYOUT_RUNS ?= 3
+WORSTCASE_OUT ?= build/release/worstcase.json
+# SWEEP_TEXT given empty on the command line is an error (a forgotten file
+# name), not the synthetic sweep; empty in the environment it is not given.
+sweep_text_empty := $(if $(filter command line,$(origin SWEEP_TEXT)),$(if $(value SWEEP_TEXT),,yes))
+$(foreach v,$(user_text),$(eval override $(v) := $$(value $(v))))
+last_cpu := $(shell echo $$(($$(nproc) - 1)))
+ifeq ($(JOBS),)
+override JOBS := $(shell nproc)
+endif
+ifeq ($(LAYOUT_CPUS),)
+override LAYOUT_CPUS := $(last_cpu)
+endif
+ifeq ($(WORSTCASE_CPU),)
+override WORSTCASE_CPU := $(last_cpu)
+endif
+export $(user_text)
+# Appends a variable to the shell's "$$@", one argument per word at spaces,
+# tabs and newlines, with file-name patterns off and nothing else read: no
+# quotes, no $$, no backslashes. $(call words_of,VAR)
+words_of = set -f; for w in $$$(1); do set -- "$$@" "$$w"; done; set +f;
 
 .PHONY: all packages build run test clean sweep sweep-real sweep-adversaries sweep-compare sweep-real-compare layout layout-sweep adversary worstcase
 
@@ -24,19 +61,19 @@ packages:
 
 build: packages
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j "$$JOBS"
 
 run: build
 	./build/release/searchbench
 
 test: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j "$$JOBS"
 	cmake --preset clang
-	cmake --build --preset clang -j $(JOBS)
-	ctest --preset clang -j $(JOBS)
+	cmake --build --preset clang -j "$$JOBS"
+	ctest --preset clang -j "$$JOBS"
 	cmake --preset sanitize
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	cmake --build --preset sanitize -j "$$JOBS"
+	ctest --preset sanitize -j "$$JOBS"
 
 # The Google Benchmark sweep: JSON to build/release/sweep.json (the previous
 # one kept as sweep.prev.json), then the summary build/release/sweep.md and
@@ -47,45 +84,36 @@ test: build
 #        SWEEP_NEEDLES='cat dog'     needles, one per word, or
 #        SWEEP_NEEDLE_FILE=F         needles, one per line (phrases with spaces)
 #   SWEEP_QUICK=1       quick figures (--sweep_quick): seconds instead of minutes
-#   SWEEP_FLAGS='...'   more flags for searchsweep (--benchmark_filter=...), as
-#        the shell reads them
+#   SWEEP_FLAGS='...'   more flags for searchsweep (--benchmark_filter=...), one
+#        per word at spaces: nothing else is read (no quotes, no $$, no patterns)
 #   SEARCHSWEEP=PATH    that searchsweep, already built (no build first), and
 #   SWEEP_OUT=DIR       the folder for the files (default build/release)
 # Exit status: searchsweep's (0 success, 1 a failed case, 2 a refused input).
-SWEEP_TEXT ?=
-SWEEP_NEEDLES ?=
-SWEEP_NEEDLE_FILE ?=
-SWEEP_QUICK ?=
-SWEEP_FLAGS ?=
-SEARCHSWEEP ?=
-SWEEP_OUT ?= build/release
-sweep_program := $(or $(SEARCHSWEEP),./build/release/searchsweep)
+# Every one of them reaches searchsweep byte for byte (user_text above);
+# SWEEP_TEXT given empty is refused before anything runs.
+sweep_program := $(if $(SEARCHSWEEP),"$$SEARCHSWEEP",./build/release/searchsweep)
 sweep_build := $(if $(SEARCHSWEEP),,build)
-# The file and the needles reach searchsweep as the user wrote them, quotes,
-# '$$' and all: make does not expand them ($$(value ...) into simple
-# variables, exported as they are) and the shell only ever expands them
-# quoted, or split into words with globbing off (the needles, one per word).
-export SWEEP_RAW_TEXT := $(value SWEEP_TEXT)
-export SWEEP_RAW_NEEDLES := $(value SWEEP_NEEDLES)
-export SWEEP_RAW_NEEDLE_FILE := $(value SWEEP_NEEDLE_FILE)
 # Expanded by the sweep rules only, so that a bad value stops them alone.
-quick_flag = $(if $(filter-out 0 1,$(value SWEEP_QUICK)),$(error SWEEP_QUICK takes 1 (quick figures) or 0, not \
-	'$(value SWEEP_QUICK)'),$(if $(filter 1,$(value SWEEP_QUICK)),--sweep_quick))
+quick_flag = $(if $(filter-out 0 1,$(SWEEP_QUICK)),$(error SWEEP_QUICK takes 1 (quick figures) or 0, not \
+	'$(SWEEP_QUICK)'),$(if $(filter 1,$(SWEEP_QUICK)),set -- "$$@" --sweep_quick;))
+text_flag = $(if $(sweep_text_empty),$(error SWEEP_TEXT is empty: give it a file (SWEEP_TEXT=FILE), or leave it \
+	out for the synthetic sweep),$(if $(SWEEP_TEXT),set -- "$$@" "--sweep_text=$$SWEEP_TEXT";))
 # The file sweep's flags, into the shell's "$$@".
 define file_flags
-set -f; set --; \
-if [ -n "$$SWEEP_RAW_TEXT" ]; then set -- "--sweep_text=$$SWEEP_RAW_TEXT"; fi; \
-for n in $$SWEEP_RAW_NEEDLES; do set -- "$$@" "--sweep_needle=$$n"; done; \
-if [ -n "$$SWEEP_RAW_NEEDLE_FILE" ]; then set -- "$$@" "--sweep_needle_file=$$SWEEP_RAW_NEEDLE_FILE"; fi;
+$(text_flag) \
+set -f; for n in $$SWEEP_NEEDLES; do set -- "$$@" "--sweep_needle=$$n"; done; set +f; \
+if [ -n "$$SWEEP_NEEDLE_FILE" ]; then set -- "$$@" "--sweep_needle_file=$$SWEEP_NEEDLE_FILE"; fi;
 endef
 # $(call run_sweep,NAME,FLAGS): searchsweep FLAGS into $(SWEEP_OUT)/NAME.json,
 # then its summary and charts. The JSON is written under a name of its own
 # and moved into place (the last one to NAME.prev.json) only when the run
 # gave a whole JSON file: a refused run (exit 2, no JSON) or one that broke
-# off leaves every earlier file as it was.
+# off leaves every earlier file as it was; a run stopped by a signal
+# (Ctrl-C) leaves no part of a file either.
 define run_sweep
-	out="$(SWEEP_OUT)/$(1)"; \
-	"$(sweep_program)" $(2) "--benchmark_out=$$out.json.new" --benchmark_out_format=json; \
+	out="$$SWEEP_OUT/$(1)"; \
+	trap 'rm -f "$$out.json.new"; exit 130' INT; trap 'rm -f "$$out.json.new"; exit 143' TERM HUP; \
+	$(sweep_program) $(2) "--benchmark_out=$$out.json.new" --benchmark_out_format=json; \
 	status=$$?; \
 	if ! python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$$out.json.new" 2>/dev/null; then \
 	  rm -f "$$out.json.new"; exit $$status; fi; \
@@ -95,34 +123,29 @@ define run_sweep
 	exit $$status
 endef
 sweep: $(sweep_build)
-	$(file_flags) $(call run_sweep,$(if $(value SWEEP_TEXT),sweep-file,sweep),"$$@" $(quick_flag) $(SWEEP_FLAGS))
+	set --; $(file_flags) $(quick_flag) $(call words_of,SWEEP_FLAGS) \
+	$(call run_sweep,$(if $(SWEEP_TEXT),sweep-file,sweep),"$$@")
 
 # The real texts (English, Russian and Chinese prose, C++ source, machine
 # code) at 64 KiB and 1 MiB, first and every occurrence: build/release/
 # sweep-real.json, its summary sweep-real.md and charts sweep-real-*.png
 # (SWEEP_QUICK=1: quick figures here too).
 sweep-real: $(sweep_build)
-	$(call run_sweep,sweep-real,--sweep_set=real $(quick_flag) $(SWEEP_FLAGS))
+	set -- --sweep_set=real; $(quick_flag) $(call words_of,SWEEP_FLAGS) $(call run_sweep,sweep-real,"$$@")
 
 # Every position class of the adversarial families (sweep/inputs/
 # AdversaryClasses.h) at 64 KiB and 1 MiB: build/release/sweep-adversaries.json,
 # its summary sweep-adversaries.md and charts sweep-adversaries-*.png.
 sweep-adversaries: $(sweep_build)
-	$(call run_sweep,sweep-adversaries,--sweep_set=adversaries $(quick_flag) $(SWEEP_FLAGS))
+	set -- --sweep_set=adversaries; $(quick_flag) $(call words_of,SWEEP_FLAGS) $(call run_sweep,sweep-adversaries,"$$@")
 
 # Compares two sweeps case by case: by default the kind of sweep run last
-# (make sweep, make sweep SWEEP_TEXT=FILE or make sweep-real) against the one
-# of that kind before it; make sweep-compare OLD=a.json NEW=b.json any two.
-# The paths reach the reporter as written: make neither expands them nor
-# passes them on itself (unexport: a command-line variable is exported,
-# and expanded to be).
-unexport OLD NEW
-sweep-compare: export SWEEP_RAW_OLD := $(value OLD)
-sweep-compare: export SWEEP_RAW_NEW := $(value NEW)
+# (make sweep, make sweep SWEEP_TEXT=FILE, make sweep-real or make
+# sweep-adversaries) against the one of that kind before it; make
+# sweep-compare OLD=a.json NEW=b.json any two.
 sweep-compare:
-	@if [ -n "$$SWEEP_RAW_OLD$$SWEEP_RAW_NEW" ]; then \
-	  python3 sweep/report.py compare -- "$$SWEEP_RAW_OLD" "$$SWEEP_RAW_NEW"; \
-	else python3 sweep/report.py compare --last "$(SWEEP_OUT)"; fi
+	@if [ -n "$$OLD$$NEW" ]; then python3 sweep/report.py compare -- "$$OLD" "$$NEW"; \
+	else python3 sweep/report.py compare --last "$$SWEEP_OUT"; fi
 
 # The same for the last two make sweep-real runs.
 sweep-real-compare:
@@ -134,28 +157,25 @@ sweep-real-compare:
 # a test's figure depends on the layout (a marked spread), 2 when a routine's
 # machine code differs between variants, 3 when a variant kept too few steady
 # runs to be judged.
-LAYOUT_CPUS ?= $(shell echo $$(($(JOBS) - 1)))
-LAYOUT_RUNS ?= 3
 layout: build
-	python3 tools/layout.py --build build/release --cpus $(LAYOUT_CPUS) --runs $(LAYOUT_RUNS)
+	python3 tools/layout.py --build build/release --cpus "$$LAYOUT_CPUS" --runs "$$LAYOUT_RUNS"
 
 # The same for searchsweep: every contender's cases on a few texts, as ratios
 # to the floor within each run, across the sweep's layout variants. Exits 1
 # when a case's figure depends on the layout, 2 when a timed function is off
 # its line.
 layout-sweep: build
-	python3 tools/layout_sweep.py --build build/release --cpus $(LAYOUT_CPUS) --runs $(LAYOUT_RUNS)
+	python3 tools/layout_sweep.py --build build/release --cpus "$$LAYOUT_CPUS" --runs "$$LAYOUT_RUNS"
 
 # Every routine of search/ on its worst inputs at needle lengths 16, 256 and
 # 4096 (docs/worst-case.md), pinned to WORSTCASE_CPU (default: the last
 # processor): the JSON to WORSTCASE_OUT, then its table.
-WORSTCASE_CPU ?= $(shell echo $$(($$(nproc) - 1)))
-WORSTCASE_OUT ?= build/release/worstcase.json
 worstcase: build
-	taskset -c $(WORSTCASE_CPU) ./build/release/searchworst --benchmark_out=$(WORSTCASE_OUT) --benchmark_out_format=json \
+	set --; $(call words_of,WORSTCASE_FLAGS) \
+	taskset -c "$$WORSTCASE_CPU" ./build/release/searchworst "--benchmark_out=$$WORSTCASE_OUT" --benchmark_out_format=json \
 	  --benchmark_context=commit=$$(git rev-parse --short HEAD 2>/dev/null || echo unknown) \
-	  '--benchmark_context=command=make worstcase' $(WORSTCASE_FLAGS)
-	python3 worstcase/table.py $(WORSTCASE_OUT)
+	  '--benchmark_context=command=make worstcase' "$$@"
+	python3 worstcase/table.py "$$WORSTCASE_OUT"
 
 clean:
 	rm -rf build
@@ -164,5 +184,6 @@ clean:
 # probes (adversary/PairBlockAdversary.cpp), interleaved and repeated: read
 # each figure as a ratio to memmem's within the run.
 adversary: build
+	set --; $(call words_of,ADVERSARY_FLAGS) \
 	./build/release/adversary/pairblock_adversary --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-	  --benchmark_report_aggregates_only=true $(ADVERSARY_FLAGS)
+	  --benchmark_report_aggregates_only=true "$$@"

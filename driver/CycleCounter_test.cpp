@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 namespace {
 TEST(RoundedQuotient, NearestWithTiesToEven) {
@@ -44,20 +45,32 @@ volatile uint32_t Sink;
 }
 
 // A real block: a body of 2000 dependent multiplies costs several thousand
-// ticks, an almost empty body next to nothing, and more work costs more.
+// ticks, an almost empty body next to nothing, and ten times the work costs
+// more. Each is judged by its order of magnitude, never by a tight bound: a
+// busy machine stretches a timed loop (a larger mean) or its reference loop
+// (a smaller one), so a try whose means are out of bounds is taken again, up
+// to ten times. A counter that is wrong is wrong on every try.
 TEST(CycleCounter, RealBlockGivesPlausibleMeans) {
-  // The empty block's mean is its loop's ticks less the reference loop's, so
-  // a disturbance of either (a busy test machine) moves it either way: up to
-  // five tries for one within the bounds.
-  int32_t empty = TimeLoop(1000, [] { Sink = 1; });
-  for (int tries = 1; tries < 5 && (empty <= -200 || empty >= 200); ++tries) empty = TimeLoop(1000, [] { Sink = 1; });
-  int32_t small = TimeLoop(1000, [] { Sink = DependentChain(200); });
-  int32_t large = TimeLoop(1000, [] { Sink = DependentChain(2000); });
-  EXPECT_GT(empty, -200);
-  EXPECT_LT(empty, 200);
-  EXPECT_GT(large, 1000);  // 2000 multiplies at 3+ cycles each, whatever the tick rate
-  EXPECT_LT(large, 200000);
-  EXPECT_GT(large, small);
+  struct Try {
+    int32_t empty, small, large;
+    bool Plausible() const {
+      return empty > -200 && empty < 200      // next to nothing
+             && large > 1000                  // 2000 multiplies at 3+ cycles each, whatever the tick rate
+             && large < 200000                // and not a total left undivided
+             && large > 2 * int64_t{small};  // ten times the work, at any clock the two tries ran at
+    }
+  };
+  std::string tries;
+  bool plausible = false;
+  for (int round = 0; round < 10 && !plausible; ++round) {
+    Try t{};
+    t.empty = TimeLoop(1000, [] { Sink = 1; });
+    t.small = TimeLoop(1000, [] { Sink = DependentChain(200); });
+    t.large = TimeLoop(1000, [] { Sink = DependentChain(2000); });
+    plausible = t.Plausible();
+    tries += " (" + std::to_string(t.empty) + ", " + std::to_string(t.small) + ", " + std::to_string(t.large) + ")";
+  }
+  EXPECT_TRUE(plausible) << "means (empty, 200, 2000 multiplies) of each try:" << tries;
   EXPECT_EQ(LoopCount, 1000);
   EXPECT_EQ(LoopCounter, 0u);
 }

@@ -27,13 +27,16 @@
 // lines.
 #include <benchmark/benchmark.h>
 #include <regex.h>
+#include <sched.h>
 #include <unistd.h>
 #include <x86intrin.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +46,11 @@
 #include "sweep/cases/CaseTally.h"
 #include "sweep/cases/Console.h"
 #include "sweep/cases/Context.h"
+#include "sweep/cases/Estimate.h"
 #include "sweep/cases/Flags.h"
 #include "sweep/cases/JsonFile.h"
 #include "sweep/cases/Progress.h"
+#include "sweep/cases/Quote.h"
 #include "sweep/cases/Registration.h"
 #include "sweep/inputs/Needles.h"
 #include "sweep/inputs/TextFile.h"
@@ -113,6 +118,28 @@ int Refuse(const std::string& message) {
   return ExitRefused;
 }
 
+// Why --sweep_cpu=N names no processor this process may run on, or "".
+std::string ProcessorProblem(const std::string& cpu) {
+  if (cpu == "any" || cpu == "none") return "";
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+    return "--sweep_cpu=" + cpu + ": the processors this process may run on cannot be read: " + std::strerror(errno);
+  const long n = std::strtol(cpu.c_str(), nullptr, 10);
+  if (n >= 0 && n < CPU_SETSIZE && CPU_ISSET(static_cast<int>(n), &allowed)) return "";
+  // The allowed set as ranges: "0-14", "0-3,8-11".
+  std::string ranges;
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    if (!CPU_ISSET(i, &allowed)) continue;
+    int last = i;
+    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &allowed)) ++last;
+    ranges += (ranges.empty() ? "" : ",") + std::to_string(i) + (last > i ? "-" + std::to_string(last) : "");
+    i = last;
+  }
+  return "--sweep_cpu=" + cpu + " names no processor this process may run on: it may run on " + ranges +
+         " (--sweep_cpu=any picks one, --sweep_cpu=none runs unpinned)";
+}
+
 void PrintHelp() {
   std::fputs(SweepHelp().c_str(), stdout);
   benchmark::PrintDefaultHelp();
@@ -140,7 +167,7 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
   }
   for (const Given& g : given) {
     const std::string problem = NeedleProblem(g.bytes, file.text.length);
-    if (!problem.empty()) return g.origin + " ('" + Printable(g.bytes, Utf8::Kept) + "'): " + problem;
+    if (!problem.empty()) return g.origin + " (" + Quote(g.bytes) + "): " + problem;
   }
   std::vector<ChosenNeedle> needles;
   std::vector<std::string> origins;
@@ -176,8 +203,8 @@ std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
   const std::vector<std::size_t> first = FirstWithSameBytes(bytes);
   for (std::size_t i = 0; i < needles.size(); ++i) {
     if (first[i] != i) {
-      std::fprintf(stderr, "searchsweep: %s ('%s') is the same needle as %s: it runs once\n", origins[i].c_str(),
-                   Printable(needles[i].bytes, Utf8::Kept).c_str(), origins[first[i]].c_str());
+      std::fprintf(stderr, "searchsweep: %s (%s) is the same needle as %s: it runs once\n", origins[i].c_str(),
+                   Quote(needles[i].bytes).c_str(), origins[first[i]].c_str());
       continue;
     }
     file.needles.push_back(needles[i]);
@@ -202,6 +229,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::optional<SweepFlags> flags = TakeSweepFlags(args, error);
   if (!flags) return Refuse(error);
+  if (const std::string problem = ProcessorProblem(flags->cpu); !problem.empty()) return Refuse(problem);
   // The user's context pairs, recorded first: a key the sweep writes itself
   // is then refused below rather than kept in the user's value.
   if (const std::string problem = TakeGivenContext(args); !problem.empty()) return Refuse(problem);
@@ -236,6 +264,7 @@ int main(int argc, char** argv) {
   const std::string outFormat = FlagValue(args, "--benchmark_out_format");
   const bool listOnly = SwitchOn(args, "--benchmark_list_tests", false);
   const int caseRepetitions = std::max(1, std::atoi(FlagValue(args, "--benchmark_repetitions").c_str()));
+  const double caseMinTime = std::max(0.0, std::strtod(FlagValue(args, "--benchmark_min_time").c_str(), nullptr));
   const bool interleaved = SwitchOn(args, "--benchmark_enable_random_interleaving", false);
   // The display is given every repetition, so that it sees each failed one;
   // its table shows the aggregates only unless the command line asks for more.
@@ -250,9 +279,13 @@ int main(int argc, char** argv) {
   Run& run = TheRun();
   int pinned = -1;
   if (flags->cpu != "none") {
+    errno = 0;
     pinned = host::PinToProcessor(flags->cpu == "any" ? -1 : std::atoi(flags->cpu.c_str()), run.cores);
-    if (pinned < 0)
-      std::fprintf(stderr, "searchsweep: could not pin to processor %s; running unpinned\n", flags->cpu.c_str());
+    // A processor named on the command line that cannot be had is refused;
+    // one the sweep picks (any) that cannot be had leaves the run unpinned.
+    if (pinned < 0 && flags->cpu != "any")
+      return Refuse("could not pin to processor " + flags->cpu + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to a processor; running unpinned\n");
   }
   AddContext("pinned to processor", host::PinnedContext(pinned));
   if (flags->quick)
@@ -270,11 +303,22 @@ int main(int argc, char** argv) {
     ++skipped;
   }
   int selected = 0;
+  for (const Preparation& p : Preparations()) selected += filter.Selects(p.name) ? 1 : 0;
+  // A large file is said so before its cases are prepared, which reads it
+  // twice for each; the preparation's time then gives the least time the
+  // run takes (Estimate.h), said when the cases start.
+  const double read = set == SweepSet::File && !listOnly && selected > 0 ? ReadSeconds(userText.text.View()) : 0;
+  const bool large = read > 0 && LargeText(read, caseMinTime);
+  if (large)
+    std::fprintf(stderr, "searchsweep: %s\n",
+                 PreparingLine("'" + Printable(userText.path, Utf8::Kept) + "' (" + MessageSize(userText.text.length) +
+                                   ")",
+                               selected, read)
+                     .c_str());
+  const auto prepareStart = std::chrono::steady_clock::now();
   for (const Preparation& p : Preparations())
-    if (filter.Selects(p.name)) {
-      ++selected;
-      if (!listOnly) p.prepare();
-    }
+    if (filter.Selects(p.name) && !listOnly) p.prepare();
+  const double prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
   // Added once the cases are prepared, so that they take no heap between the
   // cases' texts, states and searchers.
   AddContext("address randomisation", host::RandomisationContext());
@@ -294,6 +338,7 @@ int main(int argc, char** argv) {
 
   const bool ownFile = !outFile.empty() && (outFormat.empty() || outFormat == "json");
   Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);
+  if (large) progress.Opening("searchsweep: " + EstimateLine(selected, caseRepetitions, prepareSeconds));
   Watch().between = [&progress] { progress.Tick(); };
   // Without a JSON file of its own the table is the only record: it is shown.
   CaseTally<ProgressConsole> display(

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "sweep/cases/Quote.h"
+
 namespace sweep {
 
 namespace {
@@ -27,7 +29,8 @@ constexpr Flag Flags[] = {
     {"sweep_table", "--sweep_table",
      "Google Benchmark's table of every case on the console, also with --benchmark_out (the JSON has it all)"},
     {"sweep_cpu", "--sweep_cpu=N|any|none",
-     "pin to processor N; any (default): the highest-numbered one, moving down when its core is shared"},
+     "pin to processor N (one this process may not run on is refused); any (default): the highest-numbered one, "
+     "moving down when its core is shared"},
 };
 
 bool Switch(const std::string& value, bool given, bool& out) {
@@ -65,7 +68,7 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
     it = args.erase(it);
     if (name == "sweep_set") {
       if (value != "default" && value != "real" && value != "adversaries") {
-        error = "--sweep_set takes default, real or adversaries, not '" + value + "'";
+        error = "--sweep_set takes default, real or adversaries, not " + Quote(value);
         return std::nullopt;
       }
       flags.real = value == "real";
@@ -80,17 +83,17 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
       flags.needles.push_back({true, value, ++needleFiles});
     } else if (name == "sweep_quick" || name == "sweep_table") {
       if (!Switch(value, hasValue, name == "sweep_quick" ? flags.quick : flags.table)) {
-        error = "--" + std::string(name) + " takes true or false (or no value), not '" + value + "'";
+        error = "--" + std::string(name) + " takes true or false (or no value), not " + Quote(value);
         return std::nullopt;
       }
     } else if (name == "sweep_cpu") {
       if (value != "any" && value != "none" && !ProcessorNumber(value)) {
-        error = "--sweep_cpu takes a processor number, any or none, not '" + value + "'";
+        error = "--sweep_cpu takes a processor number, any or none, not " + Quote(value);
         return std::nullopt;
       }
       flags.cpu = value;
     } else {
-      error = "unknown flag '" + std::string(arg.substr(0, equals)) + "'; the sweep's flags are";
+      error = "unknown flag " + Quote(arg.substr(0, equals)) + "; the sweep's flags are";
       for (const Flag& flag : Flags) error += " --" + std::string(flag.name);
       error += " (--help says what each does)";
       return std::nullopt;

@@ -22,6 +22,11 @@ double DoneFraction(int done, int cases, int repetitions, bool interleaved) {
   return interleaved && repetitions > 1 ? std::pow(share, 1.0 / repetitions) : share;
 }
 
+double RunFraction(int runs, int cases, int repetitions) {
+  const double total = static_cast<double>(cases) * std::max(repetitions, 1);
+  return runs > 0 && runs < total ? runs / total : 0;
+}
+
 std::string Span(double seconds) {
   const long whole = std::lround(std::max(seconds, 0.0));
   char buffer[48];
@@ -34,10 +39,11 @@ std::string Span(double seconds) {
   return buffer;
 }
 
-std::string ProgressLine(int done, int cases, double spent, double fraction) {
-  std::string line =
-      "cases " + std::to_string(done) + " of " + std::to_string(cases) + " done, " + Span(spent) + " spent";
-  if (done > 0 && done < cases && fraction > 0) line += ", about " + Span(spent * (1 - fraction) / fraction) + " left";
+std::string ProgressLine(int done, int cases, double spent, double fraction, int runs) {
+  std::string line = "cases " + std::to_string(done) + " of " + std::to_string(cases) + " done, ";
+  if (done == 0 && runs > 0) line += std::to_string(runs) + (runs == 1 ? " run, " : " runs, ");
+  line += Span(spent) + " spent";
+  if (done < cases && fraction > 0) line += ", about " + Span(spent * (1 - fraction) / fraction) + " left";
   return line;
 }
 
@@ -53,6 +59,7 @@ Progress::Progress(std::FILE* out, bool terminal, int cases, int repetitions, bo
       }) {}
 
 void Progress::Start() {
+  if (!opening_.empty()) std::fprintf(out_, "%s\n", opening_.c_str());
   start_ = now_();
   started_ = true;
   Show(true);
@@ -63,7 +70,10 @@ void Progress::CaseDone() {
   Show(false);
 }
 
-void Progress::Tick() { Show(false); }
+void Progress::Tick() {
+  ++runs_;
+  Show(false);
+}
 
 double Progress::Spent() const { return started_ ? now_() - start_ : 0; }
 
@@ -76,8 +86,9 @@ void Progress::Show(bool force) {
                        static_cast<long long>(done_) * 10 / cases_ > static_cast<long long>(shownDone_) * 10 / cases_;
     if (terminal_ ? spent - shown_ < TerminalEvery && done_ < cases_ : !tenth && spent - shown_ < LogEvery) return;
   }
-  const std::string line =
-      "searchsweep: " + ProgressLine(done_, cases_, spent, DoneFraction(done_, cases_, repetitions_, interleaved_));
+  const double fraction = done_ > 0 ? DoneFraction(done_, cases_, repetitions_, interleaved_)
+                                    : RunFraction(runs_, cases_, repetitions_);
+  const std::string line = "searchsweep: " + ProgressLine(done_, cases_, spent, fraction, runs_);
   if (terminal_) {
     std::fprintf(out_, "\r%s\033[K", line.c_str());
     onLine_ = true;

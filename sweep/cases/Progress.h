@@ -9,8 +9,12 @@
 // order are random is done, once a fraction f of the order is, with
 // probability f^R: of N cases some N f^R are done, and f is estimated back
 // from the count done as (done / N)^(1/R). Taken in order, case by case, f
-// is done / N. The time left is the time spent times (1 - f) / f: an
-// estimate ("about"), none until the first case is done.
+// is done / N. Until the first case is done, f is the runs of cases' bodies
+// done over the N R repetitions (a case's first repetition may take a few
+// runs to find its number of calls, so this share runs ahead of the truth;
+// it is the only one there is until a case is done, which on a large text
+// with interleaved repetitions may take minutes). The time left is the time
+// spent times (1 - f) / f: an estimate ("about").
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -20,13 +24,17 @@ namespace sweep {
 // The fraction of the run done when `done` of `cases` cases are, each of
 // `repetitions` repetitions, interleaved or not (above); 0 to 1.
 double DoneFraction(int done, int cases, int repetitions, bool interleaved);
+// The share of the N R repetitions that `runs` runs of cases' bodies make,
+// below 1; 0 (not known) once they are as many.
+double RunFraction(int runs, int cases, int repetitions);
 
 // A time span for the user: "8 s", "3 min 20 s", "1 h 05 min".
 std::string Span(double seconds);
 
 // "cases 120 of 1200 done, 40 s spent, about 3 min 20 s left" (no "left"
-// part before the first case is done, nor after the last).
-std::string ProgressLine(int done, int cases, double spent, double fraction);
+// part while the fraction is 0, nor after the last case); before the first
+// case is done, the runs too: "cases 0 of 302 done, 57 runs, 40 s spent, ...".
+std::string ProgressLine(int done, int cases, double spent, double fraction, int runs = 0);
 
 class Progress {
  public:
@@ -35,11 +43,14 @@ class Progress {
   Progress(std::FILE* out, bool terminal, int cases, int repetitions, bool interleaved,
            std::function<double()> now = {});
 
+  // A line shown when the cases start, above the first progress line.
+  void Opening(const std::string& line) { opening_ = line; }
   // The cases start now.
   void Start();
   // One more case is done (reported).
   void CaseDone();
-  // Between two runs of a case: the line moves on when it is due.
+  // One more run of a case's body is done (a repetition, or one of the
+  // runs that find its number of calls): the line moves on when it is due.
   void Tick();
   // `line` on a line of its own, above the progress line in a terminal.
   void Note(const std::string& line);
@@ -62,9 +73,10 @@ class Progress {
   int cases_, repetitions_;
   bool interleaved_;
   std::function<double()> now_;
+  std::string opening_;
   double start_ = 0, shown_ = -1;
   bool started_ = false;  // Start was called: a run that matched no case never starts
-  int done_ = 0, shownDone_ = -1;
+  int done_ = 0, shownDone_ = -1, runs_ = 0;
   bool onLine_ = false;  // a progress line is on the terminal
   bool finished_ = false;
 };

@@ -41,6 +41,19 @@ TEST(DoneFraction, FollowsARandomOrderOfRepetitions) {
   EXPECT_DOUBLE_EQ(DoneFraction(0, 0, 3, true), 1);
 }
 
+TEST(RunFraction, IsTheShareOfRepetitionsBelowTheWhole) {
+  const struct {
+    int runs, cases, repetitions;
+    double fraction;
+  } cases[] = {
+      {0, 100, 3, 0}, {30, 100, 3, 0.1}, {299, 100, 3, 299.0 / 300}, {300, 100, 3, 0},
+      {450, 100, 3, 0},  // the runs that find a case's calls outnumber the rest: not known
+      {5, 0, 3, 0},     {5, 10, 0, 0.5},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(RunFraction(c.runs, c.cases, c.repetitions), c.fraction) << c.runs << " of " << c.cases;
+}
+
 TEST(ProgressLine, SaysCasesSpentAndLeft) {
   const struct {
     double seconds;
@@ -50,6 +63,9 @@ TEST(ProgressLine, SaysCasesSpentAndLeft) {
   EXPECT_EQ(ProgressLine(0, 400, 3, 0), "cases 0 of 400 done, 3 s spent");
   EXPECT_EQ(ProgressLine(100, 400, 40, 0.25), "cases 100 of 400 done, 40 s spent, about 2 min 0 s left");
   EXPECT_EQ(ProgressLine(400, 400, 90, 1), "cases 400 of 400 done, 1 min 30 s spent");
+  EXPECT_EQ(ProgressLine(0, 302, 120, 0.1, 90), "cases 0 of 302 done, 90 runs, 2 min 0 s spent, about 18 min 0 s left");
+  EXPECT_EQ(ProgressLine(0, 302, 1, 0, 1), "cases 0 of 302 done, 1 run, 1 s spent");
+  EXPECT_EQ(ProgressLine(1, 302, 120, 0.2, 90), "cases 1 of 302 done, 2 min 0 s spent, about 8 min 0 s left");
 }
 
 // The lines written to a memory stream under a clock the test moves.
@@ -100,9 +116,11 @@ TEST(Progress, ALogGetsALinePerTenthAndEveryTenSeconds) {
     quiet.now = t;
     waiting.Tick();
   }
-  EXPECT_EQ(quiet.Lines(), (std::vector<std::string>{"searchsweep: cases 0 of 100 done, 0 s spent",
-                                                     "searchsweep: cases 0 of 100 done, 11 s spent",
-                                                     "searchsweep: cases 0 of 100 done, 21 s spent"}));
+  // No case done yet: the runs say how far the run is.
+  EXPECT_EQ(quiet.Lines(),
+            (std::vector<std::string>{"searchsweep: cases 0 of 100 done, 0 s spent",
+                                      "searchsweep: cases 0 of 100 done, 3 runs, 11 s spent, about 17 min 20 s left",
+                                      "searchsweep: cases 0 of 100 done, 6 runs, 21 s spent, about 17 min 9 s left"}));
   std::fclose(quiet.file);
 }
 

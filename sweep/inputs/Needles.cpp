@@ -216,7 +216,7 @@ std::vector<LeftOutNeedle> LeftOutNeedles(std::string_view text, const std::vect
   const std::vector<Word> words = Words(text);
   const std::string noWord = NoWordReason(text, words);
   std::vector<LeftOutNeedle> out;
-  for (const char* name : {"common", "rare", "p16", "p42", "none"}) {
+  for (const char* name : {"common", "rare", "p16", "p42", "p1024", "none"}) {
     if (has(name)) continue;
     const std::string_view n(name);
     std::string reason;
@@ -227,8 +227,8 @@ std::vector<LeftOutNeedle> LeftOutNeedles(std::string_view text, const std::vect
                                : "no word of 4 to 63 bytes in the final quarter (from byte " +
                                      std::to_string(text.size() - text.size() / 4) +
                                      ") occurs exactly once, not cut by the text's end";
-    } else if (n == "p16" || n == "p42") {
-      reason = PhraseReason(text, words, n == "p16" ? 16 : 42);
+    } else if (n == "p16" || n == "p42" || n == "p1024") {
+      reason = PhraseReason(text, words, n == "p16" ? 16 : n == "p42" ? 42 : 1024);
     } else {
       reason = has("p16") ? "every swap of two neighbouring bytes of p16 occurs in the text"
                           : "it is made from p16, which the text cannot give: " + PhraseReason(text, words, 16);

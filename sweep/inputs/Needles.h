@@ -51,7 +51,7 @@ std::vector<ChosenNeedle> ChooseNeedles(std::string_view text);
 
 // A needle of the rule that a text cannot give, and why.
 struct LeftOutNeedle {
-  std::string name;    // common, rare, p16, p42, none
+  std::string name;    // common, rare, p16, p42, p1024, none
   std::string reason;  // "the text holds only zero bytes, so it has no word", ...
 };
 

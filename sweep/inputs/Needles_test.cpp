@@ -77,6 +77,22 @@ TEST(ChooseNeedles, TheLongPhraseTakesTheFirstWordStartWithRoomForIt) {
   std::string zero = text;
   zero[7176 + 500] = '\0';
   EXPECT_EQ(ByName(ChooseNeedles(zero)).count("p1024"), 0u);
+  // The long phrase alone is missing, with its reason, from a text that
+  // gives the rest: one with a 0 near its end, and one too short for 1024
+  // bytes after a word start in its final eighth.
+  const struct {
+    std::string text, reason;
+  } cases[] = {
+      {zero, "every 1024 bytes from a word start in the final eighth hold a zero byte"},
+      {text.substr(0, 2400),
+       "no word starts in the final eighth (from byte 2100) with 1024 bytes after it for a 1024-byte phrase"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<LeftOutNeedle> leftOut = LeftOutNeedles(c.text, ChooseNeedles(c.text));
+    ASSERT_EQ(leftOut.size(), 1u) << c.reason;
+    EXPECT_EQ(leftOut[0].name, "p1024");
+    EXPECT_EQ(leftOut[0].reason, c.reason);
+  }
 }
 
 TEST(ChooseNeedles, TheAbsentNeedleIsAbsentWithCaseIgnoredToo) {
@@ -145,18 +161,21 @@ TEST(LeftOutNeedles, SayWhyTheTextCannotGiveEach) {
         {"rare", noWord},
         {"p16", noWord},
         {"p42", noWord},
+        {"p1024", noWord},
         {"none", "it is made from p16, which the text cannot give: " + noWord}}},
       {punctuation,
        {{"common", allPunctuation},
         {"rare", allPunctuation},
         {"p16", allPunctuation},
         {"p42", allPunctuation},
+        {"p1024", "the text is 607 bytes long, shorter than a 1024-byte phrase"},
         {"none", "it is made from p16, which the text cannot give: " + allPunctuation}}},
       {"ab",
        {{"common", "no word is 4 bytes or longer (the longest has 2)"},
         {"rare", "no word is 4 bytes or longer (the longest has 2)"},
         {"p16", "the text is 2 bytes long, shorter than a 16-byte phrase"},
         {"p42", "the text is 2 bytes long, shorter than a 42-byte phrase"},
+        {"p1024", "the text is 2 bytes long, shorter than a 1024-byte phrase"},
         {"none",
          "it is made from p16, which the text cannot give: the text is 2 bytes long, shorter than a "
          "16-byte phrase"}}},
@@ -165,6 +184,7 @@ TEST(LeftOutNeedles, SayWhyTheTextCannotGiveEach) {
         {"rare", "no word is 4 bytes or longer (the longest has 3)"},
         {"p16", "every 16 bytes from a word start in the final eighth hold a zero byte"},
         {"p42", "every 42 bytes from a word start in the final eighth hold a zero byte"},
+        {"p1024", "the text is 400 bytes long, shorter than a 1024-byte phrase"},
         {"none",
          "it is made from p16, which the text cannot give: every 16 bytes from a word start "
          "in the final eighth hold a zero byte"}}},
@@ -172,6 +192,7 @@ TEST(LeftOutNeedles, SayWhyTheTextCannotGiveEach) {
       {"that this that this and word, then words once more: unique zebra quartz done.",
        {{"p16", "no word starts in the final eighth (from byte 68) with 16 bytes after it for a 16-byte phrase"},
         {"p42", "no word starts in the final eighth (from byte 68) with 42 bytes after it for a 42-byte phrase"},
+        {"p1024", "the text is 77 bytes long, shorter than a 1024-byte phrase"},
         {"none",
          "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
          "68) with 16 bytes after it for a 16-byte phrase"}}},
@@ -181,6 +202,7 @@ TEST(LeftOutNeedles, SayWhyTheTextCannotGiveEach) {
          "text's end"},
         {"p16", "no word starts in the final eighth (from byte 35) with 16 bytes after it for a 16-byte phrase"},
         {"p42", "the text is 39 bytes long, shorter than a 42-byte phrase"},
+        {"p1024", "the text is 39 bytes long, shorter than a 1024-byte phrase"},
         {"none",
          "it is made from p16, which the text cannot give: no word starts in the final eighth (from byte "
          "35) with 16 bytes after it for a 16-byte phrase"}}},

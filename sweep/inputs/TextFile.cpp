@@ -20,8 +20,9 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// Sizes for messages: bytes, and the binary unit that reads best.
-std::string Size(int64_t bytes) {
+}  // namespace
+
+std::string MessageSize(int64_t bytes) {
   std::string out = std::to_string(bytes) + " bytes";
   const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = static_cast<double>(bytes);
@@ -38,11 +39,13 @@ std::string Size(int64_t bytes) {
   return out;
 }
 
+namespace {
+
 // "holds N bytes, more than the sweep takes", or without a size when the
 // file was read to the limit without an end.
 std::string TooLarge(const std::string& name, int64_t size, int64_t limit, const char* why = nullptr) {
-  return name + " holds " + (size >= 0 ? Size(size) + ", more" : std::string("more")) +
-         " than the sweep takes: at most " + Size(limit) +
+  return name + " holds " + (size >= 0 ? MessageSize(size) + ", more" : std::string("more")) +
+         " than the sweep takes: at most " + MessageSize(limit) +
          (why                         ? std::string(" ") + why
           : limit >= MaxIndexedLength ? " (texts are indexed by 32-bit lengths)"
                                       : " (half the memory available on this machine)");
@@ -80,7 +83,7 @@ bool ReadToEnd(int fd, int64_t limit, std::string& bytes, std::string& error, co
       if (used < bytes.size()) break;  // the end of the file
     }
   } catch (const std::bad_alloc&) {
-    error = name + " needs more than " + Size(static_cast<int64_t>(used)) + " of memory, which could not be had";
+    error = name + " needs more than " + MessageSize(static_cast<int64_t>(used)) + " of memory, which could not be had";
     return false;
   }
   bytes.resize(used);
@@ -161,7 +164,7 @@ std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declar
     try {
       text = AllocateText(declared);
     } catch (const std::bad_alloc&) {
-      error = name + " needs " + Size(declared) + " of memory, which could not be had";
+      error = name + " needs " + MessageSize(declared) + " of memory, which could not be had";
       return std::nullopt;
     }
     const int64_t done = ReadUpTo(fd, WritableBytes(text), declared, error, name);
@@ -169,7 +172,7 @@ std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declar
     // A file that shrank while it was read is not the text its length
     // promised: what was read may mix two versions.
     if (done < declared) {
-      error = name + " shrank while it was read (" + Size(declared) + " expected, " + std::to_string(done) +
+      error = name + " shrank while it was read (" + MessageSize(declared) + " expected, " + std::to_string(done) +
               " read); try again once it is complete";
       return std::nullopt;
     }
@@ -178,7 +181,7 @@ std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declar
     do more = read(fd, &extra, 1);
     while (more < 0 && errno == EINTR);
     if (more > 0 && note)
-      *note = name + " grew while it was read: the sweep searches its first " + Size(declared) +
+      *note = name + " grew while it was read: the sweep searches its first " + MessageSize(declared) +
               ", its length when it was opened";
     return text;
   }
@@ -197,7 +200,7 @@ std::optional<Text> ReadTextFrom(int fd, const std::string& name, int64_t declar
   try {
     return CopyText(bytes);
   } catch (const std::bad_alloc&) {
-    error = name + " needs " + Size(static_cast<int64_t>(bytes.size())) + " of memory, which could not be had";
+    error = name + " needs " + MessageSize(static_cast<int64_t>(bytes.size())) + " of memory, which could not be had";
     return std::nullopt;
   }
 }

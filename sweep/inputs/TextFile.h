@@ -26,6 +26,10 @@ inline constexpr int64_t MaxIndexedLength = INT32_MAX - 2 * 4096;
 // Throws std::bad_alloc when the storage cannot be had.
 Text CopyText(std::string_view bytes);
 
+// A size for a message: "300000000 bytes (286.1 MiB)", the bytes and the
+// binary unit that reads best (bytes alone under 1 KiB).
+std::string MessageSize(int64_t bytes);
+
 // The largest file LoadTextFile takes on this machine: MaxIndexedLength, or
 // half the memory the kernel reports as available (MemAvailable in
 // /proc/meminfo) when that is less, since the sweep keeps other texts,

@@ -205,6 +205,20 @@ def core_cache_bytes(context):
     return max(c["size"] for c in levels if c["num_sharing"] == fewest)
 
 
+class Count(int):
+    """An occurrence count: a whole number, and written whole wherever a
+    figure's format is asked of it ("{:g}" would write 3604220 as
+    3.60422e+06)."""
+
+    def __format__(self, spec):
+        return format(int(self), "d" if spec in ("", "g") else spec)
+
+
+def _count(run):
+    value = _number(run, rules.COUNT_COUNTER)
+    return None if value is None or not math.isfinite(value) else Count(round(value))
+
+
 def _number(run, key):
     value = run.get(key)
     if isinstance(value, bool) or not isinstance(value, (int, float)):
@@ -317,7 +331,7 @@ class Results:
             case.per_byte = _number(run, byte_counter)
             case.per_call = _number(run, rank_counter)
             case.ticks = _number(run, ticks_counter)
-            case.count = _number(run, rules.COUNT_COUNTER)
+            case.count = _count(run)
             paired = medians.get(name) or run
             per_floor = _number(paired, floor_counter)
             pace = paces.get(_text_of(case.parsed))

@@ -88,6 +88,13 @@ class LowestRepetitionTest(unittest.TestCase):
             with self.subTest(size=size, own=own, context=bool(context)):
                 self.assertEqual(run(own, size, context).per_floor, per_floor)
 
+    def test_a_count_is_written_whole(self):
+        rows = repetitions("x/file/common/400000000/all", [9e8, 9.1e8], size=400000000)
+        for row in rows:
+            row["count"] = 3604220.0
+        count = Results({"benchmarks": rows}).cases["x/file/common/400000000/all"].count
+        self.assertEqual((f"{count:g}", f"({count})", f"{count:,}"), ("3604220", "(3604220)", "3,604,220"))
+
     def test_without_aggregates(self):
         # Repetitions alone: the one of the fewest cycles/call is the figure.
         rows = [r for r in repetitions("x/found/n5/256", [130.0, 100.0, 104.0]) if r["run_type"] == "iteration"]

@@ -17,9 +17,11 @@ usage: user_text_test.py SEARCHSWEEP WRONG_MEMMEM_LIBRARY SOURCE_FOLDER
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SWEEP = WRONG_MEMMEM = SOURCE = None
@@ -63,9 +65,11 @@ class BadInput(unittest.TestCase):
 
     def expect_refused(self, args, message, as_nobody=False):
         result = run(args, as_nobody)
-        self.assertEqual(result.returncode, 2, f"{args}: {result.stderr}")
-        self.assertIn(message, result.stderr, args)
-        self.assertEqual(result.stdout, "", f"{args}: cases ran")
+        shown = [a[:200] for a in args]
+        self.assertEqual(result.returncode, 2, f"{shown}: {result.stderr[:2000]}")
+        self.assertIn(message, result.stderr, shown)
+        self.assertLess(len(result.stderr), 2000, f"{shown}: the message holds the input whole")
+        self.assertEqual(result.stdout, "", f"{shown}: cases ran")
 
     def test_bad_inputs(self):
         os.mkdir(os.path.join(self.folder, "folder"))
@@ -77,6 +81,9 @@ class BadInput(unittest.TestCase):
         zeros = self.file("zeros.bin", bytes(4096))
         punctuation = self.file("punctuation.txt", b"!?.,;:- " * 100)
         needles = self.file("needles.txt", b"cat\n" + b"y" * 64 + b"\n")
+        # A needle of 407571 bytes: past what one argument may hold, so from a file.
+        huge = self.file("huge.txt", b"x" * 407571 + b"\n")
+        beyond = max(os.sched_getaffinity(0)) + 1
         cases = [
             ([f"--sweep_text={self.folder}/missing.txt"], "does not exist"),
             ([f"--sweep_text={self.folder}/folder"], "is a directory"),
@@ -102,6 +109,13 @@ class BadInput(unittest.TestCase):
              f"line 2 of needle file '{needles}' ('{'y' * 64}'): the needle is 64 bytes long"),
             (["--sweep_foo=1"], "unknown flag '--sweep_foo'"),
             (["--sweep_cpu=x"], "--sweep_cpu takes a processor number, any or none"),
+            ([f"--sweep_cpu={beyond}"], f"--sweep_cpu={beyond} names no processor this process may run on: it may run on"),
+            # a long needle or value is cut in the message, which says how much
+            ([f"--sweep_text={self.small}", f"--sweep_needle_file={huge}"],
+             f"line 1 of needle file '{huge}' ('{'x' * 64}'... (407507 bytes more not shown)): the needle is 407571"),
+            ([f"--sweep_text={self.small}", "--sweep_needle=" + "z" * 100000],
+             f"--sweep_needle number 1 ('{'z' * 64}'... (99936 bytes more not shown)): the needle is 100000"),
+            (["--sweep_set=" + "q" * 1000], "--sweep_set takes default, real or adversaries, not '" + "q" * 64 + "'... (936 bytes"),
             (["--benchmark_foo=1"], "unrecognized command-line flag: --benchmark_foo"),
             # a context key the sweep writes itself, or Google Benchmark does,
             # would leave the file with one writer's value under the other's name
@@ -253,6 +267,16 @@ class GoodRun(unittest.TestCase):
         self.assertEqual(runs[f"finstr/file/needle1/{size}/all"]["count"], 1)
         self.assertTrue(context["needle file/needle1"].startswith("g log\\x0aline 001231 of a long log"))
 
+    def test_rule_says_why_it_gives_no_long_phrase(self):
+        # Words enough for every needle but the 1024-byte phrase: the text
+        # is too short for 1024 bytes after a word start in its final eighth.
+        text = b"".join(b"word%04d " % i for i in range(300))
+        _, context, _ = self.sweep(text, [], [FEW])
+        reason = f"no word starts in the final eighth (from byte {len(text) - len(text) // 8}) with 1024 bytes"
+        self.assertIn(f"the needle rule gives no needle 'p1024' for this file: {reason}", self.last.stderr)
+        self.assertTrue(context["no needle file/p1024"].startswith(reason), context)
+        self.assertIn("needle file/p42", context)
+
     def test_zero_bytes_refuse_zero_terminated_contenders(self):
         text = b"\x7fELF\x00\x00abcd\x00abcd\x00\x00abc"
         _, context, runs = self.sweep(text, ["abcd"])
@@ -276,13 +300,13 @@ class MakeRule(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder)
 
-    def make(self, *variables, program=None):
+    def make(self, *variables, program=None, out=None, text=None, target="sweep"):
         env = dict(os.environ)
         for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
             env.pop(name, None)
-        command = ["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={program or SWEEP}", f"SWEEP_OUT={self.folder}",
-                   f"SWEEP_TEXT={self.text}", f"SWEEP_FLAGS='{FEW}' --benchmark_repetitions=2",
-                   "SWEEP_QUICK=1"] + list(variables)
+        command = ["make", "-s", "-C", SOURCE, target, f"SEARCHSWEEP={program or SWEEP}",
+                   f"SWEEP_OUT={out or self.folder}", f"SWEEP_TEXT={text or self.text}",
+                   f"SWEEP_FLAGS={FEW} --benchmark_repetitions=2", "SWEEP_QUICK=1"] + list(variables)
         return subprocess.run(command, capture_output=True, text=True, timeout=300, env=env)
 
     def out(self, name):
@@ -347,6 +371,88 @@ class MakeRule(unittest.TestCase):
             summary = f.read()
         self.assertIn("Failed cases:", summary)
         self.assertIn("memmem/file/needle1/", summary)
+
+    def test_user_text_reaches_the_program_byte_for_byte(self):
+        # Strings make or the shell would expand, in every variable: the
+        # folder (SWEEP_OUT), the file (SWEEP_TEXT), the needle file and the
+        # program (SEARCHSWEEP) live under a name made of them, the needles
+        # and a flag's value are made of them. The needles through make must
+        # be the needles given to searchsweep directly, and nothing may run.
+        pwned = [os.path.join(SOURCE, "sweep-pwned"), os.path.join(self.folder, "sweep-pwned")]
+        hostile = ["$(shell touch sweep-pwned)", "$(foo", "$(error boom)", "${HOME}", "$$", "$HOME", "a\\b",
+                   "\\", "\"q\"", "'q'", "`touch sweep-pwned`", "$(touch sweep-pwned)", "*", "%", "#", ";", "|"]
+        folder = os.path.join(self.folder, " ".join(hostile))
+        os.mkdir(folder)
+        text = os.path.join(folder, "text $(x) ${y} $$.txt")
+        with open(text, "wb") as f:
+            f.write(b"a $(foo) ${HOME} $$ it's a\\b and \"q\" again; " * 4 + b"\n")
+        needle_file = os.path.join(folder, "needles $(x).txt")
+        with open(needle_file, "wb") as f:
+            f.write(b"$(shell touch sweep-pwned) ${HOME}\n")
+        program = os.path.join(folder, "searchsweep $(x) ${y}")
+        os.symlink(SWEEP, program)
+        # A variable the makefile does not know, too: make would expand it
+        # to export it to the recipes.
+        result = self.make("SWEEP_NEEDLES=" + " ".join(hostile), f"SWEEP_NEEDLE_FILE={needle_file}",
+                           "UNKNOWN=$(shell touch sweep-pwned)",
+                           f"SWEEP_FLAGS={FEW} --benchmark_repetitions=2 --benchmark_context=mark=$(shell%touch%x)$$*",
+                           program=program, out=folder, text=text)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for path in pwned:
+            self.assertFalse(os.path.exists(path), "a needle ran")
+        with open(os.path.join(folder, "sweep-file.json"), encoding="utf-8") as f:
+            through_make = json.load(f)["context"]
+        # SWEEP_NEEDLES gives one needle per word.
+        direct = run([f"--sweep_text={text}"] + [f"--sweep_needle={n}" for n in " ".join(hostile).split()] +
+                     [f"--sweep_needle_file={needle_file}", FEW] + QUICK +
+                     [f"--benchmark_out={self.folder}/direct.json", "--benchmark_out_format=json"])
+        self.assertEqual(direct.returncode, 0, direct.stderr)
+        with open(f"{self.folder}/direct.json", encoding="utf-8") as f:
+            expected = json.load(f)["context"]
+        for key in [k for k in expected if k.startswith("needle file/")] + ["text file"]:
+            self.assertEqual(through_make.get(key), expected[key], key)
+        self.assertEqual(through_make["mark"], "$(shell%touch%x)$$*")
+        self.assertTrue(os.path.exists(os.path.join(folder, "sweep-file.md")))
+
+    def test_empty_text_is_refused(self):
+        result = self.make("SWEEP_TEXT=")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("SWEEP_TEXT is empty: give it a file", result.stderr)
+        self.assertEqual(os.listdir(self.folder), ["text.txt"])
+
+    def test_compare_takes_its_files_as_written(self):
+        result = self.make("OLD=$(shell touch sweep-pwned)", f"NEW={self.folder}/$$x", target="sweep-compare")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("cannot read $(shell touch sweep-pwned)", result.stderr)
+        self.assertFalse(os.path.exists(os.path.join(SOURCE, "sweep-pwned")))
+
+    def test_a_stopped_run_leaves_no_part_of_a_file(self):
+        # A stand-in for searchsweep that opens its JSON file, as Google
+        # Benchmark does when the cases start, and runs until it is stopped.
+        program = os.path.join(self.folder, "searchsweep-slow")
+        with open(program, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nfor a in "$@"; do case "$a" in --benchmark_out=*) : > "${a#--benchmark_out=}";; esac; '
+                    'done\nexec sleep 60\n')
+        os.chmod(program, 0o755)
+        for stop in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=stop.name):
+                env = dict(os.environ)
+                for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
+                    env.pop(name, None)
+                make = subprocess.Popen(["make", "-s", "-C", SOURCE, "sweep", f"SEARCHSWEEP={program}",
+                                         f"SWEEP_OUT={self.folder}", f"SWEEP_TEXT={self.text}"],
+                                        start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=env)
+                partial = self.out("sweep-file.json.new")
+                for _ in range(600):
+                    if os.path.exists(partial):
+                        break
+                    time.sleep(0.05)
+                self.assertTrue(os.path.exists(partial), "the run never started")
+                os.killpg(make.pid, stop)  # as Ctrl-C stops the terminal's whole job
+                make.wait(timeout=60)
+                self.assertNotEqual(make.returncode, 0)
+                self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("sweep")), [])
 
     def test_quick_takes_1_or_0(self):
         result = self.make("SWEEP_QUICK=maybe")
