@@ -368,6 +368,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   const double callTicks = std::max(figure->ticksPerCall, 1.0);
   const std::size_t fit = static_cast<std::size_t>(static_cast<double>(oneOffBudget) / callTicks);
   const std::size_t between = s.others.empty() ? 0 : std::clamp<std::size_t>(fit > 0 ? fit - 1 : 0, 1, s.others.size());
+  const std::size_t calls = oneoff::CallsFor(callTicks * static_cast<double>(between + 1), oneOffBudget);
   const auto timeOneOffs = [&] {
     return oneoff::TimeOneOffs([] { return oneoff::FencedTicks(); },
                                [&] {
@@ -387,7 +388,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
                                  Opaque(result);
                                  return result;
                                },
-                               expected, oneoff::MostCalls, oneoff::LeastCalls, oneOffBudget, oneoff::TimerCost());
+                               expected, calls, oneoff::LeastCalls, oneOffBudget, oneoff::TimerCost());
   };
   const uint64_t oneOffBegin = __rdtsc();
   auto oneOffBefore = run.gate.Take();

@@ -42,6 +42,7 @@
 // so that it is tested on scripted timings without a timed run.
 #include <x86intrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,19 @@ namespace oneoff {
 // than the budget times one, and the case's figure is the least of its
 // repetitions' (the reporter's).
 inline constexpr std::size_t MostCalls = 15, LeastCalls = 1;
+
+// A call whose median is taken over 15 single calls of a few hundred ticks
+// each still carries the timer's jitter: where a quarter of the budget holds
+// more of them (a short text, a fast contender), up to ManyCalls are timed,
+// which costs little there and steadies the median. `loopTicks` is what one
+// call and its separating step are expected to take (the repeated figure's
+// ticks per call times the searches made for it).
+inline constexpr std::size_t ManyCalls = 63;
+inline std::size_t CallsFor(double loopTicks, uint64_t budget) {
+  const double held = static_cast<double>(budget) / 4 / std::max(loopTicks, 1.0);
+  if (held <= static_cast<double>(MostCalls)) return MostCalls;
+  return held >= static_cast<double>(ManyCalls) ? ManyCalls : static_cast<std::size_t>(held);
+}
 
 // What a repetition's one-off calls gave.
 struct Outcome {

@@ -113,3 +113,20 @@ TEST(OneOff, MedianOfOddAndEvenCounts) {
 }
 
 }  // namespace
+
+TEST(OneOff, TimesMoreCallsOnlyWhereAQuarterOfTheBudgetHoldsThem) {
+  struct {
+    double loopTicks;
+    uint64_t budget;
+    std::size_t calls;
+  } const cases[] = {
+      {1000, 4000000, 63},  // a quarter holds 1000: the most
+      {1000, 100000, 25},   // a quarter holds 25
+      {1000, 60000, 15},    // a quarter holds 15: no more than ever
+      {1e9, 1000, 15},      // slower than the budget: the budget ends them
+      {0, 1000, 63},        // no estimate of the call: counted as one tick
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(oneoff::CallsFor(k.loopTicks, k.budget), k.calls) << k.loopTicks << " ticks, budget " << k.budget;
+  }
+}
