@@ -43,7 +43,11 @@
 // 2 * textLength + 5 * needleLength compares. So at most 9 * textLength +
 // 6 * needleLength + 4096 compares in all, with no growth in the needle's
 // length per text byte. The switch keeps the result exact: every position
-// before it has been examined.
+// before it has been examined. The exact and the folded forms alike make
+// these compares many bytes a step (8 at a time for an exact candidate's
+// middle, 16 then 8 for a folded one's and for the folded Two-Way, and
+// 16-byte or wider scans for Two-Way's critical byte), never more steps
+// than compares; folding adds a few instructions per step, not per byte.
 #include <cstddef>
 
 const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);

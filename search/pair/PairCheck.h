@@ -3,20 +3,17 @@
 // becomes a block compare, the check of a candidate over the bytes the block
 // compares leave out, the walk over a block's candidates with the budget
 // that hands the rest of the text to Two-Way once they cost too much, and
-// the byte-by-byte search of a text too short for one block. Nothing here uses a vector instruction, so it is compiled
-// for baseline x86-64 wherever it is included and may be inlined into any form.
+// the byte-by-byte search of a text too short for one block. Nothing here
+// uses a vector instruction past SSE2 (Mismatch.h), so it is compiled for
+// baseline x86-64 wherever it is included and may be inlined into any form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "search/pair/Mismatch.h"
 #include "search/pair/TwoWay.h"
 
 namespace pairblock {
-
-using Byte = unsigned char;
-
-// A-Z to a-z; every other byte stays as it is.
-inline Byte FoldAscii(Byte b) { return static_cast<Byte>(b - 'A') < 26 ? static_cast<Byte>(b + 0x20) : b; }
 
 // One needle byte as a compare of text bytes: text byte t matches when
 // (t | orMask) == value. A letter gets value = its lower case and orMask =
@@ -42,22 +39,22 @@ inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 :
 
 // The first of the needle's bytes 2 to needleLength - 2 (the ones no probe
 // covers) that differs from the candidate's at `at`, or needleLength - 1 when
-// none does: eight bytes at a time, then byte by byte. Reads at[2,
-// needleLength - 1) only, and only up to the first difference's word.
+// none does. Exact: eight bytes at a time, then byte by byte; folded: 16,
+// then 8, then byte by byte (Mismatch.h). Reads at[2, needleLength - 1)
+// only, and only up to the end of the step that holds the first difference.
 template <bool kFold>
 inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_t needleLength) {
   const std::size_t end = needleLength - 1;
+  if (kFold) return static_cast<std::size_t>(FirstMismatch<true>(at, needle, 2, static_cast<std::ptrdiff_t>(end)));
   std::size_t k = 2;
-  if (!kFold) {
-    for (; k + 8 <= end; k += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, at + k, 8);
-      std::memcpy(&b, needle + k, 8);
-      if (a != b) return k + static_cast<std::size_t>(__builtin_ctzll(a ^ b)) / 8;
-    }
+  for (; k + 8 <= end; k += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at + k, 8);
+    std::memcpy(&b, needle + k, 8);
+    if (a != b) return k + static_cast<std::size_t>(__builtin_ctzll(a ^ b)) / 8;
   }
   for (; k < end; ++k)
-    if (kFold ? FoldAscii(at[k]) != FoldAscii(needle[k]) : at[k] != needle[k]) return k;
+    if (at[k] != needle[k]) return k;
   return end;
 }
 

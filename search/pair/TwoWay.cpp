@@ -2,13 +2,35 @@
 // factorisation, then the search from a given position on.
 #include "search/pair/TwoWay.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
-#include "search/pair/PairCheck.h"
+#include "search/pair/Mismatch.h"
 
 namespace pairblock {
 namespace {
+
+// The first k in [i, end) where a[k] and b[k] differ, or end; the last k
+// in (stop, i] where they do, or stop. Folded, many bytes at a time
+// (Mismatch.h): a folded byte costs a few instructions, so the steps of 16
+// and 8 pay from the second byte on. Exact, byte by byte: its windows mostly
+// end at their first or second compare, where a byte compare is the
+// cheapest, and its scans for the critical byte go through memchr.
+template <bool kFold>
+inline std::ptrdiff_t Forward(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t end) {
+  if (kFold) return FirstMismatch<true>(a, b, i, end);
+  while (i < end && a[i] == b[i]) ++i;
+  return i;
+}
+
+template <bool kFold>
+inline std::ptrdiff_t Backward(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t stop) {
+  if (kFold) return LastMismatch<true>(a, b, i, stop);
+  while (i > stop && a[i] == b[i]) --i;
+  return i;
+}
 
 // What a byte compares as: itself, or folded.
 template <bool kFold>
@@ -17,20 +39,10 @@ inline Byte Key(Byte b) {
 }
 
 // The first position from `pos` on (before m) whose byte differs from the
-// one `period` before it, or m: eight bytes at a time where nothing folds.
+// one `period` before it, or m: many bytes at a time (Mismatch.h).
 template <bool kFold>
 std::ptrdiff_t RunEnd(const Byte* x, std::ptrdiff_t pos, std::ptrdiff_t m, std::ptrdiff_t period) {
-  if (!kFold) {
-    for (; pos + 8 <= m; pos += 8) {
-      uint64_t a, b;
-      std::memcpy(&a, x + pos, 8);
-      std::memcpy(&b, x + pos - period, 8);
-      if (a != b) return pos + __builtin_ctzll(a ^ b) / 8;
-    }
-  }
-  for (; pos < m; ++pos)
-    if (Key<kFold>(x[pos]) != Key<kFold>(x[pos - period])) return pos;
-  return m;
+  return pos + FirstMismatch<kFold>(x + pos, x + pos - period, 0, m - pos);
 }
 
 // The needle's maximal suffix under the byte order (or, reversed, under its
@@ -78,7 +90,11 @@ std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std
 // The first window j in [from, last] whose byte at offset `at` is the
 // critical byte c (as its Key), or last + 1. A few windows byte by byte,
 // since the next one is often near; then memchr where one byte value is the
-// only match (exact, or a folded byte that is not a letter).
+// only match (exact, or a folded byte that is not a letter), and for a
+// letter 16 bytes at a time with SSE2: a text byte t is the letter c in
+// either case when t | 0x20 == c (MakeProbe's rule). Reads y[from + at,
+// last + at] only: the 16-byte loads stop where a whole one no longer fits,
+// and the rest goes byte by byte.
 template <bool kFold>
 std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at, Byte c) {
   std::ptrdiff_t j = from;
@@ -89,6 +105,18 @@ std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t l
     const void* hit = std::memchr(y + j + at, c, static_cast<std::size_t>(last - j + 1));
     return hit == nullptr ? last + 1 : static_cast<const Byte*>(hit) - y - at;
   }
+  const __m128i lower = _mm_set1_epi8(0x20), letter = _mm_set1_epi8(static_cast<char>(c));
+  const auto hits = [&](std::ptrdiff_t k) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + k + at));
+    return _mm_cmpeq_epi8(_mm_or_si128(t, lower), letter);
+  };
+  // Four loads a turn, tested with one mask, then one at a time.
+  for (; j + 64 <= last + 1; j += 64) {
+    const __m128i h0 = hits(j), h1 = hits(j + 16), h2 = hits(j + 32), h3 = hits(j + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0) break;
+  }
+  for (; j + 16 <= last + 1; j += 16)
+    if (const int mask = _mm_movemask_epi8(hits(j))) return j + __builtin_ctz(static_cast<unsigned>(mask));
   while (j <= last && Key<kFold>(y[j + at]) != c) ++j;
   return j;
 }
@@ -106,8 +134,7 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
   const Byte c = Key<kFold>(x[critical]);
 
   // u a suffix of x[0, period + ell]: the needle has period `period`.
-  bool periodic = true;
-  for (std::ptrdiff_t k = 0; k <= ell && periodic; ++k) periodic = Key<kFold>(x[k]) == Key<kFold>(x[k + period]);
+  const bool periodic = FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1;
 
   if (periodic) {
     // memory: the needle's bytes [0, memory] are known to match at j.
@@ -117,15 +144,13 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
         j = NextCritical<kFold>(y, j + 1, last, critical, c);
         continue;
       }
-      std::ptrdiff_t i = (ell > memory ? ell : memory) + 1;
-      while (i < m && Key<kFold>(x[i]) == Key<kFold>(y[i + j])) ++i;
+      std::ptrdiff_t i = Forward<kFold>(x, y + j, (ell > memory ? ell : memory) + 1, m);
       if (i < m) {
         j += i - ell;
         memory = -1;
         continue;
       }
-      i = ell;
-      while (i > memory && Key<kFold>(x[i]) == Key<kFold>(y[i + j])) --i;
+      i = Backward<kFold>(x, y + j, ell, memory);
       if (i <= memory) return reinterpret_cast<const char*>(y + j);
       j += period;
       memory = m - period - 1;
@@ -141,14 +166,12 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
       j = NextCritical<kFold>(y, j + 1, last, critical, c);
       continue;
     }
-    std::ptrdiff_t i = critical + 1;
-    while (i < m && Key<kFold>(x[i]) == Key<kFold>(y[i + j])) ++i;
+    std::ptrdiff_t i = Forward<kFold>(x, y + j, critical + 1, m);
     if (i < m) {
       j += i - ell;
       continue;
     }
-    i = ell;
-    while (i >= 0 && Key<kFold>(x[i]) == Key<kFold>(y[i + j])) --i;
+    i = Backward<kFold>(x, y + j, ell, -1);
     if (i < 0) return reinterpret_cast<const char*>(y + j);
     j += period;
   }

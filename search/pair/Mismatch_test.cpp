@@ -1,0 +1,127 @@
+// The folded compares many bytes at a time (Mismatch.h) and the folded
+// Two-Way's scan for its critical letter, at the edges of their steps: a
+// difference at every byte of a 16- and 8-byte step and of the byte-by-byte
+// tail, lengths around multiples of 8 and 16, the bytes at the fold's edges,
+// and every string hard against an unreadable page.
+#include "search/pair/Mismatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "search/pair/TwoWay.h"
+#include "testsupport/GuardedBuffer.h"
+#include "testsupport/reference/PairBlockReference.h"
+
+namespace {
+
+using pairblock::Byte;
+
+const Byte* U(const char* p) { return reinterpret_cast<const Byte*>(p); }
+
+// Every byte value in every lane of a word, the other lanes letters and
+// non-letters of both cases, against FoldAscii byte by byte.
+TEST(FoldAscii8, FoldsEachLaneAsOneByte) {
+  const Byte others[] = {'A', 'z', '@', '[', 0xC1, 0xFF};
+  for (Byte other : others)
+    for (int value = 0; value < 256; ++value)
+      for (int lane = 0; lane < 16; ++lane) {
+        Byte bytes[16];
+        std::memset(bytes, other, sizeof bytes);
+        bytes[lane] = static_cast<Byte>(value);
+        uint64_t word;
+        std::memcpy(&word, bytes + (lane & 8), 8);
+        const uint64_t folded8 = pairblock::FoldAscii8(word);
+        Byte folded16[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(folded16),
+                         pairblock::FoldAscii16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))));
+        for (int k = 0; k < 16; ++k) {
+          ASSERT_EQ(folded16[k], pairblock::FoldAscii(bytes[k])) << "value " << value << " lane " << lane;
+          if ((k & 8) == (lane & 8)) {
+            ASSERT_EQ(static_cast<Byte>(folded8 >> 8 * (k & 7)), pairblock::FoldAscii(bytes[k]))
+                << "value " << value << " lane " << lane;
+          }
+        }
+      }
+}
+
+// Two strings equal under folding (their cases mixed) but for one pair of
+// bytes at `at`; each pair says whether the fold takes it as equal.
+struct Pair {
+  char a, b;
+  bool foldedEqual;
+};
+const Pair Pairs[] = {
+    {'A', 'a', true},        {'z', 'Z', true},        {'M', 'm', true},     {'@', '`', false},
+    {'[', '{', false},       {'a', 'b', false},       {'Z', '[', false},    {'`', 'a', false},
+    {'\xc1', '\xe1', false}, {'\xda', '\xfa', false}, {'\x80', 'A', false}, {'\xff', '\x7f', false},
+};
+
+TEST(Mismatch, FindsTheDifferenceAtEveryByteOfEveryStep) {
+  GuardedBuffer left, right;
+  for (std::size_t length = 1; length <= 72; ++length)
+    for (const Pair& pair : Pairs)
+      for (std::size_t at = 0; at < length; ++at)
+        for (bool atEnd : {false, true}) {
+          std::string a(length, 'q'), b(length, 'Q');
+          for (std::size_t k = 0; k < length; k += 3) a[k] = b[k] = "k9["[k / 3 % 3];
+          a[at] = pair.a;
+          b[at] = pair.b;
+          const char* x = atEnd ? left.PlaceAtEnd(a) : left.PlaceAtStart(a);
+          const char* y = atEnd ? right.PlaceAtEnd(b) : right.PlaceAtStart(b);
+          const auto n = static_cast<std::ptrdiff_t>(length), k = static_cast<std::ptrdiff_t>(at);
+          const std::ptrdiff_t first = pair.foldedEqual ? n : k, last = pair.foldedEqual ? -1 : k;
+          ASSERT_EQ(pairblock::FirstMismatch<true>(U(x), U(y), 0, n), first) << length << " at " << at;
+          ASSERT_EQ(pairblock::LastMismatch<true>(U(x), U(y), n - 1, -1), last) << length << " at " << at;
+          // A range that starts or stops past the difference does not see it.
+          ASSERT_EQ(pairblock::FirstMismatch<true>(U(x), U(y), k + 1, n), n);
+          ASSERT_EQ(pairblock::LastMismatch<true>(U(x), U(y), k - 1, -1), -1);
+          // The exact compare sees every pair of unequal bytes.
+          ASSERT_EQ(pairblock::FirstMismatch<false>(U(x), U(y), k, n), k);
+          ASSERT_EQ(pairblock::LastMismatch<false>(U(x), U(y), k, -1), k);
+        }
+}
+
+// Two differences: the first and last of them are reported, not the other.
+TEST(Mismatch, ReportsTheNearerOfTwoDifferences) {
+  for (std::size_t length : {16, 17, 24, 31, 32, 33, 48}) {
+    for (std::size_t p = 0; p < length; ++p)
+      for (std::size_t q = p + 1; q < length; ++q) {
+        std::string a(length, 'x'), b(length, 'X');
+        b[p] = 'y';
+        b[q] = '{';
+        const auto n = static_cast<std::ptrdiff_t>(length);
+        ASSERT_EQ(pairblock::FirstMismatch<true>(U(a.data()), U(b.data()), 0, n), static_cast<std::ptrdiff_t>(p));
+        ASSERT_EQ(pairblock::LastMismatch<true>(U(a.data()), U(b.data()), n - 1, -1), static_cast<std::ptrdiff_t>(q));
+      }
+  }
+}
+
+// The folded Two-Way over a run of one letter, its needle's odd letter (the
+// critical byte the scan looks for) in the text once, in either case, at
+// every position of texts around multiples of 16 and 64 bytes, or not at
+// all, or only as a byte one bit from it; text against a guard page.
+TEST(FoldedTwoWay, FindsTheCriticalLetterAtEveryPosition) {
+  GuardedBuffer memory;
+  for (std::size_t needleLength : {3, 9, 40}) {
+    std::string needle(needleLength, 'A');
+    needle[needleLength / 2] = 'b';
+    for (std::size_t length : {needleLength, needleLength + 15, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                               std::size_t{130}, std::size_t{200}}) {
+      if (length < needleLength) continue;
+      for (char odd : {'b', 'B', '\xc2', '"', 'c'})
+        for (std::size_t at = 0; at <= length; ++at) {
+          std::string text(length, 'a');
+          if (at < length) text[at] = odd;
+          const char* t = memory.PlaceAtEnd(text);
+          const char* got = pairblock::TwoWay(U(t), length, 0, U(needle.data()), needleLength, true);
+          const char* expected = PairBlockReference(t, length, needle.data(), needleLength, true);
+          ASSERT_EQ(got, expected) << "needle " << needleLength << ", text " << length << ", '" << odd << "' at " << at;
+        }
+    }
+  }
+}
+
+}  // namespace
