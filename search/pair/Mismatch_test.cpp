@@ -105,23 +105,26 @@ TEST(Mismatch, ReportsTheNearerOfTwoDifferences) {
 // all, or only as a byte one bit from it; text against a guard page.
 TEST(FoldedTwoWay, FindsTheCriticalLetterAtEveryPosition) {
   GuardedBuffer memory;
-  for (std::size_t needleLength : {3, 9, 40}) {
-    std::string needle(needleLength, 'A');
-    needle[needleLength / 2] = 'b';
-    for (std::size_t length : {needleLength, needleLength + 15, std::size_t{63}, std::size_t{64}, std::size_t{65},
-                               std::size_t{130}, std::size_t{200}}) {
-      if (length < needleLength) continue;
-      for (char odd : {'b', 'B', '\xc2', '"', 'c'})
-        for (std::size_t at = 0; at <= length; ++at) {
-          std::string text(length, 'a');
-          if (at < length) text[at] = odd;
-          const char* t = memory.PlaceAtEnd(text);
-          const char* got = pairblock::TwoWay(U(t), length, 0, U(needle.data()), needleLength, true);
-          const char* expected = PairBlockReference(t, length, needle.data(), needleLength, true);
-          ASSERT_EQ(got, expected) << "needle " << needleLength << ", text " << length << ", '" << odd << "' at " << at;
-        }
+  for (std::size_t needleLength : {3, 9, 40})
+    for (bool oddLast : {false, true}) {
+      std::string needle(needleLength, 'A');
+      // Last, the odd letter is the critical byte and the scan's last byte the text's.
+      needle[oddLast ? needleLength - 1 : needleLength / 2] = 'b';
+      for (std::size_t length : {needleLength, needleLength + 15, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                 std::size_t{130}, std::size_t{200}}) {
+        if (length < needleLength) continue;
+        for (char odd : {'b', 'B', '\xc2', '"', 'c'})
+          for (std::size_t at = 0; at <= length; ++at) {
+            std::string text(length, 'a');
+            if (at < length) text[at] = odd;
+            const char* t = memory.PlaceAtEnd(text);
+            const char* got = pairblock::TwoWay(U(t), length, 0, U(needle.data()), needleLength, true);
+            const char* expected = PairBlockReference(t, length, needle.data(), needleLength, true);
+            ASSERT_EQ(got, expected) << "needle " << needleLength << ", text " << length << ", '" << odd << "' at "
+                                     << at;
+          }
+      }
     }
-  }
 }
 
 }  // namespace
