@@ -101,8 +101,8 @@ TEST(Mismatch, ReportsTheNearerOfTwoDifferences) {
 
 // The folded Two-Way over a run of one letter, its needle's odd letter (the
 // critical byte the scan looks for) in the text once, in either case, at
-// every position of texts around multiples of 16 and 64 bytes, or not at
-// all, or only as a byte one bit from it; text against a guard page.
+// every position of texts of every length up to 160 bytes past the needle's,
+// or not at all, or only as bytes that are not it; text against a guard page.
 TEST(FoldedTwoWay, FindsTheCriticalLetterAtEveryPosition) {
   GuardedBuffer memory;
   for (std::size_t needleLength : {3, 9, 40})
@@ -110,9 +110,9 @@ TEST(FoldedTwoWay, FindsTheCriticalLetterAtEveryPosition) {
       std::string needle(needleLength, 'A');
       // Last, the odd letter is the critical byte and the scan's last byte the text's.
       needle[oddLast ? needleLength - 1 : needleLength / 2] = 'b';
-      for (std::size_t length : {needleLength, needleLength + 15, std::size_t{63}, std::size_t{64}, std::size_t{65},
-                                 std::size_t{130}, std::size_t{200}}) {
-        if (length < needleLength) continue;
+      // Every length up to past two turns of the 64-byte scan, so that its
+      // last turn ends at every byte of the text's end.
+      for (std::size_t length = needleLength; length <= needleLength + 160; ++length) {
         for (char odd : {'b', 'B', '\xc2', '"', 'c'})
           for (std::size_t at = 0; at <= length; ++at) {
             std::string text(length, 'a');
