@@ -2,7 +2,8 @@
 // The byte rule every PairBlock form and its Two-Way share, and the compares
 // of two byte strings under it many bytes at a time: 16 with SSE2 (baseline
 // x86-64, so these inline into any form), then one 8-byte word (SWAR), then
-// byte by byte for the last seven or fewer.
+// the rest as one more word that overlaps the bytes already compared, or byte
+// by byte where the whole range is shorter than a word.
 //
 //   FirstMismatch<kFold>(a, b, i, end)   the first k in [i, end) where a[k] and b[k] differ, or end
 //   LastMismatch<kFold>(a, b, i, stop)   the last k in (stop, i] where they differ, or stop
@@ -10,7 +11,8 @@
 // kFold: A-Z taken as equal to a-z (FoldAscii), nothing else folded. Each
 // reads a[k] and b[k] for k in its range only, never outside it, and may read
 // past the difference it reports up to the end of the 16- or 8-byte step that
-// holds it (still inside the range). Worst case: (end - i) / 16 + 2 steps.
+// holds it (still inside the range). Worst case: (end - i) / 16 + 3 steps
+// (one byte, the 16-byte steps, two words), or 8 for a range under 8 bytes.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -75,6 +77,7 @@ inline bool ByteDiffers(Byte a, Byte b) {
 
 template <bool kFold>
 inline std::ptrdiff_t FirstMismatch(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t end) {
+  const std::ptrdiff_t start = i;
   // The first byte alone: where the strings differ at once, as most windows
   // of a search do, that is the whole compare.
   if (i < end && detail::ByteDiffers<kFold>(a[i], b[i])) return i;
@@ -84,6 +87,12 @@ inline std::ptrdiff_t FirstMismatch(const Byte* a, const Byte* b, std::ptrdiff_t
     if (const uint64_t d = detail::Word<kFold>(a + i) ^ detail::Word<kFold>(b + i)) return i + __builtin_ctzll(d) / 8;
     i += 8;
   }
+  if (i < end && end - 8 >= start) {
+    // The last word of the range, over bytes before i already found equal.
+    const std::ptrdiff_t w = end - 8;
+    const uint64_t d = detail::Word<kFold>(a + w) ^ detail::Word<kFold>(b + w);
+    return d != 0 ? w + __builtin_ctzll(d) / 8 : end;
+  }
   for (; i < end; ++i)
     if (detail::ByteDiffers<kFold>(a[i], b[i])) return i;
   return end;
@@ -91,6 +100,7 @@ inline std::ptrdiff_t FirstMismatch(const Byte* a, const Byte* b, std::ptrdiff_t
 
 template <bool kFold>
 inline std::ptrdiff_t LastMismatch(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t stop) {
+  const std::ptrdiff_t start = i;
   if (i > stop && detail::ByteDiffers<kFold>(a[i], b[i])) return i;
   for (; i - 16 >= stop; i -= 16)
     if (const unsigned d = detail::Differ16<kFold>(a + i - 15, b + i - 15)) return i - 15 + (31 - __builtin_clz(d));
@@ -98,6 +108,12 @@ inline std::ptrdiff_t LastMismatch(const Byte* a, const Byte* b, std::ptrdiff_t 
     if (const uint64_t d = detail::Word<kFold>(a + i - 7) ^ detail::Word<kFold>(b + i - 7))
       return i - 7 + (63 - __builtin_clzll(d)) / 8;
     i -= 8;
+  }
+  if (i > stop && start - 8 >= stop) {
+    // The first word of the range, over bytes after i already found equal.
+    const std::ptrdiff_t w = stop + 1;
+    const uint64_t d = detail::Word<kFold>(a + w) ^ detail::Word<kFold>(b + w);
+    return d != 0 ? w + (63 - __builtin_clzll(d)) / 8 : stop;
   }
   for (; i > stop; --i)
     if (detail::ByteDiffers<kFold>(a[i], b[i])) return i;
