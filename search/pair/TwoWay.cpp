@@ -39,9 +39,22 @@ inline Byte Key(Byte b) {
 }
 
 // The first position from `pos` on (before m) whose byte differs from the
-// one `period` before it, or m: many bytes at a time (Mismatch.h).
+// one `period` before it, or m: eight bytes at a time where nothing folds
+// (the plain loop keeps the exact search's code small), folded many bytes at
+// a time (Mismatch.h).
 template <bool kFold>
 std::ptrdiff_t RunEnd(const Byte* x, std::ptrdiff_t pos, std::ptrdiff_t m, std::ptrdiff_t period) {
+  if (!kFold) {
+    for (; pos + 8 <= m; pos += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, x + pos, 8);
+      std::memcpy(&b, x + pos - period, 8);
+      if (a != b) return pos + __builtin_ctzll(a ^ b) / 8;
+    }
+    for (; pos < m; ++pos)
+      if (x[pos] != x[pos - period]) return pos;
+    return m;
+  }
   return pos + FirstMismatch<kFold>(x + pos, x + pos - period, 0, m - pos);
 }
 
