@@ -16,13 +16,13 @@
 //
 // Bound: fewer than 5 * needleLength byte compares to factor the needle and
 // test its period, and fewer than 2 * (textLength - from) to search, the
-// scans for the critical byte included (below). The folded search makes its
-// compares in steps of 16 bytes (SSE2), then 8 (one word), then one
-// (Mismatch.h), and so does the factorisation, exact or folded; each step
-// holds at least one of the compares counted, so the steps are bounded
-// alike, and a stretch of k equal bytes takes about k / 16 of them. The
-// exact search compares byte by byte (its windows mostly end at their first
-// compare) and scans with memchr.
+// scans for the critical byte included (below). The folded search and
+// factorisation make their compares in steps of 16 bytes (SSE2), then 8 (one
+// word), then one (Mismatch.h); each step holds at least one of the compares
+// counted, so the steps are bounded alike, and a stretch of k equal bytes
+// takes about k / 16 of them. The exact factorisation scans 8 bytes a step,
+// and the exact search compares byte by byte (its windows mostly end at
+// their first compare) and scans with memchr.
 //
 // How it works. The needle is cut at a critical position into a left part u
 // and a right part v (the later of the two maximal suffixes of the needle,
