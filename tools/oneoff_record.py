@@ -96,8 +96,8 @@ def main(argv):
                                                       capture_output=True, text=True).stdout.strip(),
               "machine": None, "load_avg": [float(x) for x in args.load.split(",") if x], "runs": [],
               "contenders": {}, "verdict": {"one-off": [], "repeated": []}, "changes": []}
-    for spec in args.runs:
-        path, _, rest = spec.partition("=")
+    for given in args.runs:
+        path, _, rest = given.partition("=")
         wall, _, stderr = rest.partition("=")
         closing = []
         if stderr:

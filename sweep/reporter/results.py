@@ -210,8 +210,8 @@ class Count(int):
     figure's format is asked of it ("{:g}" would write 3604220 as
     3.60422e+06)."""
 
-    def __format__(self, spec):
-        return format(int(self), "d" if spec in ("", "g") else spec)
+    def __format__(self, style):
+        return format(int(self), "d" if style in ("", "g") else style)
 
 
 def _count(run):
