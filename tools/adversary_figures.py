@@ -49,21 +49,6 @@ def closing(console):
             and ("cases run" in line or "done in" in line or "timed batches" in line)]
 
 
-def class_words(length, odd):
-    """The class of the odd byte at `odd` in a needle of `length` bytes, as
-    sweep/inputs/AdversaryClasses.h names it: for a run whose context does
-    not name its classes ("class nNatP")."""
-    m = length // 2
-    names = {0: "first", 1: "second", m - 2: "two before the middle", m - 1: "just before the middle",
-             m: "at the middle", m + 1: "just after the middle", length - 2: "next to last", length - 1: "last"}
-    return names.get(odd, "?")
-
-
-def class_of(needle):
-    m = CLASS_NEEDLE.fullmatch(needle)
-    return class_words(int(m.group(1)), int(m.group(2))) if m else ""
-
-
 def make_record(args):
     results_module, ranking, _ = reporter_modules(ROOT)
     with open(args.run, encoding="utf-8") as f:
@@ -112,7 +97,7 @@ def make_record(args):
         "worst": [{"contender": c, "kind": results.kind(c), "x_floor": round(w.ratio, 4),
                    "refused": sum(1 for key in context if key.startswith(f"skipped {c}/")),
                    "case": f"{w.name.text}/{w.name.needle}/{w.name.size}",
-                   "class": context.get(f"class {w.name.base_needle}", "") or class_of(w.name.base_needle)}
+                   "class": context.get(f"class {w.name.base_needle}", "")}
                   for c, w in sorted(worst.items(), key=lambda item: (item[1].ratio, item[0]))],
     }
     write_json(args.out, record)
