@@ -455,7 +455,7 @@ def gen_worst_case(root, doc):
 
 
 def gen_ranking_sample(root, doc):
-    """The README's sample ranking: the top of the summary's ranking of all
+    """docs/sweep.md's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
     record, runs = sweep_runs(root)
     _, ranking, summary = reporter_modules(root)
