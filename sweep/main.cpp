@@ -10,7 +10,7 @@
 //
 // Every case is one contender (Roster.h) on one text with one needle
 // (Registration.h), checked against a reference search and timed in batches
-// (CaseRun.h, Repetition.h). Searchers and patterns are built once per case,
+// (casebody/CaseRun.h, Repetition.h). Searchers and patterns are built once per case,
 // all of them before the first case is timed, and outside every timed loop.
 //
 // Figures per case: time per call and bytes per second (Google Benchmark's
@@ -20,13 +20,12 @@
 // process pinned to one processor at a time, Host.h), the aggregates include
 // the lowest repetition ("min"), the case's figure; a case whose second-lowest
 // repetition's cycles/call lie more than 5% above it gets "NOISY" in its
-// aggregates' label (cases/CaseTally.h).
+// aggregates' label (run/CaseTally.h).
 //
-// This file holds the flags and main: the sweep's defaults, its own flags
-// (processor, set, file and needles), the run's preparation and its closing
-// lines.
+// This file holds main: the sweep's defaults for Google Benchmark's flags,
+// the pinning, the user's file and its needles (UserNeedles.h), the cases'
+// preparation, the run and its closing lines.
 #include <benchmark/benchmark.h>
-#include <regex.h>
 #include <sched.h>
 #include <unistd.h>
 #include <x86intrin.h>
@@ -43,50 +42,23 @@
 #include <vector>
 
 #include "console/Printable.h"
-#include "sweep/cases/CaseTally.h"
-#include "sweep/cases/Console.h"
+#include "sweep/casebody/CaseRun.h"
 #include "sweep/cases/Context.h"
-#include "sweep/cases/Estimate.h"
-#include "sweep/cases/Flags.h"
-#include "sweep/cases/JsonFile.h"
-#include "sweep/cases/Progress.h"
-#include "sweep/cases/Quote.h"
 #include "sweep/cases/Registration.h"
-#include "sweep/inputs/Needles.h"
 #include "sweep/inputs/TextFile.h"
+#include "sweep/inputs/UserNeedles.h"
 #include "sweep/machine/Host.h"
-#include "sweep/timing/CaseRun.h"
+#include "sweep/run/CaseTally.h"
+#include "sweep/run/Console.h"
+#include "sweep/run/Estimate.h"
+#include "sweep/run/Flags.h"
+#include "sweep/run/JsonFile.h"
+#include "sweep/run/NameFilter.h"
+#include "sweep/run/Progress.h"
 
 namespace {
 
 using namespace sweep;
-
-// Google Benchmark's own filter (an extended regular expression; a leading
-// "-" negates it), used to list only the skipped cases the run selects.
-class NameFilter {
- public:
-  explicit NameFilter(std::string expression) {
-    if (expression.empty() || expression == "all") expression.assign(1, '.');  // every name
-    if (expression[0] == '-') {
-      negate_ = true;
-      expression.erase(0, 1);
-    }
-    valid_ = regcomp(&regex_, expression.c_str(), REG_EXTENDED | REG_NOSUB) == 0;
-  }
-  ~NameFilter() {
-    if (valid_) regfree(&regex_);
-  }
-  NameFilter(const NameFilter&) = delete;
-  NameFilter& operator=(const NameFilter&) = delete;
-  bool Selects(const std::string& name) const {
-    return valid_ && (regexec(&regex_, name.c_str(), 0, nullptr, 0) == 0) != negate_;
-  }
-
- private:
-  regex_t regex_{};
-  bool valid_ = false;
-  bool negate_ = false;
-};
 
 bool HasFlag(const std::vector<char*>& args, std::string_view flag) {
   return std::any_of(args.begin(), args.end(), [&](const char* arg) {
@@ -145,74 +117,6 @@ void PrintHelp() {
   benchmark::PrintDefaultHelp();
 }
 
-// The needles given for the file, from the flags and needle files in
-// command-line order, each checked and each once; or those of the rule,
-// with a line for each the rule cannot give. "" or the refusal's message.
-std::string NeedlesFor(const SweepFlags& flags, UserText& file) {
-  struct Given {
-    std::string bytes, origin;
-  };
-  std::vector<Given> given;
-  for (const NeedleArgument& a : flags.needles) {
-    if (!a.file) {
-      given.push_back({a.value, "--sweep_needle number " + std::to_string(a.number)});
-      continue;
-    }
-    std::string error;
-    const auto lines = ReadNeedleFile(a.value, error);
-    if (!lines) return error;
-    for (const FileNeedle& n : *lines)
-      given.push_back(
-          {n.bytes, "line " + std::to_string(n.line) + " of needle file '" + Printable(a.value, Utf8::Kept) + "'"});
-  }
-  for (const Given& g : given) {
-    const std::string problem = NeedleProblem(g.bytes, file.text.length);
-    if (!problem.empty()) return g.origin + " (" + Quote(g.bytes) + "): " + problem;
-  }
-  std::vector<ChosenNeedle> needles;
-  std::vector<std::string> origins;
-  if (!flags.needles.empty()) {
-    for (const Given& g : given) {
-      needles.push_back({"", g.bytes});
-      origins.push_back(g.origin);
-    }
-  } else {
-    const std::string_view text = file.text.View();
-    needles = ChooseNeedles(text);
-    const std::vector<LeftOutNeedle> leftOut = LeftOutNeedles(text, needles);
-    if (needles.empty()) {
-      std::vector<std::string> reasons;
-      // The absent needle is made from p16: its reason repeats p16's.
-      for (const LeftOutNeedle& n : leftOut)
-        if (n.name != "none" && std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end())
-          reasons.push_back(n.reason);
-      std::string message = "the needle rule finds no needle in '" + Printable(file.path, Utf8::Kept) + "': ";
-      for (std::size_t i = 0; i < reasons.size(); ++i) message += (i ? "; " : "") + reasons[i];
-      return message + ". Give needles with --sweep_needle=S or --sweep_needle_file=F";
-    }
-    for (const LeftOutNeedle& n : leftOut) {
-      std::fprintf(stderr, "searchsweep: the needle rule gives no needle '%s' for this file: %s\n", n.name.c_str(),
-                   n.reason.c_str());
-      Contexts().push_back({"no needle file/" + n.name, n.reason});
-    }
-    for (const ChosenNeedle& n : needles) origins.push_back("the rule's " + n.name);
-  }
-  // A needle given twice (or two of the rule's with the same bytes) runs once.
-  std::vector<std::string> bytes;
-  for (const ChosenNeedle& n : needles) bytes.push_back(n.bytes);
-  const std::vector<std::size_t> first = FirstWithSameBytes(bytes);
-  for (std::size_t i = 0; i < needles.size(); ++i) {
-    if (first[i] != i) {
-      std::fprintf(stderr, "searchsweep: %s (%s) is the same needle as %s: it runs once\n", origins[i].c_str(),
-                   Quote(needles[i].bytes).c_str(), origins[first[i]].c_str());
-      continue;
-    }
-    file.needles.push_back(needles[i]);
-    if (!flags.needles.empty()) file.needles.back().name = "needle" + std::to_string(file.needles.size());
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +148,11 @@ int main(int argc, char** argv) {
     if (!text) return Refuse(error);
     if (!note.empty()) std::fprintf(stderr, "searchsweep: %s\n", note.c_str());
     userText.text = std::move(*text);
-    if (const std::string problem = NeedlesFor(*flags, userText); !problem.empty()) return Refuse(problem);
+    std::optional<UserNeedles> needles = NeedlesForText(flags->needles, userText.text.View(), userText.path, error);
+    if (!needles) return Refuse(error);
+    for (const std::string& note : needles->notes) std::fprintf(stderr, "searchsweep: %s\n", note.c_str());
+    for (auto& pair : needles->context) Contexts().push_back(std::move(pair));
+    userText.needles = std::move(needles->needles);
     set = SweepSet::File;
   }
   // Defaults, each unless the command line sets it: five repetitions of at

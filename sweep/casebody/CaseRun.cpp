@@ -1,5 +1,5 @@
 // The run's shared state and the reference cache of the timed cases (CaseRun.h).
-#include "sweep/timing/CaseRun.h"
+#include "sweep/casebody/CaseRun.h"
 
 namespace sweep {
 

@@ -12,7 +12,7 @@
 
 #include "sweep/cases/Registration.h"
 #include "sweep/contenders/Roster.h"
-#include "sweep/timing/CaseRun.h"
+#include "sweep/casebody/CaseRun.h"
 #include "testsupport/GuardedBuffer.h"
 
 namespace {

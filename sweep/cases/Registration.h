@@ -23,7 +23,7 @@
 #include "sweep/contenders/Contract.h"
 #include "sweep/inputs/Inputs.h"
 #include "sweep/inputs/Needles.h"
-#include "sweep/timing/CaseRun.h"
+#include "sweep/casebody/CaseRun.h"
 
 namespace sweep {
 

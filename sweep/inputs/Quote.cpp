@@ -1,5 +1,5 @@
 // User text in a message, cut (Quote.h).
-#include "sweep/cases/Quote.h"
+#include "sweep/inputs/Quote.h"
 
 #include <algorithm>
 

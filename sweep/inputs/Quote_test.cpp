@@ -1,4 +1,4 @@
-#include "sweep/cases/Quote.h"
+#include "sweep/inputs/Quote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The NOISY mark on a case's aggregates: judged by how far its second-lowest
 // repetition lies above its lowest, or by the cv aggregate when handed no
 // repetitions.
-#include "sweep/cases/CaseTally.h"
+#include "sweep/run/CaseTally.h"
 
 #include <gtest/gtest.h>
 

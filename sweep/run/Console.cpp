@@ -1,5 +1,5 @@
 // The sweep's console display (Console.h).
-#include "sweep/cases/Console.h"
+#include "sweep/run/Console.h"
 
 #include <ostream>
 #include <sstream>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sweep/cases/Progress.h"
+#include "sweep/run/Progress.h"
 
 namespace sweep {
 

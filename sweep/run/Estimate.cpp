@@ -1,5 +1,5 @@
 // The least time of a run on a large file (Estimate.h).
-#include "sweep/cases/Estimate.h"
+#include "sweep/run/Estimate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "sweep/cases/Progress.h"
+#include "sweep/run/Progress.h"
 
 namespace sweep {
 

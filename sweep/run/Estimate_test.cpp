@@ -1,4 +1,4 @@
-#include "sweep/cases/Estimate.h"
+#include "sweep/run/Estimate.h"
 
 #include <gtest/gtest.h>
 

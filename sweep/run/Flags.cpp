@@ -1,10 +1,10 @@
 // The sweep's own flags and their help (Flags.h).
-#include "sweep/cases/Flags.h"
+#include "sweep/run/Flags.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "sweep/cases/Quote.h"
+#include "sweep/inputs/Quote.h"
 
 namespace sweep {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sweep/inputs/UserNeedles.h"  // NeedleArgument
+
 namespace sweep {
 
 // searchsweep's exit status.
@@ -27,15 +29,6 @@ inline constexpr const char* FullRepetitions = "5";
 inline constexpr const char* FullMinTime = "0.005";
 inline constexpr const char* QuickRepetitions = "3";
 inline constexpr const char* QuickMinTime = "0.001";
-
-// A needle as the command line gave it: its bytes (--sweep_needle=S), or a
-// file of needles, one per line (--sweep_needle_file=F). `number` counts the
-// flags of its own kind from 1, for messages.
-struct NeedleArgument {
-  bool file = false;
-  std::string value;
-  int number = 0;
-};
 
 struct SweepFlags {
   std::string cpu = "any";              // a processor number, any or none

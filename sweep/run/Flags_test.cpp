@@ -1,6 +1,6 @@
 // The sweep's own flags: what each takes, what is refused with which
 // message, and what is left for Google Benchmark.
-#include "sweep/cases/Flags.h"
+#include "sweep/run/Flags.h"
 
 #include <gtest/gtest.h>
 

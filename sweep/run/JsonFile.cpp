@@ -1,5 +1,5 @@
 // The JSON file written once the run is over (JsonFile.h).
-#include "sweep/cases/JsonFile.h"
+#include "sweep/run/JsonFile.h"
 
 namespace sweep {
 

@@ -1,7 +1,7 @@
 // The JSON file written once the run is over: nothing reaches the file
 // before the end, and then the context, with the key only the end knew,
 // comes before the cases, as Google Benchmark's JSON reporter writes them.
-#include "sweep/cases/JsonFile.h"
+#include "sweep/run/JsonFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The sweep's progress line (Progress.h).
-#include "sweep/cases/Progress.h"
+#include "sweep/run/Progress.h"
 
 #include <algorithm>
 #include <chrono>

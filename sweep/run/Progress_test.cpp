@@ -1,6 +1,6 @@
 // The progress line: the estimate of the run done from the cases done, the
 // spans and lines, and how often a terminal and a log get a line.
-#include "sweep/cases/Progress.h"
+#include "sweep/run/Progress.h"
 
 #include <gtest/gtest.h>
 
