@@ -8,7 +8,7 @@
 //   "pinned to processor"     the processor number, or "none"
 //   "address randomisation"   "off" (every run at the same addresses) or "on"
 //   "processor moves"         how often the run moved (Processors::moves,
-//                             written once the run is over: cases/JsonFile.h)
+//                             written once the run is over: run/JsonFile.h)
 #include <cstdint>
 #include <string>
 #include <vector>
