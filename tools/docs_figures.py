@@ -67,7 +67,7 @@ REPORT_RECORD = "results/searchbench-plan-2026-12-25.json"
 SWEEP_RECORD = "results/sweep-default-2026-12-25.json"
 # The same sweeps on a host busy with other work.
 BUSY_RECORD = "results/sweep-busy-2026-12-25.json"
-# The real set's time under the default flags of now.
+# The real set's time under searchsweep's default flags.
 REAL_TIME_RECORD = "results/sweep-real-time-2026-12-25.json"
 # The same sweeps with each repetition at another place of its text, on a
 # host whose other tenants shared the core in most batches.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/BenchText.h"
-#include "search/skip/KestrumChecks.h"
+#include "search/skip/KestrumChecks_test.h"
 #include "testsupport/reference/KestrumReference.h"
 
 using reference::FirstOccurrenceFolded;

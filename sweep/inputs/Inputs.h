@@ -36,8 +36,9 @@
 //               offset. Boyer-Moore's bad-character rule moves by 1 too.
 //               First-byte scans meet a candidate at every offset that fails
 //               at once.
-// Their names start with "adv_" (patho keeps its older name), so that one
-// filter selects them: --benchmark_filter=/adv_ (or /adv_pair/ for one).
+// The last three's names start with "adv_", so that one filter selects them:
+// --benchmark_filter=/adv_ (or /adv_pair/ for one); patho's does not
+// (--benchmark_filter=/patho/ selects it).
 // Each puts its odd byte at one place; the families of AdversaryClasses.h
 // move it through every position class, and their names start with "adv_"
 // too.

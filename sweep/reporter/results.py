@@ -359,7 +359,7 @@ class Results:
         """routine, library, prebuilt or floor; see rules."""
         value = self.context.get(f"kind {contender}")
         if isinstance(value, str):
-            value = rules.FORMER_KINDS.get(value.strip(), value.strip())
+            value = rules.KIND_ALIASES.get(value.strip(), value.strip())
             return value if value in rules.KINDS else rules.ROUTINE
         return rules.FLOOR if contender == rules.FLOOR_CONTENDER else rules.ROUTINE
 

@@ -90,9 +90,9 @@ CHART_CHARACTERS = 0x52F
 # the floor.
 ROUTINE, LIBRARY, PREBUILT, FLOOR = "routine", "library", "prebuilt", "floor"
 KINDS = (ROUTINE, LIBRARY, PREBUILT, FLOOR)
-# The prebuilt kind as the JSON of earlier builds names it (the records in
-# results/ among them), read as the prebuilt kind.
-FORMER_KINDS = {"production": PREBUILT}
+# Other names a JSON file may give a kind under (the records in results/
+# among them): "production" is the prebuilt kind.
+KIND_ALIASES = {"production": PREBUILT}
 # Without a kind in the context: this one is the floor, any other a routine.
 FLOOR_CONTENDER = "floor_strlen"
 

@@ -224,7 +224,7 @@ class NoisyTest(unittest.TestCase):
 class FallbackTest(unittest.TestCase):
     def test_kind_and_text_without_context(self):
         from reporter.results import Results
-        # "production": the prebuilt kind as the JSON of earlier builds names it
+        # "production": another name of the prebuilt kind (rules.KIND_ALIASES)
         results = Results({"context": {"kind odd": "something", "kind hyperscan": "production",
                                        "text dna": "real sequence"}, "benchmarks": []})
         cases = [(results.kind, "floor_strlen", "floor"), (results.kind, "strstr", "routine"),
