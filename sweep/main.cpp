@@ -10,7 +10,7 @@
 //
 // Every case is one contender (Roster.h) on one text with one needle
 // (Registration.h), checked against a reference search and timed in batches
-// (casebody/CaseRun.h, Repetition.h). Searchers and patterns are built once per case,
+// (CaseRun.h, Repetition.h). Searchers and patterns are built once per case,
 // all of them before the first case is timed, and outside every timed loop.
 //
 // Figures per case: time per call and bytes per second (Google Benchmark's
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     userText.text = std::move(*text);
     std::optional<UserNeedles> needles = NeedlesForText(flags->needles, userText.text.View(), userText.path, error);
     if (!needles) return Refuse(error);
-    for (const std::string& note : needles->notes) std::fprintf(stderr, "searchsweep: %s\n", note.c_str());
+    for (const std::string& line : needles->notes) std::fprintf(stderr, "searchsweep: %s\n", line.c_str());
     for (auto& pair : needles->context) Contexts().push_back(std::move(pair));
     userText.needles = std::move(needles->needles);
     set = SweepSet::File;
