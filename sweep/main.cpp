@@ -45,6 +45,7 @@
 #include "sweep/casebody/CaseRun.h"
 #include "sweep/cases/Context.h"
 #include "sweep/cases/Registration.h"
+#include "sweep/inputs/Quote.h"
 #include "sweep/inputs/TextFile.h"
 #include "sweep/inputs/UserNeedles.h"
 #include "sweep/machine/Host.h"
@@ -203,7 +204,8 @@ int main(int argc, char** argv) {
   run.gate.Calibrate();
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
 
-  const NameFilter filter(benchmark::GetBenchmarkFilter());
+  const std::string filterExpression = benchmark::GetBenchmarkFilter();
+  const NameFilter filter(filterExpression);
   int skipped = 0;
   for (const Skipped& s : SkippedCases()) {
     if (!filter.Selects(s.name)) continue;
@@ -243,6 +245,15 @@ int main(int argc, char** argv) {
     }
     return given ? ExitRefused : ExitFailedCase;
   }
+  // A filter that selects no case runs nothing: Google Benchmark would still
+  // open (and empty) the JSON file and end as a success.
+  if (!filter.Problem().empty())
+    return Refuse("--benchmark_filter=" + Quote(filterExpression) +
+                  " is not a regular expression Google Benchmark reads: " + filter.Problem());
+  if (selected == 0)
+    return Refuse("--benchmark_filter=" + Quote(filterExpression) + " selects none of this set's " +
+                  std::to_string(Preparations().size()) + " cases" +
+                  (skipped > 0 ? " (only cases a contract refused, which do not run)" : ""));
 
   const bool ownFile = !outFile.empty() && (outFormat.empty() || outFormat == "json");
   Progress progress(stderr, isatty(STDERR_FILENO) != 0, selected, caseRepetitions, interleaved);

@@ -12,8 +12,8 @@ NameFilter::NameFilter(std::string expression) {
   try {
     regex_ = std::regex(expression, std::regex::extended);
     valid_ = true;
-  } catch (const std::regex_error&) {
-    valid_ = false;
+  } catch (const std::regex_error& e) {
+    problem_ = e.what();
   }
 }
 

@@ -8,7 +8,7 @@
 // rest does not; the rest is a POSIX extended regular expression, as
 // std::regex reads one (the engine Google Benchmark is built with), found
 // anywhere in the name. An expression std::regex refuses selects nothing, as
-// Google Benchmark then runs nothing.
+// Google Benchmark then runs nothing; Problem() says why.
 #include <regex>
 #include <string>
 
@@ -18,9 +18,12 @@ class NameFilter {
  public:
   explicit NameFilter(std::string expression);
   bool Selects(const std::string& name) const;
+  // Why std::regex refuses the expression, or "" when it reads it.
+  const std::string& Problem() const { return problem_; }
 
  private:
   std::regex regex_;
+  std::string problem_;
   bool valid_ = false;
   bool negate_ = false;
 };

@@ -131,6 +131,25 @@ class BadInput(unittest.TestCase):
             with self.subTest(args=args):
                 self.expect_refused(args, message)
 
+    def test_filter_that_selects_no_case(self):
+        # Refused before Google Benchmark opens the JSON file: an earlier one stays whole.
+        out = self.file("last.json", b'{"kept": true}')
+        zero = self.file("zero.txt", b"the cat\0sat on the mat")
+        cases = [
+            (["--benchmark_filter=no_such_case"], "--benchmark_filter='no_such_case' selects none of this set's"),
+            # glibc's regcomp reads \w as a word byte; Google Benchmark's std::regex refuses it
+            (["--benchmark_filter=\\w+/found"], "is not a regular expression Google Benchmark reads"),
+            (["--benchmark_filter=("], "is not a regular expression Google Benchmark reads"),
+            (["--benchmark_filter=-."], "selects none of this set's"),
+            ([f"--sweep_text={zero}", "--sweep_needle=cat", "--benchmark_filter=^strstr/"],
+             "(only cases a contract refused, which do not run)"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.expect_refused(args + [f"--benchmark_out={out}"], message)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b'{"kept": true}')
+
     def test_help_states_the_limits(self):
         result = run(["--help"])
         self.assertEqual(result.returncode, 0, result.stderr)
