@@ -167,11 +167,21 @@ std::string RunJson() {
   for (std::size_t i = 0; i < machine.sizes.size(); ++i) out += (i ? ", " : "") + std::to_string(machine.sizes[i]);
   out += "], \"libc\": " + JsonString(LibcVersion()) +
          ", \"strstr_variant\": " + JsonString(StrstrVariant(ReadStrstrFacts())) +
-         ", \"strcasestr_variant\": " + JsonString(StrcasestrVariant()) + ", \"inputs\": [";
+         ", \"strcasestr_variant\": " + JsonString(StrcasestrVariant()) + ", \"contenders\": [";
+  for (std::size_t i = 0; i < facts.contenders.size(); ++i)
+    out += std::string(i ? ", " : "") + "{\"name\": " + JsonString(facts.contenders[i].name) + ", \"kind\": " +
+           JsonString(facts.contenders[i].kind) + ", \"rule\": " + JsonString(facts.contenders[i].rule) + "}";
+  out += "], \"dispatch\": {";
+  bool first = true;
+  for (const auto& [routine, form] : facts.dispatch) {
+    out += std::string(first ? "" : ", ") + JsonString(routine) + ": " + JsonString(form);
+    first = false;
+  }
+  out += "}, \"inputs\": [";
   for (std::size_t i = 0; i < all.inputs.size(); ++i) out += (i ? ", " : "") + InputJson(all.inputs[i]);
   out += "]},\n    \"cases\": [";
   // Only the cases that ran: those a filter left out have no record.
-  bool first = true;
+  first = true;
   for (const CaseRecord& r : all.cases) {
     if (!r.ended) continue;
     out += std::string(first ? "" : ",") + "\n      " + CaseJson(r);

@@ -64,6 +64,14 @@ struct RunFacts {
   std::optional<int> pinned;  // the processor pinned to; unset: unpinned
   bool quick = false;         // --sweep_quick
   std::string set;            // the sweep set's name
+  // Every contender of the roster, whether or not a case of it ran: its
+  // name, kind and byte rule.
+  struct Contender {
+    std::string name, kind, rule;
+  };
+  std::vector<Contender> contenders;
+  // The form each dispatching routine calls on this processor.
+  std::map<std::string, std::string> dispatch;
 };
 RunFacts& Run();
 

@@ -479,6 +479,8 @@ void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
     AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
     AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
+    record::Run().contenders.push_back(
+        {std::string(C::Name), std::string(KindName(C::Kind)), std::string(MatchName(C::Rule))});
   });
   for (const auto& [key, value] : LibraryContext()) AddContext(key, value);
   // The form each of PairBlock and PairBlockCi calls on this processor, so
@@ -486,6 +488,7 @@ void RecordKinds() {
   const std::string width = PairWidthName(PairBlockWidth());
   AddContext("dispatch PairBlock", "PairBlock_" + width);
   AddContext("dispatch PairBlockCi", "PairBlockCi_" + width);
+  record::Run().dispatch = {{"PairBlock", "PairBlock_" + width}, {"PairBlockCi", "PairBlockCi_" + width}};
 }
 
 }  // namespace sweep
