@@ -38,7 +38,6 @@ import argparse
 import csv
 import datetime
 import glob
-import json
 import os
 import platform
 import re
@@ -52,6 +51,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import (CSV_FIELDS, DocError, agreement, agreements, read_json, record_link,  # noqa: E402
                      reporter_modules, write_json)
 from records import sweep_runs as record_runs  # noqa: E402
+from records import Name, needle_key  # noqa: E402
 import adversary_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
@@ -326,7 +326,7 @@ def gen_refusals(root, doc):
     reasons = {}
     for key, value in context.items():
         if key.startswith("skipped "):
-            contender = key[len("skipped "):].split("/")[0]
+            contender = Name(key[len("skipped "):]).contender
             reason = value.split(";")[0]
             reasons.setdefault(contender, {}).setdefault(reason, 0)
             reasons[contender][reason] += 1
@@ -368,10 +368,10 @@ def gen_real_needles(root, doc):
     counts = record["counts"]
     rows = []
     for key, display in record["needles"].items():
-        parts = key.split("/")
-        if len(parts) != 3:
+        parts = needle_key(key)
+        if parts is None:
             continue
-        text, size, needle = parts[0], int(parts[1]), parts[2]
+        text, size, needle = parts
         rows.append((text, size, needle, display))
     rows.sort(key=lambda r: (REAL_ORDER.index(r[0]) if r[0] in REAL_ORDER else 99, r[0], r[1],
                              NEEDLE_ORDER.index(r[2]) if r[2] in NEEDLE_ORDER else 99, r[2]))
@@ -400,7 +400,7 @@ def contract_groups(root):
     """(record, took the length, refused on bytes 0, refused for every
     occurrence {contender: reason}) from the contract record."""
     record = read_json(root, CONTRACT_RECORD)
-    contender = lambda case: case.split("/")[0]  # noqa: E731
+    contender = lambda case: Name(case).contender  # noqa: E731
     lengths = sorted({contender(c) for c in record["ran"] if "/elf/" in c}, key=str.lower)
     zero = sorted({contender(c) for c, why in record["skipped"].items() if "/elf/" in c and "zero byte" in why},
                   key=str.lower)
@@ -885,8 +885,7 @@ def sweep_record(args):
     base = os.path.splitext(args.out)[0]
     for i, given in enumerate(args.runs):
         path, _, wall = given.partition("=")
-        with open(path, encoding="utf-8") as f:
-            document = json.load(f)
+        document = read_json("", path)
         log = os.path.splitext(path)[0] + ".log"
         closing, progress = [], ""
         if os.path.exists(log):
@@ -953,8 +952,7 @@ def plan_record(args):
             out = os.path.join(folder, "plan.json")
             done = subprocess.run([args.searchsweep, "--benchmark_filter=^plan/", f"--benchmark_out={out}",
                                    "--sweep_table"], capture_output=True, check=True)
-            with open(out, encoding="utf-8") as f:
-                document = json.load(f)
+            document = read_json("", out)
         record["plan"].append({"date": document["context"].get("date", ""),
                                "ticks/call": plan_medians(document)})
         if i == 0:
@@ -975,8 +973,7 @@ def contract_record(args):
     """Which contenders ran and which were refused, with the reason, on a
     text holding a byte 0 (elf) and for every occurrence (english), from a
     run of CONTRACT_COMMAND."""
-    with open(args.run, encoding="utf-8") as f:
-        document = json.load(f)
+    document = read_json("", args.run)
     context = document["context"]
     record = {"what": "the contenders that ran and those refused, with the reason, on the common word of elf "
                       "(a text holding bytes 0) and of english, first and every occurrence, at 64 KiB",
@@ -992,8 +989,7 @@ def contract_record(args):
 
 def needles_record(args):
     """The real texts' needles and counts from a run of NEEDLES_COMMAND."""
-    with open(args.run, encoding="utf-8") as f:
-        document = json.load(f)
+    document = read_json("", args.run)
     context = document["context"]
 
     def keys(prefix):

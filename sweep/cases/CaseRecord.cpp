@@ -105,7 +105,8 @@ std::string InputJson(const Input& input) {
   for (const std::string& path : input.paths) hex.push_back(Hex(path));
   std::string out = "{\"text\": " + JsonString(input.text) + ", \"package\": " +
                     (input.package.empty() ? "null" : JsonString(input.package)) + ", \"version\": " +
-                    (input.version.empty() ? "null" : JsonString(input.version)) + ", \"paths\": " +
+                    (input.version.empty() ? "null" : JsonString(input.version)) + ", \"genre\": " +
+                    (input.genre.empty() ? "null" : JsonString(input.genre)) + ", \"paths\": " +
                     Strings(input.paths) + ", \"paths_hex\": " + Strings(hex) +
                     ", \"whole_bytes\": " + std::to_string(input.wholeBytes) + ", \"cuts\": [";
   for (std::size_t i = 0; i < input.cuts.size(); ++i)

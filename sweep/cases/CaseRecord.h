@@ -49,6 +49,7 @@ struct Input {
   std::string text;     // its name in the cases ("file" for the user's)
   std::string package;  // the Debian package, "" for the user's file
   std::string version;
+  std::string genre;  // a real text's kind, "" for the user's file
   std::vector<std::string> paths;
   int64_t wholeBytes = 0;  // the files' bytes before any cut
   struct Cut {

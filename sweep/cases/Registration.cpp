@@ -375,7 +375,7 @@ void RegisterRealTexts() {
     Contexts().push_back({"left out " + name, colon == std::string::npos ? line : line.substr(colon + 2)});
   }
   for (const RealText& real : texts.texts) {
-    record::Input input{real.name, real.package, real.version, {}, real.wholeLength, {}};
+    record::Input input{real.name, real.package, real.version, real.genre, {}, real.wholeLength, {}};
     for (std::size_t from = 0; from < real.paths.size();) {
       const std::size_t space = std::min(real.paths.find(' ', from), real.paths.size());
       if (space > from) input.paths.push_back(real.paths.substr(from, space - from));
@@ -408,7 +408,7 @@ void RegisterUserText(const UserText& file) {
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
   const std::string sha256 = Sha256Hex(bytes);
-  record::AddInput({"file", "", "", {file.path}, file.text.length, {{file.text.length, sha256}}});
+  record::AddInput({"file", "", "", "", {file.path}, file.text.length, {{file.text.length, sha256}}});
   Contexts().push_back({"text file", "file " + Printable(file.path, Utf8::Kept) + " " +
                                          std::to_string(file.text.length) + " bytes; sha256 " + sha256});
   RegisterText(t);

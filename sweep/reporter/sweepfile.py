@@ -10,8 +10,15 @@ API (kept small; everything else in this module is its own):
     read(document, source)-> Sweep   the same of a parsed document
     document(path)        -> dict    any JSON file (a record in results/ among
                                      them), parsed with every key once
+    table(path)           -> (header, rows)  a CSV record of results/: its
+                                     '# key: text' lines and its rows
+    compact(table_rows, context) -> dict  a compact sweep record's run (one
+                                     CSV row per case) as the document read()
+                                     takes
+    worst_runs(doc)       -> [(routine, shape, length, run)]  searchworst's runs
     Name(name)                       a case name's parts (for names that have
                                      no record: skipped cases, listed names)
+    needle_key(key)                  a needle's TEXT/SIZE/NAME key's parts
     SweepFileError                   what cannot be read, and why
 
 A Sweep holds:
@@ -47,6 +54,7 @@ texts read), the user's path out of "file PATH N bytes; ...", the bytes read
 by the rule searchsweep applies (the whole text, or up to the end of the
 first match). A "searchsweep" object of another format is refused, naming it.
 """
+import csv
 import json
 import re
 
@@ -153,6 +161,13 @@ def split_needle(needle):
     return needle, None
 
 
+def needle_key(key):
+    """A needle's key as the run records it, TEXT/SIZE/NAME: (text, size,
+    name), or None for a key of another form (the user's file's FILE/NAME)."""
+    parts = key.split("/")
+    return (parts[0], int(parts[1]), parts[2]) if len(parts) == 3 and parts[1].isdigit() else None
+
+
 def needle_length(needle):
     """The length a synthetic needle's name gives (n5: 5), or None."""
     m = re.fullmatch(r"n([0-9]+)", split_needle(needle)[0])
@@ -239,6 +254,7 @@ class Sweep:
         self.quick = context.get("quick") if isinstance(context.get("quick"), str) else None
         self.dispatch = {}
         self.core_cache_bytes = core_cache_bytes(context)
+        self.recorded = set()  # the names of the cases the file holds a record of
         self._needles = {}
         self._derived = {}  # format 0: the case-folding needles made from their exact ones
 
@@ -331,7 +347,8 @@ def _format_one(source, context, runs, own):
     for i in run.get("inputs", []):
         hashes = [cut["sha256"] for cut in i.get("cuts", [])]
         path = bytes.fromhex(i["paths_hex"][0]) if i.get("package") is None and i.get("paths_hex") else None
-        sweep.texts[i["text"]] = Text(rules.FILE if i.get("package") is None else rules.REAL, None, "", hashes, path)
+        sweep.texts[i["text"]] = Text(rules.FILE if i.get("package") is None else rules.REAL, i.get("genre"),
+                                      _note(context, i["text"]), hashes, path)
     records = {}
     for c in own.get("cases", []):
         group = rules.SYNTHETIC if c["group"] == rules.PLAN else c["group"]
@@ -342,6 +359,7 @@ def _format_one(source, context, runs, own):
                         parsed=True, answer=c["answer"], bytes_read=c["bytes_read"], spread=c.get("spread"),
                         noisy=c.get("noisy"))
         records[record.name] = record
+        sweep.recorded.add(record.name)
         sweep.contenders.setdefault(record.contender, (record.kind, record.rule))
         if not record.plan:
             known = sweep.texts.get(record.text)
@@ -391,8 +409,8 @@ def _format_zero(source, context, runs):
             sweep.texts[text] = Text(group, genre, value.strip(), SHA256.findall(value), path)
         elif key.startswith("needle ") and isinstance(value, str):
             parts = key[len("needle "):].split("/")
-            if len(parts) == 3 and parts[1].isdigit():
-                sweep._needles[(parts[0], int(parts[1]), parts[2])] = unprintable(value)
+            if needle_key(key[len("needle "):]) is not None:
+                sweep._needles[needle_key(key[len("needle "):])] = unprintable(value)
             elif len(parts) == 2:
                 sweep._needles[(parts[0], None, parts[1])] = unprintable(value)
     # A genre without a text's sentence: the text's group by its name.
@@ -461,3 +479,81 @@ def _record_of_name(sweep, name, labels):
                   group=text.group, genre=text.genre, size=n.size, needle=n.needle, needle_bytes=data,
                   every=n.every, plan=False, parsed=True, answer=None if kind == rules.FLOOR else answer,
                   bytes_read=read_bytes)
+
+
+def table(path):
+    """({key: text} of the '# key: text' lines at the top, [row dicts]) of a
+    CSV record; SweepFileError when it cannot be read or holds no row."""
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            lines = f.read().split("\n")
+    except OSError as e:
+        raise SweepFileError(f"cannot read {path}: {e.strerror}") from None
+    header = {}
+    while lines and lines[0].startswith("#"):
+        key, _, text = lines.pop(0)[1:].strip().partition(": ")
+        header[key] = text
+    rows = list(csv.DictReader(line for line in lines if line))
+    if not rows:
+        raise SweepFileError(f"{path}: no rows")
+    return header, rows
+
+
+# The columns of a compact sweep record's CSV: one line per case, its figures
+# as the reporter reads them (the lowest repetition, per_floor over the
+# floor's pace), its spread (the second-lowest repetition over the lowest)
+# and its error when it failed. Records with a "cv" column instead of
+# "spread" hold each case's median and its coefficient of variation, and are
+# read so.
+COMPACT_FIELDS = ["name", "repetitions", "cycles/B", "cycles/call", "per_floor", "ticks/call", "count", "label",
+                  "spread", "cycles_cv", "error"]
+
+
+def _float(text):
+    return float(text) if text != "" else None
+
+
+def compact(rows, context):
+    """A compact record's run (its CSV rows, its context) as Google
+    Benchmark's JSON, as much of it as the reader reads: each case's figure
+    and spread. Its cases are read by their names (format 0)."""
+    benchmarks = []
+    for row in rows:
+        name = row["name"]
+        reps = int(row["repetitions"]) if row["repetitions"] else 1
+        if row["error"]:
+            benchmarks.append({"name": name, "run_name": name, "run_type": "iteration", "error_occurred": True,
+                               "error_message": row["error"], "repetitions": reps})
+            continue
+        lowest = "spread" in row
+        median = {"name": name + ("_min" if lowest else "_median"), "run_name": name, "run_type": "aggregate",
+                  "aggregate_name": "min" if lowest else "median", "repetitions": reps, "label": row["label"]}
+        cv = {"name": name + "_cv", "run_name": name, "run_type": "aggregate", "aggregate_name": "cv",
+              "repetitions": reps}
+        for key in ("cycles/B", "cycles/call", "per_floor", "ticks/call", "count"):
+            if _float(row[key]) is not None:
+                median[key] = _float(row[key])
+        if _float(row["cycles_cv"]) is not None:
+            cv["cycles/call"] = _float(row["cycles_cv"])
+        if lowest and _float(row["spread"]) is not None:
+            cv["cycles/call"] = _float(row["spread"])
+        elif not lowest and _float(row["cv"]) is not None and row["per_floor"] != "":
+            cv["per_floor"] = _float(row["cv"])
+        benchmarks += [median, cv]
+    return {"context": context, "benchmarks": benchmarks}
+
+
+def worst_runs(doc):
+    """searchworst's runs, each named ROUTINE/SHAPE/LENGTH[/...]: [(routine,
+    shape, needle length, run)] in the file's order; SweepFileError when the
+    file has no such list."""
+    runs = doc.get("benchmarks") if isinstance(doc, dict) else None
+    if not isinstance(runs, list):
+        raise SweepFileError("no \"benchmarks\" list: not searchworst's JSON output")
+    out = []
+    for run in runs:
+        parts = str(run.get("name", "")).split("/")
+        if len(parts) < 3 or not parts[2].isdigit():
+            raise SweepFileError(f"{run.get('name')!r}: not a searchworst case (ROUTINE/SHAPE/LENGTH)")
+        out.append((parts[0], parts[1], int(parts[2]), run))
+    return out
