@@ -1,0 +1,114 @@
+"""The reader: a file with the sweep's record (testdata/recorded.json, a run
+of searchsweep on a small file of its own with two given needles, one
+holding a quote) reads as its conversion from names, labels and context
+reads the same file without the record, case by case and in the summary; a
+record of another format is refused, naming it; the checks find a case
+without its record."""
+import copy
+import os
+import unittest
+
+from reporter import check, summary, sweepfile
+from reporter.results import Results
+
+DATA = os.path.join(os.path.dirname(__file__), "testdata")
+RECORDED = os.path.join(DATA, "recorded.json")
+
+
+def _without_record(document):
+    document = copy.deepcopy(document)
+    del document[sweepfile.KEY]
+    return document
+
+
+class RecordTest(unittest.TestCase):
+    def setUp(self):
+        self.document = sweepfile.document(RECORDED)
+
+    def test_the_record_and_the_conversion_agree(self):
+        one = sweepfile.read(self.document, "recorded.json")
+        zero = sweepfile.read(_without_record(self.document), "recorded.json")
+        self.assertEqual((one.format, zero.format), (sweepfile.FORMAT, 0))
+        self.assertEqual(list(one.cases), list(zero.cases))
+        for name, record in one.cases.items():
+            converted = zero.cases[name]
+            for field in ("contender", "kind", "rule", "text", "group", "genre", "size", "needle", "every",
+                          "answer", "bytes_read"):
+                self.assertEqual(getattr(record, field), getattr(converted, field), f"{name}: {field}")
+            exact = zero.needle_bytes(converted.text, converted.needle, converted.size)
+            self.assertEqual(record.needle_bytes, exact, name)
+        self.assertEqual(one.texts["file"].path, zero.texts["file"].path)
+        self.assertEqual(one.texts["file"].hashes, zero.texts["file"].hashes)
+
+    def test_the_records_bytes_are_the_given_needles(self):
+        one = sweepfile.read(self.document)
+        bytes_of = {r.needle: r.needle_bytes for r in one.cases.values()}
+        self.assertEqual(bytes_of["needle1"], b"two")
+        self.assertEqual(bytes_of["needle2"], b'"t')
+        self.assertEqual(bytes_of["needle1uc"], b"TWO")
+        self.assertIsNone(bytes_of["any"], "the floor searches for no needle")
+        first = one.cases["memmem/file/needle1/42"]
+        self.assertEqual((first.answer, first.bytes_read), (5, 8))  # one "two" ...
+        self.assertEqual(one.cases["memmem/file/needle1/42/all"].answer, 3)
+
+    def test_the_summary_is_the_same_either_way(self):
+        one = Results(sweepfile.read(self.document, "recorded.json"))
+        zero = Results(sweepfile.read(_without_record(self.document), "recorded.json"))
+        self.assertEqual(summary.summary(one, "recorded.json"), summary.summary(zero, "recorded.json"))
+
+    def test_a_record_of_another_format_is_refused(self):
+        for value in (2, 0, "1", None):
+            document = copy.deepcopy(self.document)
+            document[sweepfile.KEY]["format"] = value
+            with self.subTest(value=value), self.assertRaises(sweepfile.SweepFileError) as raised:
+                sweepfile.read(document, "x.json")
+            self.assertIn(f"format {value!r}", str(raised.exception))
+        document = copy.deepcopy(self.document)
+        document[sweepfile.KEY] = []
+        self.assertRaises(sweepfile.SweepFileError, sweepfile.read, document)
+
+    def test_check_finds_a_case_without_its_record(self):
+        listed = list(sweepfile.read(self.document).cases)
+        lines, ok = check.check(self.document, listed)
+        self.assertTrue(ok, lines)
+        document = copy.deepcopy(self.document)
+        document[sweepfile.KEY]["cases"] = [c for c in document[sweepfile.KEY]["cases"]
+                                            if c["name"] != "memmem/file/needle2/42"]
+        lines, ok = check.check(document, listed)
+        self.assertFalse(ok)
+        self.assertIn("FAIL: memmem/file/needle2/42: no record in the sweep's record", lines)
+
+    def test_a_key_written_twice_is_refused(self):
+        path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"sweepfile_test_{os.getpid()}.json")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write('{"context": {"a": 1, "a": 2}, "benchmarks": []}')
+        try:
+            with self.assertRaises(sweepfile.SweepFileError) as raised:
+                sweepfile.load(path)
+            self.assertIn("'a' appears twice", str(raised.exception))
+        finally:
+            os.remove(path)
+
+
+class NameTest(unittest.TestCase):
+    def test_names(self):
+        rows = [
+            ("memmem/found/n5/256", (False, True, "memmem", "found", "n5", 256, False)),
+            ("memmem/english/common/65536/all", (False, True, "memmem", "english", "common", 65536, True)),
+            ("plan/InstrCi_1s", (True, False, "InstrCi_1s", None, None, None, False)),
+            ("memmem/found/n5/big", (False, False, None, None, None, None, False)),
+            ("memmem/found//256", (False, False, None, None, None, None, False)),
+            ("memmem/found/n5/256/every", (False, False, None, None, None, None, False)),
+        ]
+        for name, want in rows:
+            n = sweepfile.Name(name)
+            self.assertEqual((n.plan, n.parsed, n.contender, n.text, n.needle, n.size, n.every), want, name)
+
+    def test_needle_keys(self):
+        self.assertEqual(sweepfile.needle_key("found/256/n5"), ("found", 256, "n5"))
+        self.assertIsNone(sweepfile.needle_key("file/needle1"))
+        self.assertIsNone(sweepfile.needle_key("found/big/n5"))
+
+
+if __name__ == "__main__":
+    unittest.main()
