@@ -3,7 +3,7 @@ of searchsweep on a small file of its own with two given needles, one
 holding a quote) reads as its conversion from names, labels and context
 reads the same file without the record, case by case and in the summary; a
 record of another format is refused, naming it; the checks find a case
-without its record."""
+without its record; two runs' records of other inputs tell them apart."""
 import copy
 import os
 import unittest
@@ -77,6 +77,22 @@ class RecordTest(unittest.TestCase):
         lines, ok = check.check(document, listed)
         self.assertFalse(ok)
         self.assertIn("FAIL: memmem/file/needle2/42: no record in the sweep's record", lines)
+
+    def test_two_runs_of_other_inputs_are_told_apart_by_their_records(self):
+        from reporter.compare import different_inputs
+        first = Results(sweepfile.read(self.document, "first.json"))
+        for what, change, message in [
+                ("the same", lambda r: None, None),
+                ("another file", lambda r: r["run"]["inputs"][0]["cuts"][0].update(sha256="d" * 64),
+                 "text file: sha256 5753ed2d559d89fe… in first.json, dddddddddddddddd… in second.json"),
+                ("another needle", lambda r: [c.update(needle_hex="74776e") for c in r["cases"]
+                                              if c["needle"] == "needle1"],
+                 "needle file/needle1: 'two' in first.json, 'twn' in second.json")]:
+            document = copy.deepcopy(self.document)
+            change(document[sweepfile.KEY])
+            lines = different_inputs(first, Results(sweepfile.read(document, "second.json")))
+            with self.subTest(what):
+                self.assertEqual(lines, [message] if message else [])
 
     def test_a_key_written_twice_is_refused(self):
         path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"sweepfile_test_{os.getpid()}.json")

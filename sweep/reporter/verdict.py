@@ -54,7 +54,9 @@ def verdict_lines(results):
     """The verdict's lines ([] when the run has no ranked case)."""
     out = []
     flagged = differing(results)
-    suspects = {name for name, (what, _) in suspicious(results).items() if what == BELOW}
+    # In the file's order, so that the case a line names first is the same in
+    # every run of the reporter (a set's order changes with the hash seed).
+    suspects = [name for name, (what, _) in suspicious(results).items() if what == BELOW]
     by_genre = {}
     for genre, title, every, belongs in genre_scopes(results):
         by_genre.setdefault(genre, []).append((title, every, belongs))
