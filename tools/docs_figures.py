@@ -30,6 +30,9 @@ which record. Nothing between the markers is typed by hand.
                                             glibc's strstr variant with processor
                                             features masked by its tunables
 
+Either way, a record older than the code it times (provenance.py) is named
+on the standard error.
+
 Exit status: 0 done (or, with --check, every block matches), 1 a block
 differs, 2 a document or record that cannot be read, an unknown block name
 or a marker without its pair.
@@ -56,6 +59,7 @@ import adversary_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
+import provenance  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -830,6 +834,10 @@ def run_docs(root, check):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(new)
             print(f"{doc}: rewrote " + ", ".join(changed))
+    # A record older than the code it times is named; its block may still
+    # match it, so the status is the blocks' alone.
+    for line in provenance.stale_records(root):
+        print(f"docs_figures.py: stale record: {line}", file=sys.stderr)
     return status
 
 
