@@ -360,8 +360,10 @@ def _format_one(source, context, runs, own):
                         noisy=c.get("noisy"))
         records[record.name] = record
         sweep.recorded.add(record.name)
-        sweep.contenders.setdefault(record.contender, (record.kind, record.rule))
         if not record.plan:
+            # A plan row's contender may be one the roster does not race
+            # (InstrCi_m2 has only its rows): the run's list is the roster.
+            sweep.contenders.setdefault(record.contender, (record.kind, record.rule))
             known = sweep.texts.get(record.text)
             if known is None:
                 sweep.texts[record.text] = Text(group, record.genre, _note(context, record.text))

@@ -1,6 +1,7 @@
 """The reader: a file with the sweep's record (testdata/recorded.json, a run
 of searchsweep on a small file of its own with two given needles, one
-holding a quote) reads as its conversion from names, labels and context
+holding a quote; recorded_plan.json, the benchmark's own rows beside a few
+cases of the default set) reads as its conversion from names, labels and context
 reads the same file without the record, case by case and in the summary; a
 record of another format is refused, naming it; the checks find a case
 without its record; two runs' records of other inputs tell them apart."""
@@ -13,6 +14,8 @@ from reporter.results import Results
 
 DATA = os.path.join(os.path.dirname(__file__), "testdata")
 RECORDED = os.path.join(DATA, "recorded.json")
+# The benchmark's own rows beside a few cases of the default set.
+PLAN = os.path.join(DATA, "recorded_plan.json")
 
 
 def _without_record(document):
@@ -26,19 +29,29 @@ class RecordTest(unittest.TestCase):
         self.document = sweepfile.document(RECORDED)
 
     def test_the_record_and_the_conversion_agree(self):
-        one = sweepfile.read(self.document, "recorded.json")
-        zero = sweepfile.read(_without_record(self.document), "recorded.json")
-        self.assertEqual((one.format, zero.format), (sweepfile.FORMAT, 0))
-        self.assertEqual(list(one.cases), list(zero.cases))
-        for name, record in one.cases.items():
-            converted = zero.cases[name]
-            for field in ("contender", "kind", "rule", "text", "group", "genre", "size", "needle", "every",
-                          "answer", "bytes_read"):
-                self.assertEqual(getattr(record, field), getattr(converted, field), f"{name}: {field}")
-            exact = zero.needle_bytes(converted.text, converted.needle, converted.size)
-            self.assertEqual(record.needle_bytes, exact, name)
-        self.assertEqual(one.texts["file"].path, zero.texts["file"].path)
-        self.assertEqual(one.texts["file"].hashes, zero.texts["file"].hashes)
+        for path in (RECORDED, PLAN):
+            document = sweepfile.document(path)
+            one = sweepfile.read(document, "recorded.json")
+            zero = sweepfile.read(_without_record(document), "recorded.json")
+            self.assertEqual((one.format, zero.format), (sweepfile.FORMAT, 0))
+            self.assertEqual(list(one.cases), list(zero.cases))
+            for name, record in one.cases.items():
+                if record.plan:
+                    self.assertEqual(sweepfile.Name.of(record).__dict__, sweepfile.Name(name).__dict__)
+                    continue
+                converted = zero.cases[name]
+                for field in ("contender", "kind", "rule", "text", "group", "genre", "size", "needle", "every",
+                              "answer", "bytes_read"):
+                    self.assertEqual(getattr(record, field), getattr(converted, field), f"{name}: {field}")
+                exact = zero.needle_bytes(converted.text, converted.needle, converted.size)
+                self.assertEqual(record.needle_bytes, exact, name)
+            # Every contender of the roster and no other (a plan row's own
+            # contender need not be one): the charts' colours are drawn by it.
+            self.assertEqual(set(one.contenders), set(zero.contenders), path)
+            for name, text in one.texts.items():
+                self.assertEqual((text.group, text.genre, text.path, text.hashes),
+                                 (zero.texts[name].group, zero.texts[name].genre, zero.texts[name].path,
+                                  zero.texts[name].hashes), name)
 
     def test_the_records_bytes_are_the_given_needles(self):
         one = sweepfile.read(self.document)
@@ -52,9 +65,11 @@ class RecordTest(unittest.TestCase):
         self.assertEqual(one.cases["memmem/file/needle1/42/all"].answer, 3)
 
     def test_the_summary_is_the_same_either_way(self):
-        one = Results(sweepfile.read(self.document, "recorded.json"))
-        zero = Results(sweepfile.read(_without_record(self.document), "recorded.json"))
-        self.assertEqual(summary.summary(one, "recorded.json"), summary.summary(zero, "recorded.json"))
+        for path in (RECORDED, PLAN):
+            document = sweepfile.document(path)
+            one = Results(sweepfile.read(document, "recorded.json"))
+            zero = Results(sweepfile.read(_without_record(document), "recorded.json"))
+            self.assertEqual(summary.summary(one, "recorded.json"), summary.summary(zero, "recorded.json"))
 
     def test_a_record_of_another_format_is_refused(self):
         for value in (2, 0, "1", None):
