@@ -121,6 +121,30 @@ class RecordTest(unittest.TestCase):
             os.remove(path)
 
 
+class ConversionTest(unittest.TestCase):
+    def test_a_labels_answer_and_the_bytes_read(self):
+        # (name, label, answer, bytes read): a 5-byte needle in a 256-byte text.
+        rows = [
+            ("m/found/n5/256", "at 7", 7, 12),
+            ("m/found/n5/256", "at 254", 254, 256),
+            ("m/found/n5/256", "none", -1, 256),
+            ("m/found/n5/256", "at 7 NOISY spread 6.0%", 7, 12),
+            ("m/found/n5/256", "NOISY spread 6.0%", None, None),
+            ("m/found/n5/256", "", None, None),
+            ("m/found/n5/256/all", "count 3", 3, 256),
+            ("m/found/n5/256", "count 3", None, None),
+            ("floor_strlen/found/any/256", "reads 256 B", None, 256),
+        ]
+        for name, label, answer, read in rows:
+            # The needle's display form: a, byte 0, b, a backslash, c.
+            document = {"context": {"needle found/256/n5": "a\\x00b\\\\c"},
+                        "benchmarks": [{"name": name, "run_name": name, "label": label}]}
+            record = sweepfile.read(document).cases[name]
+            with self.subTest(name=name, label=label):
+                self.assertEqual((record.answer, record.bytes_read), (answer, read))
+                self.assertEqual(record.needle_bytes, None if "any" in name else b"a\x00b\\c")
+
+
 class NameTest(unittest.TestCase):
     def test_names(self):
         rows = [
