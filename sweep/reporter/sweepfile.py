@@ -410,9 +410,9 @@ def _format_zero(source, context, runs):
                 else None
             sweep.texts[text] = Text(group, genre, value.strip(), SHA256.findall(value), path)
         elif key.startswith("needle ") and isinstance(value, str):
-            parts = key[len("needle "):].split("/")
-            if needle_key(key[len("needle "):]) is not None:
-                sweep._needles[needle_key(key[len("needle "):])] = unprintable(value)
+            sized, parts = needle_key(key[len("needle "):]), key[len("needle "):].split("/")
+            if sized is not None:
+                sweep._needles[sized] = unprintable(value)
             elif len(parts) == 2:
                 sweep._needles[(parts[0], None, parts[1])] = unprintable(value)
     # A genre without a text's sentence: the text's group by its name.
