@@ -32,7 +32,7 @@ def _per_byte_mismatch(run, size):
     return None
 
 
-def check(document, listed, status=0, must_skip=(), contenders=()):
+def check(document, listed, status=0, must_skip=(), contenders=(), source="the run's JSON"):
     """(lines, ok) for a parsed JSON document, the names the run listed
     (--benchmark_list_tests), the run's exit status, the cases that must be
     listed as skipped and the contenders that must have validated cases."""
@@ -41,7 +41,7 @@ def check(document, listed, status=0, must_skip=(), contenders=()):
     if not isinstance(runs, list):
         return ["FAIL: no \"benchmarks\" list in the JSON output"], False
     try:
-        sweep = sweepfile.read(document)
+        sweep = sweepfile.read(document, source)
     except sweepfile.SweepFileError as e:
         return [f"FAIL: {e}"], False
     skipped = set(sweep.skipped)

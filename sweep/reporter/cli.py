@@ -143,7 +143,7 @@ def run(args):
         except (OSError, ValueError, ReportError) as e:
             print(f"FAIL: cannot read the run's output: {e}")
             return 1
-        lines, ok = check(document, listed, args.status, args.skipped, args.contenders)
+        lines, ok = check(document, listed, args.status, args.skipped, args.contenders, args.json)
         print("\n".join(lines))
         return 0 if ok else 1
     results = load(args.json, args.figure)
