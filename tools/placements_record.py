@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import read_json, write_json  # noqa: E402
-from docs_figures import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
+from record_writers import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
 COMMAND = ("searchsweep --sweep_cpu=14 --benchmark_filter='^floor_strlen/[a-z_]+/any/(65536|1048576)$' "
            "--benchmark_repetitions=20 --benchmark_out=RUN.json")

@@ -45,7 +45,7 @@ def record_link(path, doc):
 
 
 # --- a sweep's runs as a compact record ------------------------------------
-# `docs_figures.py sweep-record` writes OUT.json (the command, the machine and
+# `record_writers.py sweep-record` writes OUT.json (the command, the machine and
 # each run's context and closing lines) and one CSV of each case's figures per run beside it.
 
 

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import read_json, reporter_modules, write_json  # noqa: E402
-from docs_figures import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
+from record_writers import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
 
 def first_repetitions(document, n):
