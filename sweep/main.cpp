@@ -43,6 +43,7 @@
 
 #include "console/Printable.h"
 #include "sweep/casebody/CaseRun.h"
+#include "sweep/cases/CaseRecord.h"
 #include "sweep/cases/Context.h"
 #include "sweep/cases/Registration.h"
 #include "sweep/inputs/Quote.h"
@@ -197,6 +198,8 @@ int main(int argc, char** argv) {
     if (pinned < 0) std::fprintf(stderr, "searchsweep: could not pin to a processor; running unpinned\n");
   }
   AddContext("pinned to processor", host::PinnedContext(pinned));
+  if (pinned >= 0) record::Run().pinned = pinned;
+  record::Run().quick = flags->quick;
   if (flags->quick)
     AddContext("quick", "--sweep_quick: " + repetitions.substr(2) + " " + minTime.substr(2) +
                             " unless the command line set them");

@@ -15,7 +15,6 @@ A case's ratio to the floor is its cycles/call over the floor's on the same
 text and size, as the summary's "Worst inputs" takes it."""
 import argparse
 import csv
-import json
 import math
 import os
 import re
@@ -51,8 +50,7 @@ def closing(console):
 
 def make_record(args):
     results_module, ranking, _ = reporter_modules(ROOT)
-    with open(args.run, encoding="utf-8") as f:
-        document = json.load(f)
+    document = read_json("", args.run)
     results = results_module.Results(document, args.run)
     floors = {}
     for case in results.figured():
@@ -109,8 +107,7 @@ SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 def make_sample_record(args):
     results_module, _, _ = reporter_modules(ROOT)
-    with open(args.run, encoding="utf-8") as f:
-        document = json.load(f)
+    document = read_json("", args.run)
     results = results_module.Results(document, args.run)
     context = document.get("context", {})
     sample = sorted({f"{c.parsed.text}/{c.parsed.base_needle}/{c.parsed.size}" for c in results.cases.values()

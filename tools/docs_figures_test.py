@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tests of tools/docs_figures.py: the markers' rules, that only the text
-between them changes, and the reading of searchbench's report."""
+between them changes, the reading of searchbench's report, and the records
+older than the code they time."""
 import os
 import sys
 import tempfile
@@ -9,6 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import docs_figures as d  # noqa: E402
 import pairblock_figures as pf  # noqa: E402
+import provenance  # noqa: E402
 import records  # noqa: E402
 
 GENERATORS = {"two": lambda root, doc: ["figure 2", "\tfrom " + doc]}
@@ -140,6 +142,48 @@ class Wrapping(unittest.TestCase):
         out = d.wrapped([item, "    code " * 20, "| a | b |"])
         self.assertTrue(out[0].startswith("- ") and all(line.startswith("  word") for line in out[1:-2]))
         self.assertEqual(out[-2:], ["    code " * 20, "| a | b |"])
+
+
+class Provenance(unittest.TestCase):
+    def test_a_record_older_than_its_code_is_named(self):
+        import json
+        import subprocess
+
+        def git(*args):
+            return subprocess.run(["git", "-C", root, "-c", "user.name=t", "-c", "user.email=t@t", *args],
+                                  capture_output=True, text=True, check=True).stdout.strip()
+
+        def record(commit):
+            with open(os.path.join(root, "results", "r.json"), "w") as f:
+                json.dump({"context": {"commit": commit}, "benchmarks": []}, f)
+
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "results"))
+            os.makedirs(os.path.join(root, "code"))
+            subjects = {"results/r.json": ("code",)}
+            self.assertEqual(provenance.stale_records(root, subjects), [], "outside a clone: nothing to say")
+            git("init", "-q")
+            with open(os.path.join(root, "code", "a.c"), "w") as f:
+                f.write("1\n")
+            git("add", "-A")
+            git("commit", "-qm", "one")
+            first = git("rev-parse", "--short", "HEAD")
+            record(first)
+            self.assertEqual(provenance.stale_records(root, subjects), [])
+            with open(os.path.join(root, "code", "a.c"), "w") as f:
+                f.write("2\n")
+            git("commit", "-qam", "two")
+            second = git("rev-parse", "--short", "HEAD")
+            self.assertEqual(provenance.stale_records(root, subjects),
+                             [f"results/r.json: made at commit {first}, before {second} changed code: remake it "
+                              "from the current code"])
+            record(second)
+            self.assertEqual(provenance.stale_records(root, subjects), [])
+            record("0" * 40)
+            self.assertEqual(provenance.stale_records(root, subjects),
+                             [f"results/r.json: its commit {'0' * 40} is not in this clone's history"])
+            record("")
+            self.assertIn("names no commit", provenance.stale_records(root, subjects)[0])
 
 
 if __name__ == "__main__":

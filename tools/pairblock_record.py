@@ -8,33 +8,30 @@ each build, and the second build's median over the first's.
       --first NAME RUN.json [RUN.json ...] --second NAME RUN.json [RUN.json ...]
 
 The record opens with '#' lines: the command, each run's date, the machine,
-the C library and the builds' names (say which commit each is). A case is a
-benchmark's run_name; its figure is the median of its repetitions.
+the C library and the builds' names (say which commit each is). A case's
+figure in a run is the reporter's per_floor of the repeated figure (its
+lowest repetition over the floor's pace on its text; sweep/reporter/results.py).
 """
 import argparse
 import csv
-import json
+import os
 import statistics
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from records import DocError, reporter_modules  # noqa: E402
+
 
 def ratios(path):
-    """{case: cycles per byte / the floor's} for one run, and its context."""
-    with open(path) as f:
-        run = json.load(f)
-    medians = {}
-    for bench in run["benchmarks"]:
-        if bench.get("aggregate_name") == "median" and "cycles/B" in bench:
-            medians[bench["run_name"]] = bench["cycles/B"]
-    out = {}
-    for name, cycles in medians.items():
-        parts = name.split("/")
-        if parts[0].startswith("floor") or len(parts) < 4:
-            continue
-        floor = medians.get("/".join(["floor_strlen", parts[1], "any"] + parts[3:]))
-        if floor:
-            out[name] = cycles / floor
-    return out, run["context"]
+    """{case: its ratio to the floor} for one run, and its context."""
+    results_module, _, _ = reporter_modules(None)
+    try:
+        results = results_module.load(path, results_module.rules.REPEATED)
+    except results_module.ReportError as e:
+        raise DocError(str(e)) from None
+    out = {c.name: c.per_floor for c in results.figured()
+           if c.per_floor is not None and results.kind(c.parsed.contender) != results_module.rules.FLOOR}
+    return out, results.sweep.context
 
 
 def main():
@@ -48,7 +45,10 @@ def main():
     for name, *paths in (args.first, args.second):
         if not paths:
             sys.exit("pairblock_record: each build needs a name and at least one run")
-        builds.append((name, [ratios(p) for p in paths]))
+        try:
+            builds.append((name, [ratios(p) for p in paths]))
+        except DocError as e:
+            sys.exit(f"pairblock_record: {e}")
     cases = sorted(set.intersection(*(set(r) for _, runs in builds for r, _ in runs)))
     with open(args.out, "w", newline="") as f:
         context = builds[0][1][0][1]
@@ -57,7 +57,8 @@ def main():
                 f"{context.get('mhz_per_cpu')} MHz; {context.get('libc')}\n")
         for name, runs in builds:
             f.write(f"# {name}: runs of {', '.join(c.get('date', '?') for _, c in runs)}\n")
-        f.write("# figures: cycles per byte over the floor's in the same run; median over the runs\n")
+        f.write("# figures: per_floor (the lowest repetition over the floor's pace) in each run; median over the "
+                "runs\n")
         writer = csv.writer(f, lineterminator="\n")
         first, second = builds[0][0], builds[1][0]
         writer.writerow(["case", first, second, f"{second}/{first}"])

@@ -14,13 +14,12 @@ run's first and in its second half of repetitions: a place that is as fast
 in both halves, and faster or slower than the others, shows a state of the
 pages that lasts the run; with the machine, glibc and commit.
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import write_json  # noqa: E402
-from docs_figures import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
+from records import read_json, write_json  # noqa: E402
+from record_writers import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
 COMMAND = ("searchsweep --sweep_cpu=14 --benchmark_filter='^floor_strlen/[a-z_]+/any/(65536|1048576)$' "
            "--benchmark_repetitions=20 --benchmark_out=RUN.json")
@@ -64,8 +63,7 @@ def main(argv):
               "command": COMMAND, "places": places, "machine": machine_words(), "glibc": glibc_version(),
               "commit": commit or git_commit(ROOT), "runs": []}
     for path in argv[1:]:
-        with open(path, encoding="utf-8") as f:
-            document = json.load(f)
+        document = read_json("", path)
         record["runs"].append({"date": document["context"].get("date", ""), "cases": places_of(document, places)})
     write_json(argv[0], record)
     return 0

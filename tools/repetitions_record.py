@@ -12,14 +12,13 @@ OUT.json holds, per setting and n: each run's noisy share, and the two runs'
 agreement within 5% in per_floor and in cycles per byte, as
 `report.py compare` counts them; with the machine, glibc and commit.
 """
-import json
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import reporter_modules, write_json  # noqa: E402
-from docs_figures import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
+from records import read_json, reporter_modules, write_json  # noqa: E402
+from record_writers import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
 
 def first_repetitions(document, n):
@@ -55,7 +54,7 @@ def main(argv):
     for given in argv[1:]:
         name, _, paths = given.partition("=")
         first, second = paths.split(",")
-        documents = [json.load(open(p, encoding="utf-8")) for p in (first, second)]
+        documents = [read_json("", p) for p in (first, second)]
         most = min(max((r.get("repetitions") or 1) for r in d["benchmarks"]) for d in documents)
         setting = {"setting": name, "dates": [d["context"].get("date", "") for d in documents],
                    "load": [d["context"].get("load_avg") for d in documents],

@@ -5,20 +5,31 @@ routine's growth from a 16-byte needle to a 4096-byte one on its worst shape.
 
 usage: table.py RUN.json
 """
-import json
+import os
 import sys
+
+# The reader of the project's JSON files (sweep/reporter/sweepfile.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sweep"))
+from reporter import sweepfile  # noqa: E402
 
 
 def main(path):
-    with open(path) as f:
-        run = json.load(f)
+    try:
+        run = sweepfile.document(path, "searchworst's JSON output")
+    except sweepfile.SweepFileError as e:
+        print(f"error: {e}", file=sys.stderr)
+        return 1
+    try:
+        cases = sweepfile.worst_runs(run)
+    except sweepfile.SweepFileError as e:
+        print(f"error: {path}: {e}", file=sys.stderr)
+        return 1
     figures = {}  # routine -> shape -> needle length -> ns per byte
-    for b in run["benchmarks"]:
+    for routine, shape, length, b in cases:
         if b.get("error_occurred"):
             print(f"error: {b['name']}: {b.get('error_message')}", file=sys.stderr)
             return 1
-        routine, shape, length = b["name"].split("/")[:3]
-        figures.setdefault(routine, {}).setdefault(shape, {})[int(length)] = 1e9 / b["bytes_per_second"]
+        figures.setdefault(routine, {}).setdefault(shape, {})[length] = 1e9 / b["bytes_per_second"]
     if not figures:
         print("error: no cases in " + path, file=sys.stderr)
         return 1

@@ -160,6 +160,16 @@ inline std::pair<uint64_t, int64_t> TimeBatch(Body& body, const char* bytes, int
   return {__rdtsc() - begin, result};
 }
 
+// The bytes a call of case `c` has to read, given the reference's answer:
+// up to the end of its first match, or the whole text (none, every
+// occurrence, the floor).
+template <Timed C>
+int64_t BytesToRead(const Case& c, int64_t answer) {
+  return C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
+             ? int64_t{c.length}
+             : std::min<int64_t>(c.length, answer + c.needleLength);
+}
+
 // What a case keeps between Google Benchmark's calls of it (one per
 // repetition, and the first repetition's calibration runs): the expected
 // answer and the prepared contender (searcher built, pattern compiled).
@@ -346,11 +356,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
     return;
   }
 
-  // The bytes a call has to read: up to the end of its first match, or the
-  // whole text (none, every occurrence, the floor).
-  const int64_t read = C::Convention == Result::BytesRead || C::Convention == Result::Count || answer < 0
-                           ? int64_t{c.length}
-                           : std::min<int64_t>(c.length, answer + c.needleLength);
+  const int64_t read = BytesToRead<C>(c, answer);
 
   // The one-off calls, each after the other needles' searches and a read of
   // the text (OneOff.h), between two probes. When the probes show the core

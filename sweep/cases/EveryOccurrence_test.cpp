@@ -119,9 +119,9 @@ TEST(EveryOccurrence, AWrongCountIsAnErrorBeforeAndWhileTimed) {
   sweep::TheRun().gate.Calibrate();
   static const char text[] = "one two one two one";
   const Case c{text, 19, "one", 3};
-  sweep::Register<EveryOccurrence<Miscounting<0>>>("wrong/first", c);
-  sweep::Register<EveryOccurrence<Miscounting<8>>>("wrong/later", c);
-  sweep::Register<EveryOccurrence<contender::Memmem>>("right", c);
+  sweep::Register<EveryOccurrence<Miscounting<0>>>("wrong/first", c, {"text", "synthetic", "", "n"});
+  sweep::Register<EveryOccurrence<Miscounting<8>>>("wrong/later", c, {"text", "synthetic", "", "n"});
+  sweep::Register<EveryOccurrence<contender::Memmem>>("right", c, {"text", "synthetic", "", "n"});
   char name[] = "test";
   char minTime[] = "--benchmark_min_time=0.002";
   char* argv[] = {name, minTime, nullptr};

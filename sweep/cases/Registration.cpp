@@ -90,6 +90,9 @@ std::string CaseName(std::string_view contender, Family family, std::string_view
   return CaseName(contender, FamilyName(family), needle, size);
 }
 
+// A family's group, as its "text NAME" context and its cases' records give it.
+std::string_view GroupOf(Family family) { return Adversarial(family) ? "adversarial" : "synthetic"; }
+
 // The cap on a contender whose worst case is quadratic (contenders/Contract.h:
 // Quadratic) in the adversarial families, which are built to make candidates
 // verify at length: a case whose text's length times its needle's, the byte
@@ -162,7 +165,8 @@ void RegisterSweep() {
           const std::string bytes = Needle(family, size, length, letterCase);
           RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
           const char* needle = KeepNeedle(bytes);
-          Register<C>(name, Case{text.bytes, text.length, needle, length});
+          Register<C>(name, Case{text.bytes, text.length, needle, length},
+                      {FamilyName(family), GroupOf(family), "", needleName});
         }
       }
 }
@@ -178,7 +182,8 @@ void RegisterFloor() {
       for (int32_t length : NeedleLengths) {
         if (!InSweep(family, size, length)) continue;
         const Text& text = CaseText(family, size, length);
-        Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0});
+        Register<C>(CaseName(C::Name, family, "any", size), Case{text.bytes, text.length, KeepNeedle(""), 0},
+                    {FamilyName(family), GroupOf(family), "", "any"});
         break;
       }
 }
@@ -223,7 +228,8 @@ void RegisterClasses(bool full) {
               ClassNeedle(family.shape, length, odd, folding ? LetterCase::Upper : LetterCase::AsIs);
           RecordSyntheticNeedle(std::string(AdversaryFamilyName(family)) + "/" + std::to_string(size) + "/" + needleName,
                                 bytes);
-          Register<C>(name, Case{text.bytes, text.length, KeepNeedle(bytes), length});
+          Register<C>(name, Case{text.bytes, text.length, KeepNeedle(bytes), length},
+                      {AdversaryFamilyName(family), "adversarial", "", needleName});
         }
       }
 }
@@ -240,7 +246,8 @@ void RegisterClassFloor(bool full) {
           if (!full && !InDefaultSample(family, size, length, index)) continue;
           const Text& text = ClassText(family, size, length, OddPositions(length)[static_cast<std::size_t>(index)]);
           Register<C>(CaseName(C::Name, AdversaryFamilyName(family), "any", size),
-                      Case{text.bytes, text.length, KeepNeedle(""), 0});
+                      Case{text.bytes, text.length, KeepNeedle(""), 0},
+                      {AdversaryFamilyName(family), "adversarial", "", "any"});
           done = true;
         }
     }
@@ -262,7 +269,7 @@ template <Contender C>
 void RegisterPlan(std::string_view name, const char* pattern) {
   const Case c{SearchText, static_cast<int32_t>(std::strlen(SearchText)), pattern,
                static_cast<int32_t>(std::strlen(pattern))};
-  Register<C>("plan/" + std::string(name), c);
+  Register<C>("plan/" + std::string(name), c, {"plan", "plan", "", name});
 }
 
 // The contender that makes a plan row's call (driver/PlanRows.h).
@@ -305,6 +312,8 @@ void RegisterBenchmarkRows(std::integer_sequence<int, Row...>) {
 // the case-folding contenders (named with "uc" after the exact one's name).
 struct ReadText {
   std::string name;
+  std::string_view group;  // real or file
+  std::string genre;       // a real text's, else ""
   const Text* text;
   std::vector<ChosenNeedle> needles;
   std::vector<ChosenNeedle> swapped;
@@ -318,18 +327,18 @@ template <Contender C>
 void RegisterOnText(const ReadText& t) {
   const int32_t size = t.text->length;
   if (size > SizeLimit<C>()) return;
-  const auto both = [&](const std::string& name, const Case& c) {
+  const auto both = [&](const std::string& name, const Case& c, std::string_view needle) {
     if (C::Takes == Input::ZeroTerminated && !t.zeroRefusal.empty()) {
       SkippedCases().push_back({name, t.zeroRefusal});
       SkippedCases().push_back({name + "/all", t.zeroRefusal});
       return;
     }
-    Register<C>(name, c);
-    Register<EveryOccurrence<C>>(name + "/all", c);
+    Register<C>(name, c, {t.name, t.group, t.genre, needle});
+    Register<EveryOccurrence<C>>(name + "/all", c, {t.name, t.group, t.genre, needle, true});
   };
   const std::string prefix = std::string(C::Name) + "/" + t.name + "/";
   if constexpr (C::Kind == ContenderKind::Floor) {
-    both(prefix + "any/" + std::to_string(size), Case{t.text->bytes, size, KeepNeedle(""), 0});
+    both(prefix + "any/" + std::to_string(size), Case{t.text->bytes, size, KeepNeedle(""), 0}, "any");
   } else {
     constexpr bool folding = C::Rule != Match::Exact;
     const std::vector<ChosenNeedle>& needles = folding ? t.swapped : t.needles;
@@ -338,7 +347,7 @@ void RegisterOnText(const ReadText& t) {
       const std::string& name = needles[i].name;
       const std::string& bytes = needles[i].bytes;
       both(prefix + name + "/" + std::to_string(size),
-           Case{t.text->bytes, size, KeepNeedle(bytes), static_cast<int32_t>(bytes.size())});
+           Case{t.text->bytes, size, KeepNeedle(bytes), static_cast<int32_t>(bytes.size())}, name);
     }
   }
 }
@@ -366,17 +375,26 @@ void RegisterRealTexts() {
     Contexts().push_back({"left out " + name, colon == std::string::npos ? line : line.substr(colon + 2)});
   }
   for (const RealText& real : texts.texts) {
+    record::Input input{real.name, real.package, real.version, real.genre, {}, real.wholeLength, {}};
+    for (std::size_t from = 0; from < real.paths.size();) {
+      const std::size_t space = std::min(real.paths.find(' ', from), real.paths.size());
+      if (space > from) input.paths.push_back(real.paths.substr(from, space - from));
+      from = space + 1;
+    }
     std::string note = "real " + real.package + " " + real.version + " " + real.paths + "; " +
                        std::to_string(real.wholeLength) + " bytes";
     for (const TextCut& cut : real.cuts) {
       if (std::find(RealTextSizes.begin(), RealTextSizes.end(), cut.size) == RealTextSizes.end()) continue;
       const std::string_view bytes(cut.text.bytes, static_cast<std::size_t>(cut.size));
-      note += "; sha256 of the first " + std::to_string(cut.size) + " bytes " + Sha256Hex(bytes);
-      ReadText t{real.name, &cut.text, ChooseNeedles(bytes), {}, ZeroByteRefusal(bytes)};
+      const std::string sha256 = Sha256Hex(bytes);
+      note += "; sha256 of the first " + std::to_string(cut.size) + " bytes " + sha256;
+      input.cuts.push_back({cut.size, sha256});
+      ReadText t{real.name, "real", real.genre, &cut.text, ChooseNeedles(bytes), {}, ZeroByteRefusal(bytes)};
       t.swapped = SwappedCase(t.needles);
       RecordNeedles(real.name + "/" + std::to_string(cut.size), t.needles);
       RegisterText(t);
     }
+    record::AddInput(std::move(input));
     Contexts().push_back({"text " + real.name, note});
     Contexts().push_back({"genre " + real.name, real.genre});
   }
@@ -385,12 +403,14 @@ void RegisterRealTexts() {
 // The user's file with the needles given, or the rule's when none is.
 void RegisterUserText(const UserText& file) {
   const std::string_view bytes(file.text.bytes, static_cast<std::size_t>(file.text.length));
-  ReadText t{"file", &file.text, {}, {}, ZeroByteRefusal(bytes)};
+  ReadText t{"file", "file", "", &file.text, {}, {}, ZeroByteRefusal(bytes)};
   t.needles = file.needles;
   t.swapped = SwappedCase(t.needles);
   RecordNeedles("file", t.needles);
+  const std::string sha256 = Sha256Hex(bytes);
+  record::AddInput({"file", "", "", "", {file.path}, file.text.length, {{file.text.length, sha256}}});
   Contexts().push_back({"text file", "file " + Printable(file.path, Utf8::Kept) + " " +
-                                         std::to_string(file.text.length) + " bytes; sha256 " + Sha256Hex(bytes)});
+                                         std::to_string(file.text.length) + " bytes; sha256 " + sha256});
   RegisterText(t);
 }
 
@@ -437,15 +457,19 @@ void RegisterAll(SweepSet set, const UserText* file) {
                             "read of the bytes it reads"});
   switch (set) {
     case SweepSet::Default:
+      record::Run().set = "default";
       RegisterSynthetic();
       break;
     case SweepSet::Adversaries:
+      record::Run().set = "adversaries";
       RegisterAdversaries();
       break;
     case SweepSet::Real:
+      record::Run().set = "real";
       RegisterRealTexts();
       break;
     case SweepSet::File:
+      record::Run().set = "file";
       RegisterUserText(*file);
       break;
   }
@@ -455,6 +479,8 @@ void RecordKinds() {
   ForEachContender([]<class C>(Entry<C>) {
     AddContext("kind " + std::string(C::Name), std::string(KindName(C::Kind)));
     AddContext("match " + std::string(C::Name), std::string(MatchName(C::Rule)));
+    record::Run().contenders.push_back(
+        {std::string(C::Name), std::string(KindName(C::Kind)), std::string(MatchName(C::Rule))});
   });
   for (const auto& [key, value] : LibraryContext()) AddContext(key, value);
   // The form each of PairBlock and PairBlockCi calls on this processor, so
@@ -462,6 +488,7 @@ void RecordKinds() {
   const std::string width = PairWidthName(PairBlockWidth());
   AddContext("dispatch PairBlock", "PairBlock_" + width);
   AddContext("dispatch PairBlockCi", "PairBlockCi_" + width);
+  record::Run().dispatch = {{"PairBlock", "PairBlock_" + width}, {"PairBlockCi", "PairBlockCi_" + width}};
 }
 
 }  // namespace sweep

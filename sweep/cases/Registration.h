@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "sweep/cases/CaseRecord.h"
 #include "sweep/contenders/Contract.h"
 #include "sweep/inputs/Inputs.h"
 #include "sweep/inputs/Needles.h"
@@ -61,17 +62,36 @@ inline void Watched(const benchmark::State& state) {
   if (watch.between) watch.between();
 }
 
+// What a case's record says of its text and needle (CaseRecord.h), beside
+// what the contender and the case give: the text's name, its group
+// (synthetic, adversarial, real, file, plan) and a real text's genre, the
+// needle's name, every occurrence or the first.
+struct CaseOf {
+  std::string_view text, group, genre, needle;
+  bool every = false;
+};
+
 // Registers contender C on the case `c` (any text and needle that live to
 // the end of the run) under `name`, or lists it as skipped when C's
-// contract refuses it.
+// contract refuses it. The case's record is opened here and given the
+// reference's answer when the case is prepared.
 template <Timed C>
-void Register(const std::string& name, const Case& c) {
+void Register(const std::string& name, const Case& c, const CaseOf& of) {
   if (const char* reason = C::Refusal(c)) {
     SkippedCases().push_back({name, reason});
     return;
   }
+  record::Open(name, {std::string(C::Name), std::string(KindName(C::Kind)), std::string(MatchName(C::Rule)),
+                      std::string(of.text), std::string(of.group), std::string(of.genre), std::string(of.needle),
+                      std::string(c.needle, static_cast<std::size_t>(c.needleLength)), c.length, of.every});
   auto state = std::make_shared<CaseState<C>>();
-  Preparations().push_back({name, [c, state] { PrepareCase<C>(c, *state); }});
+  Preparations().push_back({name, [c, state, name] {
+                              PrepareCase<C>(c, *state);
+                              if (!state->failure.empty()) return;
+                              std::optional<int64_t> answer;
+                              if constexpr (C::Convention != Result::BytesRead) answer = state->answer;
+                              record::Prepared(name, answer, BytesToRead<C>(c, state->answer));
+                            }});
   benchmark::RegisterBenchmark(name.c_str(), [c, state](benchmark::State& s) {
     RunCase<C>(s, c, *state);
     Watched(s);

@@ -51,7 +51,7 @@ UPRIGHT_NEEDLES = 10
 def style_places(results):
     """{contender: place} over every contender of the run, by name."""
     names = sorted({c.parsed.contender for c in results.cases.values() if c.parsed.parsed}
-                   | {k[len("kind "):] for k in results.context if k.startswith("kind ")})
+                   | results.contenders())
     return {c: i for i, c in enumerate(names)}
 
 
@@ -199,7 +199,7 @@ CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)")
 def class_chart(results, text, length, size, out):
     """A position classes' family at one size and needle length: cycles per
     byte against the odd byte's position (needles nNatP), each labelled with
-    its class from the context ("class nNatP"); None without such cases."""
+    its class as the run names it; None without such cases."""
     def x_of(needle):
         match = CLASS_NEEDLE.fullmatch(needle)
         return int(match.group(2)) if match and int(match.group(1)) == length else None
@@ -214,7 +214,7 @@ def class_chart(results, text, length, size, out):
     xs = list(range(1, len(positions) + 1))
     labels = []
     for x in positions:
-        place = results.context.get(f"class n{length}at{x}")
+        place = results.classes.get(f"n{length}at{x}")
         labels.append(f"{x} ({place})" if isinstance(place, str) and place else str(x))
     headline = (f"{text} family, {sizename(size)} text, {length}-byte needle: cycles per byte against the odd "
                 f"byte's position (lowest repetition; lower is faster)")

@@ -1,11 +1,12 @@
 """The smoke test's judgement of a short run: every listed case ran,
 validated (no error) and gave its counters; no case both listed as skipped
 by contract and run; the cases that must be refused are listed as skipped;
-every contender's byte rule and every real text's genre are in the context;
+every contender's byte rule and every real text's genre are recorded, and
+in a file with the sweep's record every case that ran has its record;
 and every contender named has a validated case of its own among the sweep's
 cases and on the benchmark's text (plan/<contender>). A run's per-byte
-counters must be its per-call ones over the text's size (read from the name;
-the plan's cases do not carry it).
+counters must be its per-call ones over the text's size (the plan's cases
+are not held to it).
 
 Reads the raw runs rather than the medians: a case is validated when one of
 its repetitions ran without error and with a figure, and failed when any of
@@ -14,7 +15,7 @@ them reported an error.
 import math
 
 from . import rules
-from .results import Name
+from . import sweepfile
 
 # The per-call and per-byte counters of one unit, which must agree.
 PER_BYTE = ((rules.RANK_COUNTER, rules.BYTE_COUNTER), (rules.TICKS_COUNTER, "ticks/B"))
@@ -31,16 +32,19 @@ def _per_byte_mismatch(run, size):
     return None
 
 
-def check(document, listed, status=0, must_skip=(), contenders=()):
+def check(document, listed, status=0, must_skip=(), contenders=(), source="the run's JSON"):
     """(lines, ok) for a parsed JSON document, the names the run listed
     (--benchmark_list_tests), the run's exit status, the cases that must be
     listed as skipped and the contenders that must have validated cases."""
     lines = []
-    context = document.get("context", {}) if isinstance(document, dict) else {}
     runs = document.get("benchmarks") if isinstance(document, dict) else None
-    if not isinstance(runs, list) or not isinstance(context, dict):
+    if not isinstance(runs, list):
         return ["FAIL: no \"benchmarks\" list in the JSON output"], False
-    skipped = {k[len("skipped "):] for k in context if k.startswith("skipped ")}
+    try:
+        sweep = sweepfile.read(document, source)
+    except sweepfile.SweepFileError as e:
+        return [f"FAIL: {e}"], False
+    skipped = set(sweep.skipped)
     ok, failed = set(), {}
     for run in runs:
         if not isinstance(run, dict) or run.get("run_type") != "iteration":
@@ -51,8 +55,9 @@ def check(document, listed, status=0, must_skip=(), contenders=()):
                 failed[name] = str(run.get("error_message", ""))
                 lines.append(f"FAIL: {name}: {failed[name]}")
         elif isinstance(run.get(rules.BYTE_COUNTER), (int, float)):
-            parsed = Name(name) if isinstance(name, str) else None
-            mismatch = _per_byte_mismatch(run, parsed.size) if parsed and parsed.parsed else None
+            record = sweep.cases.get(name) if isinstance(name, str) else None
+            sized = record is not None and record.parsed and not record.plan
+            mismatch = _per_byte_mismatch(run, record.size) if sized else None
             if mismatch is None:
                 ok.add(name)
             elif name not in failed:
@@ -83,20 +88,20 @@ def check(document, listed, status=0, must_skip=(), contenders=()):
         if not own or not plan:
             bad += 1
             lines.append(f"FAIL: {contender}: no validated case of its own or on the plan text")
-    # The facts the summary reads from the context rather than from names:
-    # every contender's byte rule, every real text's genre.
-    for key in context:
-        if key.startswith("kind "):
-            contender = key[len("kind "):]
-            if context.get(f"match {contender}") not in rules.RULE_WORDS or context.get(f"match {contender}") \
-                    == rules.FOLDING_UNKNOWN:
-                bad += 1
-                lines.append(f"FAIL: {contender}: no byte rule (match {contender}) in the context")
-        if key.startswith("text ") and str(context[key]).startswith(rules.REAL + " "):
-            text = key[len("text "):]
-            if not str(context.get(f"genre {text}", "")).strip():
-                bad += 1
-                lines.append(f"FAIL: {text}: no genre (genre {text}) in the context")
+    # The facts the summary reads from the run rather than from names:
+    # every contender's byte rule, every real text's genre, each case's record.
+    for contender, (kind, rule) in sweep.contenders.items():
+        if kind is not None and (rule not in rules.RULE_WORDS or rule == rules.FOLDING_UNKNOWN):
+            bad += 1
+            lines.append(f"FAIL: {contender}: no byte rule (match {contender}) in the context")
+    for text, facts in sweep.texts.items():
+        if facts.group == rules.REAL and facts.note.startswith(rules.REAL + " ") and not facts.genre:
+            bad += 1
+            lines.append(f"FAIL: {text}: no genre (genre {text}) in the context")
+    if sweep.format == sweepfile.FORMAT:
+        for name in sorted(ok - sweep.recorded):
+            bad += 1
+            lines.append(f"FAIL: {name}: no record in the sweep's record")
     if status != 0 and bad == 0:
         bad += 1
         lines.append(f"FAIL: searchsweep exited with {status}")

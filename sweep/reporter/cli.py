@@ -1,6 +1,5 @@
 """The reporter's command line; see sweep/report.py."""
 import argparse
-import json
 import os
 import shutil
 import subprocess
@@ -10,7 +9,8 @@ from . import rules
 from .charts import charts
 from .check import check
 from .compare import compare, different_inputs
-from .results import ReportError, load, unique_keys
+from .results import ReportError, load
+from .sweepfile import document as read_document
 from .summary import console_lines, summary
 
 
@@ -139,12 +139,11 @@ def run(args):
         try:
             with open(args.list, encoding="utf-8") as f:
                 listed = [line.strip() for line in f if line.strip()]
-            with open(args.json, encoding="utf-8") as f:
-                document = json.load(f, object_pairs_hook=unique_keys)
-        except (OSError, ValueError) as e:
+            document = read_document(args.json)
+        except (OSError, ValueError, ReportError) as e:
             print(f"FAIL: cannot read the run's output: {e}")
             return 1
-        lines, ok = check(document, listed, args.status, args.skipped, args.contenders)
+        lines, ok = check(document, listed, args.status, args.skipped, args.contenders, args.json)
         print("\n".join(lines))
         return 0 if ok else 1
     results = load(args.json, args.figure)

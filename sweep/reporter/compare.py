@@ -8,16 +8,13 @@ case that got slower in the second file shows a plus sign. The agreement in
 cycles per byte alone follows, for what the host did to both runs.
 
 Two runs compare only when they searched the same bytes: a text both runs
-name whose SHA-256 differs between their contexts ("text NAME"), or a needle
-both name whose bytes differ ("needle TEXT/SIZE/NAME"), makes them
+name whose SHA-256 differs between them, or a needle both name whose bytes
+differ ("needle TEXT/SIZE/NAME"), makes them
 different runs of different inputs (different_inputs), and the comparison is
 refused.
 """
-import re
-
 from . import rules
-
-SHA256 = re.compile(r"sha256[^;]*?([0-9a-f]{64})")
+from .results import printable
 
 
 def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TOLERANCE):
@@ -91,14 +88,13 @@ def _spread(case):
 
 
 def _hashes(results):
-    """{text: the SHA-256 values its context entry holds, in order}."""
-    out = {}
-    for key, value in results.context.items():
-        if key.startswith("text ") and isinstance(value, str):
-            found = SHA256.findall(value)
-            if found:
-                out[key[len("text "):]] = found
-    return out
+    """{text: the SHA-256 of each of its cuts the run read, in order}."""
+    return {name: text.hashes for name, text in results.sweep.texts.items() if text.hashes}
+
+
+def _needle_key(key):
+    text, size, needle = key
+    return f"needle {text}/{needle}" if size is None else f"needle {text}/{size}/{needle}"
 
 
 def different_inputs(first, second):
@@ -110,7 +106,9 @@ def different_inputs(first, second):
         if text in b and a[text] != b[text]:
             x, y = next(((x, y) for x, y in zip(a[text], b[text]) if x != y), (a[text][-1], b[text][-1]))
             lines.append(f"text {text}: sha256 {x[:16]}… in {first.source}, {y[:16]}… in {second.source}")
-    for key, value in first.context.items():
-        if key.startswith("needle ") and key in second.context and second.context[key] != value:
-            lines.append(f"{key}: '{value}' in {first.source}, '{second.context[key]}' in {second.source}")
+    a, b = first.sweep.needles(), second.sweep.needles()
+    for key, value in a.items():
+        if key in b and b[key] != value:
+            lines.append(f"{_needle_key(key)}: '{printable(value)}' in {first.source}, '{printable(b[key])}' in "
+                         f"{second.source}")
     return lines

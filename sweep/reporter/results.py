@@ -26,62 +26,15 @@ Run names:
     <contender>/<text>/<needle>/<size>/all       every occurrence
 The part after the contender identifies the case across contenders.
 """
-import json
 import math
 import re
 
 from . import rules
+from . import sweepfile
+from .sweepfile import Name, split_needle  # noqa: F401  (the reporter's modules take them from here)
 
-
-class ReportError(Exception):
-    """An input the reporter cannot read; the message says which and why."""
-
-
-class Name:
-    """A run name taken apart. `plan` cases have only a contender (the label);
-    a name of no known form has none of the parts (`parsed` is False)."""
-
-    def __init__(self, name):
-        self.name = name
-        self.plan = False
-        self.parsed = False
-        self.contender = self.text = self.needle = self.size = None
-        self.every = False
-        parts = name.split("/")
-        if len(parts) == 2 and parts[0] == rules.PLAN:
-            self.plan = True
-            self.contender = parts[1]
-            return
-        if len(parts) == 5 and parts[4] == rules.EVERY:
-            self.every = True
-            parts = parts[:4]
-        if len(parts) != 4 or not parts[3].isdigit() or not all(parts):
-            return
-        self.parsed = True
-        self.contender, self.text, self.needle = parts[0], parts[1], parts[2]
-        self.size = int(parts[3])
-
-    @property
-    def case(self):
-        """What identifies the case across contenders: everything after the contender."""
-        return self.name.split("/", 1)[1] if self.parsed else None
-
-    @property
-    def base_needle(self):
-        """The needle without its case-folding suffix."""
-        return split_needle(self.needle)[0]
-
-    @property
-    def folding(self):
-        return split_needle(self.needle)[1] is not None
-
-
-def split_needle(needle):
-    """'n5uc' -> ('n5', 'uc'); 'n5' -> ('n5', None)."""
-    for suffix in rules.FOLDING_SUFFIXES:
-        if needle.endswith(suffix) and len(needle) > len(suffix):
-            return needle[: -len(suffix)], suffix
-    return needle, None
+# What the reporter cannot read; the reader's error.
+ReportError = sweepfile.SweepFileError
 
 
 class Case:
@@ -94,9 +47,10 @@ class Case:
     repetitions (None when the runs do not say), label (without the NOISY
     note); error is the failure's message, or None."""
 
-    def __init__(self, name):
+    def __init__(self, name, record):
         self.name = name
-        self.parsed = Name(name)
+        self.record = record
+        self.parsed = Name.of(record)
         self.per_byte = self.per_call = self.ticks = self.count = self.per_floor = None
         self.spread = self.cycles_cv = -1.0
         self.repetitions = None  # as the runs say, when they say
@@ -110,45 +64,9 @@ class Case:
 
     @property
     def at(self):
-        """The 0-based offset of the first occurrence from the label ("at N"),
-        -1 for "none", None when the label says neither."""
-        word = self.label.split()
-        if word[:1] == ["none"]:
-            return -1
-        if len(word) >= 2 and word[0] == "at" and word[1].isdigit():
-            return int(word[1])
-        return None
-
-
-BACKSLASH = chr(0x5C)
-
-
-def unprintable(text):
-    r"""The bytes of searchsweep's display form (Printable in Registration.h):
-    \\ for a backslash, \xHH for an escaped byte, UTF-8 for the rest."""
-    out = bytearray()
-    i = 0
-    while i < len(text):
-        if text.startswith(BACKSLASH * 2, i):
-            out.append(0x5C)
-            i += 2
-        elif text.startswith(BACKSLASH + "x", i) and re.fullmatch(r"[0-9a-f]{2}", text[i + 2:i + 4]):
-            out.append(int(text[i + 2:i + 4], 16))
-            i += 4
-        else:
-            out += text[i].encode("utf-8")
-            i += 1
-    return bytes(out)
-
-
-def swap_case(data):
-    """ASCII letters' case exchanged, other bytes as they are (SwapCase in Needles.h)."""
-    return bytes(b ^ 0x20 if (0x41 <= b <= 0x5A or 0x61 <= b <= 0x7A) else b for b in data)
-
-
-def raise_case(data):
-    """a-z raised to A-Z, other bytes as they are (LetterCase::Upper in Inputs.h)."""
-    return bytes(b - 0x20 if 0x61 <= b <= 0x7A else b for b in data)
+        """The 0-based offset of the first occurrence, -1 for none; None for
+        an every-occurrence case, the floor, or where the run does not say."""
+        return None if self.record.every else self.record.answer
 
 
 def printable(data):
@@ -193,18 +111,6 @@ def lower_quartile(values):
     return ordered[len(ordered) // 4]
 
 
-def core_cache_bytes(context):
-    """The largest data cache of one core's own, from Google Benchmark's
-    "caches" context (the levels shared by the fewest processors); None when
-    the context does not say."""
-    levels = [c for c in context.get("caches", []) if isinstance(c, dict) and c.get("type") in ("Data", "Unified")
-              and isinstance(c.get("size"), int) and isinstance(c.get("num_sharing"), int)]
-    if not levels:
-        return None
-    fewest = min(c["num_sharing"] for c in levels)
-    return max(c["size"] for c in levels if c["num_sharing"] == fewest)
-
-
 class Count(int):
     """An occurrence count: a whole number, and written whole wherever a
     figure's format is asked of it ("{:g}" would write 3604220 as
@@ -235,36 +141,41 @@ class Results:
     context: `skipped` maps a case refused by a contract to the reason."""
 
     def __init__(self, document, source="sweep.json", figure=rules.ONE_OFF):
-        if not isinstance(document, dict) or not isinstance(document.get("benchmarks"), list):
-            raise ReportError(f"{source}: no \"benchmarks\" list: not searchsweep's JSON output")
+        """`document`: a sweepfile.Sweep, or a parsed document it reads."""
+        sweep = document if isinstance(document, sweepfile.Sweep) else sweepfile.read(document, source)
+        source = sweep.source
+        self.sweep = sweep
         if figure not in rules.FIGURES:
             raise ReportError(f"no figure {figure!r}: one of {', '.join(rules.FIGURES)}")
         # The figures the file holds, and the one every case is read by (the
         # repeated one where the file has no other).
         one_off_bytes = rules.FIGURE_COUNTERS[rules.ONE_OFF][1]
-        held = any(isinstance(run, dict) and one_off_bytes in run for run in document["benchmarks"])
+        held = any(isinstance(run, dict) and one_off_bytes in run for run in sweep.runs)
         self.figures = rules.FIGURES if held else (rules.REPEATED,)
         self.figure = figure if figure in self.figures else rules.REPEATED
         rank_counter, byte_counter, ticks_counter, floor_counter = rules.FIGURE_COUNTERS[self.figure]
-        context = document.get("context", {})
         self.source = source
-        self.context = context if isinstance(context, dict) else {}
         # A quick run's note (searchsweep --sweep_quick), or None.
-        self.quick = self.context.get("quick") if isinstance(self.context.get("quick"), str) else None
-        self.skipped = {key[len("skipped "):]: value for key, value in self.context.items()
-                        if key.startswith("skipped ")}
+        self.quick = sweep.quick
+        self.skipped = sweep.skipped
+        # What the run says of a position class's needle ({needle: words}),
+        # the form each dispatching routine calls ({routine: form}).
+        self.classes = sweep.classes
+        self.dispatch = sweep.dispatch
         self.cases = {}
         self._folding_seen = {}
         lowest, medians, singles = {}, {}, {}
         repetition_cycles = {}  # name: each repetition's cycles/call
         floor_halves = {}  # (text, size): every repetition's floor/call on it
-        for run in document["benchmarks"]:
+        for run in sweep.runs:
             if not isinstance(run, dict):
                 continue
             name = run.get("run_name") or run.get("name")
             if not isinstance(name, str) or not name:
                 continue
-            case = self.cases.setdefault(name, Case(name))
+            case = self.cases.get(name)
+            if case is None:
+                case = self.cases[name] = Case(name, sweep.cases[name])
             repetitions = run.get("repetitions")
             if isinstance(repetitions, int) and not isinstance(repetitions, bool) and repetitions > 0:
                 case.repetitions = repetitions
@@ -305,7 +216,7 @@ class Results:
         # the faster of the two. There a half beside a case, a call or two
         # right after it, runs slower than the floor's own batches, which keep
         # the text warm. (Not knowing the caches, every text.)
-        core = core_cache_bytes(self.context)
+        core = sweep.core_cache_bytes
         for name, case in self.cases.items():
             key = _text_of(case.parsed)
             own = lowest.get(name) or medians.get(name) or singles.get(name)
@@ -355,21 +266,21 @@ class Results:
     def failed(self):
         return [c for c in self.cases.values() if c.error is not None]
 
+    def contenders(self):
+        """Every contender the run knew, whether or not a case of it ran."""
+        return set(self.sweep.contenders)
+
     def kind(self, contender):
         """routine, library, prebuilt or floor; see rules."""
-        value = self.context.get(f"kind {contender}")
-        if isinstance(value, str):
-            value = rules.KIND_ALIASES.get(value.strip(), value.strip())
-            return value if value in rules.KINDS else rules.ROUTINE
-        return rules.FLOOR if contender == rules.FLOOR_CONTENDER else rules.ROUTINE
+        return self.sweep.kind(contender)
 
     def rule(self, contender):
-        """The contender's byte rule as the context names it ("match NAME":
-        exact, ascii, latin-1, bit 5, first byte bit 5); without it, exact
-        unless the contender took a case-folding needle (then "folding")."""
-        value = self.context.get(f"match {contender}")
-        if isinstance(value, str) and value.strip():
-            return value.strip()
+        """The contender's byte rule as the run records it (exact, ascii,
+        latin-1, bit 5, first byte bit 5); without it, exact unless the
+        contender took a case-folding needle (then "folding")."""
+        value = self.sweep.rule(contender)
+        if value is not None:
+            return value
         if contender not in self._folding_seen:
             self._folding_seen[contender] = any(
                 c.parsed.parsed and c.parsed.contender == contender and c.parsed.folding
@@ -380,80 +291,45 @@ class Results:
         return self.rule(contender) != rules.EXACT
 
     def genre(self, text):
-        """What kind of text it is, for the verdict: a real text's genre from
-        the context ("genre NAME"), "file" for the user's file, "synthetic"
-        for the families the program makes (any family it does not know
-        included), "real text" for a real text without one."""
+        """What kind of text it is, for the verdict: a real text's genre,
+        "file" for the user's file, "synthetic" for the families the program
+        makes (any family it does not know included), "real text" for a real
+        text without one."""
         group = self.text_group(text)
         if group == rules.FILE:
             return group
         if group != rules.REAL:
             return rules.SYNTHETIC
-        value = self.context.get(f"genre {text}")
-        return value.strip() if isinstance(value, str) and value.strip() else rules.UNKNOWN_GENRE
+        return self.sweep.text(text).genre or rules.UNKNOWN_GENRE
 
     def needle_bytes(self, text, needle, size):
-        """The bytes of a case's needle from the context ("needle
-        TEXT/SIZE/NAME", "needle file/NAME"); a case-folding needle's from
-        its exact one's, raised (synthetic) or case-swapped (read texts), as
-        the sweep makes them; None when the context does not say."""
-        base, suffix = split_needle(needle)
-        for key in (f"needle {text}/{size}/{needle}", f"needle {text}/{needle}"):
-            value = self.context.get(key)
-            if isinstance(value, str):
-                return unprintable(value)
-        exact = None
-        for key in (f"needle {text}/{size}/{base}", f"needle {text}/{base}"):
-            value = self.context.get(key)
-            if isinstance(value, str):
-                exact = unprintable(value)
-                break
-        if exact is None:
-            return None
-        if suffix is None or suffix == "lc":
-            return exact
-        return raise_case(exact) if self.text_group(text) in rules.MADE else swap_case(exact)
+        """The bytes of a case's needle; None when the run does not say."""
+        return self.sweep.needle_bytes(text, needle, size)
 
     def needle_length(self, text, needle, size):
-        """The needle's length in bytes: its bytes' where the context has
-        them, else the number in a synthetic needle's name (n5: 5); None."""
+        """The needle's length in bytes: its bytes' where the run has them,
+        else the number in a synthetic needle's name (n5: 5); None."""
         data = self.needle_bytes(text, needle, size)
         if data is not None:
             return len(data)
-        m = re.fullmatch(r"n([0-9]+)", split_needle(needle)[0])
-        return int(m.group(1)) if m else None
+        return sweepfile.needle_length(needle)
 
     def case_words(self, text):
         """How a case-folding needle differs from the exact one on this text."""
         return (rules.RAISED_WORDS if self.text_group(text) in rules.MADE else rules.SWAPPED_WORDS)
 
     def bytes_read(self, case):
-        """How many bytes of its text a case had to read at least: the whole
-        text for every occurrence, for an absent needle and for the floor;
-        up to the end of the first match otherwise (its label's offset and
-        the needle's length); None when the label gives no offset."""
-        n = case.parsed
-        if n.every or self.kind(n.contender) == rules.FLOOR:
-            return n.size
-        at = case.at
-        if at is None:
-            return None
-        if at < 0:
-            return n.size
-        length = self.needle_length(n.text, n.needle, n.size) or 1
-        return min(n.size, at + length)
+        """How many bytes of its text a case had to read at least (the run's
+        record of it); None when the run does not say."""
+        return case.record.bytes_read
 
     def text_group(self, text):
         """synthetic, adversarial, real or file; see rules."""
-        value = self.context.get(f"text {text}")
-        first = value.split()[0].rstrip(",:;") if isinstance(value, str) and value.split() else None
-        if first in rules.GROUPS:
-            return first
-        if text in rules.ADVERSARIAL_TEXTS or text.startswith(rules.ADVERSARIAL_PREFIX):
-            return rules.ADVERSARIAL
-        if text in rules.SYNTHETIC_TEXTS or text == rules.PLAN:
-            return rules.SYNTHETIC
-        return rules.FILE if text == rules.FILE_TEXT else rules.REAL
+        return self.sweep.text(text).group
+
+    def file_path(self):
+        """The user's file's path as bytes, None when the run read none."""
+        return self.sweep.text(rules.FILE_TEXT).path
 
     def occurrences(self, text, needle, size=None, rule=None):
         """How often the needle occurs in the text (at that size, when given:
@@ -479,35 +355,12 @@ class Results:
         return sorted(needles, key=key)
 
     def text_note(self, text):
-        """What the context says of a text beyond its group ('' when nothing)."""
-        value = self.context.get(f"text {text}")
-        return value.strip() if isinstance(value, str) else ""
-
-
-def unique_keys(pairs):
-    """json's object_pairs_hook: a key written twice in one object (two
-    writers of the context choosing one name) is an error, since a reader
-    would silently keep only one of the values."""
-    keys = [k for k, _ in pairs]
-    for k in keys:
-        if keys.count(k) > 1:
-            raise ValueError(f"the key {k!r} appears twice in one object")
-    return dict(pairs)
+        """What the run says of a text for people ('' when nothing)."""
+        return self.sweep.text(text).note
 
 
 def load(path, figure=rules.ONE_OFF):
     """Results of the JSON file at path, read by `figure` (rules.FIGURES;
     the repeated one where the file has no other); ReportError when it
     cannot be read."""
-    try:
-        with open(path, encoding="utf-8") as f:
-            document = json.load(f, object_pairs_hook=unique_keys)
-    except OSError as e:
-        raise ReportError(f"cannot read {path}: {e.strerror}") from None
-    except UnicodeDecodeError:
-        raise ReportError(f"{path}: not UTF-8 text: not searchsweep's JSON output") from None
-    except json.JSONDecodeError as e:
-        raise ReportError(f"{path}: not valid JSON (line {e.lineno}): a run cut short?") from None
-    except ValueError as e:
-        raise ReportError(f"{path}: {e}") from None
-    return Results(document, path, figure)
+    return Results(sweepfile.load(path), path, figure)

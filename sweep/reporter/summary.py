@@ -362,7 +362,7 @@ def worst_inputs_section(results, any_failed):
             "|---|---|---:|---|---|---:|---:|"]
     for contender in order:
         w = worst[contender]
-        place = results.context.get(f"class {w.name.base_needle}")
+        place = results.classes.get(w.name.base_needle)
         needle = f"{w.name.needle} ({place})" if isinstance(place, str) and place else w.name.needle
         out.append(f"| {contender} | {results.kind(contender)} | {times(w.ratio)} | {w.name.text} | "
                    f"{needle} | {sizename(w.name.size)} | {refused.get(contender, 0)} |")

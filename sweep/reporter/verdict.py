@@ -22,7 +22,7 @@ from collections import Counter
 from . import rules
 from .flags import BELOW, differing, suspicious
 from .ranking import genre_scopes, rank
-from .results import Name
+from .results import Name, printable
 
 
 def slug(heading):
@@ -54,7 +54,9 @@ def verdict_lines(results):
     """The verdict's lines ([] when the run has no ranked case)."""
     out = []
     flagged = differing(results)
-    suspects = {name for name, (what, _) in suspicious(results).items() if what == BELOW}
+    # In the file's order, so that the case a line names first is the same in
+    # every run of the reporter (a set's order changes with the hash seed).
+    suspects = [name for name, (what, _) in suspicious(results).items() if what == BELOW]
     by_genre = {}
     for genre, title, every, belongs in genre_scopes(results):
         by_genre.setdefault(genre, []).append((title, every, belongs))
@@ -109,12 +111,10 @@ def verdict_lines(results):
 
 
 def _shown(results, text):
-    """A text as the verdict's heading names it: the user's file by its path
-    (from the context's "text file" line, "file PATH N bytes; ..."), any other
-    by its name."""
-    value = results.context.get(f"text {text}") if results.text_group(text) == rules.FILE else None
-    words = value.split(" bytes;")[0].split() if isinstance(value, str) else []
-    return f"`{' '.join(words[1:-1])}`" if len(words) >= 3 and words[0] == "file" else text
+    """A text as the verdict's heading names it: the user's file by its path,
+    any other by its name."""
+    path = results.file_path() if results.text_group(text) == rules.FILE else None
+    return f"`{printable(path)}`" if path else text
 
 
 def tie_bar(ranking, contenders):
@@ -153,9 +153,8 @@ def dispatched(results, contender):
     """(routine, form) when the contender is a form of a routine that the run
     records dispatching ("dispatch ROUTINE": the form it calls here), its
     name the routine's, an underscore and the width; else None."""
-    for key, form in results.context.items():
-        if key.startswith("dispatch ") and isinstance(form, str):
-            routine = key[len("dispatch "):]
+    for routine, form in results.dispatch.items():
+        if isinstance(form, str):
             if contender.startswith(routine + "_") and form.startswith(routine + "_"):
                 return routine, form
     return None

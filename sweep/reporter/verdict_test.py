@@ -184,5 +184,32 @@ class CompareRefusalTest(unittest.TestCase):
                         self.assertEqual(out.getvalue(), "")
 
 
+class SameEveryRunTest(unittest.TestCase):
+    def test_the_case_a_line_names_first_is_the_files_first(self):
+        # pb below the floor on two cases of one text: the line names the
+        # first in the file, whatever the hash seed of the reporter's run.
+        import json
+        import subprocess
+        import sys
+        import tempfile
+        with open(os.path.join(DATA, "verdict.json")) as f:
+            document = json.load(f)
+        twins = [dict(run, name=run["name"].replace("/none/", "/none2/"),
+                      run_name=run["run_name"].replace("/none/", "/none2/"))
+                 for run in document["benchmarks"] if run["name"].startswith("pb/english/none/65536_")]
+        document["benchmarks"] = twins + document["benchmarks"]
+        report = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "report.py")
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "twins.json")
+            with open(path, "w") as f:
+                json.dump(document, f)
+            outputs = {subprocess.run([sys.executable, report, "summary", path], capture_output=True, text=True,
+                                      env=dict(os.environ, PYTHONHASHSEED=str(seed)), check=True).stdout
+                       for seed in range(8)}
+        self.assertEqual(len(outputs), 1)
+        self.assertIn("2 of its figures here are below the floor (see Figures to check: pb/english/none2/65536 "
+                      "and others)", outputs.pop())
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -54,14 +54,19 @@ class CaseTally : public Base {
       else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "cv")
         variation = cycles->second.value;
     }
-    if (!aggregates) return Base::ReportRuns(marked);
+    if (!aggregates) {
+      Judged(marked, -1, false);
+      return Base::ReportRuns(marked);
+    }
     std::vector<double> repetitions = repetitions_;
     if (repetitions.size() >= 2) {
       std::partial_sort(repetitions.begin(), repetitions.begin() + 2, repetitions.end());
       if (repetitions[0] > 0) variation = repetitions[1] / repetitions[0] - 1;
     }
     // Equal to the bar, up to rounding, is not noisy.
-    if (variation > NoisyVariation + 1e-9) {
+    const bool noisy = variation > NoisyVariation + 1e-9;
+    Judged(marked, variation, noisy);
+    if (noisy) {
       char note[48];
       std::snprintf(note, sizeof note, "NOISY spread %.1f%%", variation * 100);
       for (Run& run : marked) {
@@ -81,6 +86,13 @@ class CaseTally : public Base {
   int noisyFloors() const { return noisyFloors_; }
 
  private:
+  // A reporter that keeps the cases' records (JsonFile) is told each
+  // case's runs, its spread (-1 while unknown) and whether it is noisy.
+  void Judged(const std::vector<Run>& runs, double variation, bool noisy) {
+    if constexpr (requires(Base& base) { base.Judged(runs, variation, noisy); })
+      Base::Judged(runs, variation, noisy);
+  }
+
   static bool IsFloor(const std::vector<Run>& runs) {
     if (runs.empty()) return false;
     const std::string prefix = std::string(contender::FloorStrlen::Name) + "/";

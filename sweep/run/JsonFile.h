@@ -7,6 +7,10 @@
 // and as the JSON reporter writes it: the context (with the keys that
 // `lastContext` adds to Google Benchmark's), the cases, the end.
 //
+// After the cases, the file holds the sweep's own record of the run and its
+// cases, "searchsweep" (CaseRecord.h, docs/format.md); CaseTally tells it
+// each case's runs and noise mark (Judged).
+//
 // The context is the JSON reporter's own at the end of the run: its "date"
 // is when the run ended (Google Benchmark reads the date as it writes the
 // context); the machine's facts, the load average among them, are those it
@@ -29,6 +33,9 @@ class JsonFile : public benchmark::JSONReporter {
 
   bool ReportContext(const Context& context) override;
   void Finalize() override;
+  // A case's runs as CaseTally passes them on, its spread and noise mark,
+  // for the case's record.
+  void Judged(const std::vector<Run>& runs, double spread, bool noisy);
 
  private:
   std::function<void()> lastContext_;

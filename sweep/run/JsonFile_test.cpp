@@ -1,6 +1,7 @@
 // The JSON file written once the run is over: nothing reaches the file
 // before the end, and then the context, with the key only the end knew,
-// comes before the cases, as Google Benchmark's JSON reporter writes them.
+// comes before the cases, as Google Benchmark's JSON reporter writes them;
+// the sweep's record follows the cases.
 #include "sweep/run/JsonFile.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,11 @@ TEST(JsonFile, WritesTheContextWithTheLastKeysBeforeTheCasesAtTheEnd) {
   EXPECT_LT(key, cases);
   EXPECT_LT(cases, first);
   EXPECT_LT(first, second);
-  EXPECT_EQ(text.substr(text.size() - 6), "  ]\n}\n") << "closed once, at the end";
+  const std::size_t record = text.find("\"searchsweep\": {");
+  EXPECT_LT(second, record) << "the sweep's record after the cases";
+  EXPECT_EQ(text.find("\n  ],\n"), text.rfind("\n  ],\n")) << "the cases' list closed once";
+  EXPECT_LT(text.find("\n  ],\n"), record);
+  EXPECT_EQ(text.substr(text.size() - 7), "\n  }\n}\n") << "closed once, at the end";
 }
 
 }  // namespace
