@@ -438,7 +438,7 @@ def charts(results, base):
         script = ladder_chart(results, path)
         if script is not None:
             out.append((path, script))
-    # An adversarial family built against a technique (patho has its size
+    # An adversarial family built against a technique (adv_forward has its size
     # chart above): how its worst case grows with the needle, at the
     # leaderboards' size when it has it (where the quadratic contenders still
     # run the 256-byte needle), else its largest.

@@ -449,7 +449,7 @@ class Results:
         first = value.split()[0].rstrip(",:;") if isinstance(value, str) and value.split() else None
         if first in rules.GROUPS:
             return first
-        if text in rules.ADVERSARIAL_TEXTS or text.startswith(rules.ADVERSARIAL_PREFIX):
+        if text.startswith(rules.ADVERSARIAL_PREFIX):
             return rules.ADVERSARIAL
         if text in rules.SYNTHETIC_TEXTS or text == rules.PLAN:
             return rules.SYNTHETIC
