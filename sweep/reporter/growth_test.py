@@ -69,6 +69,14 @@ class GrowthTableTest(unittest.TestCase):
         self.assertEqual(growth_section(fixture(worst_set=False), num), [])
         self.assertNotIn("## Growth with the needle's length", summary(fixture(worst_set=False), "growth.json"))
 
+    def test_adv_forward_gets_a_needle_chart_without_the_size_charts_needle(self):
+        # the worst set has no n5 to draw by size: adv_forward is drawn by
+        # needle length, as the other shapes are
+        from reporter.charts import charts
+        made = dict(charts(fixture(), "/tmp/g"))
+        self.assertIn("adv_forward family, 64 KiB text: cycles per byte against needle length",
+                      made["/tmp/g-adv_forward.png"])
+
 
 if __name__ == "__main__":
     unittest.main()
