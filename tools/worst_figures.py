@@ -32,7 +32,7 @@ def make_record(args):
                          ("--load-after", args.load_after)):
         if len(values) != n:
             raise DocError(f"{name} is given {len(values)} times for {n} runs")
-    runs, kinds, size = [], {}, None
+    runs, kinds, size, figure = [], {}, None, None
     for i, path in enumerate(args.run):
         document = read_json("", path)
         results = results_module.Results(document, path)
@@ -42,7 +42,7 @@ def make_record(args):
         figs, run_size = growth.figures(results)
         if size is not None and run_size != size:
             raise DocError(f"{path}: its text size {run_size} is not the first run's {size}")
-        size = run_size
+        size, figure = run_size, results.figure
         kinds.update({c: results.kind(c) for c in figs})
         with open(args.log[i], encoding="utf-8", errors="replace") as f:
             console = f.read()
@@ -66,7 +66,8 @@ def make_record(args):
         "dispatch PairBlock": first.get("dispatch PairBlock", ""),
         "commit": args.commit,
         "size": size,
-        "kinds": kinds,
+        "figure": figure,
+        "kinds": dict(sorted(kinds.items())),
         "runs": runs,
     }
     write_json(args.out, record)
@@ -107,8 +108,9 @@ def gen_worst_case(root, doc):
             f"`PairBlock` dispatching to `{record['dispatch PairBlock']}`, commit {record['commit']} "
             f"({record_link(RECORD, doc)}): "
             + "; ".join(f"{x} {run_words(r)}" for x, r in zip(letters, runs))
-            + f". Cycles per byte of the {record['size']}-byte text in run A; the growth columns are each "
-              "run's own ratio of its longest needle's figure to its shortest's.")
+            + f". Cycles per byte of the {record['size']}-byte text in run A (the {record['figure']} figure, as the "
+              "summary reads it); the growth columns are each run's own ratio of its longest needle's "
+              "figure to its shortest's.")
     return [head, ""] + lines
 
 
