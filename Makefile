@@ -7,15 +7,13 @@
 #   make sweep SWEEP_TEXT=FILE   the same on your own file (SWEEP_QUICK=1: in seconds)
 #   make sweep-real      the sweep on the real texts, first and every occurrence
 #   make sweep-adversaries   every position class of the adversarial families
+#   make sweep-worst     every contender on the worst shapes, by needle length
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make layout-sweep   the same for searchsweep's contenders (tools/layout_sweep.py)
-#   make adversary   PairBlock's forms against memmem on inputs built against its probes
-#   make worstcase   every routine on its worst inputs by needle length (worstcase/)
 #   make clean    remove build/
 
-# Variables a user sets (the sweep's, compare's, layout's, worstcase's,
-# adversary's and JOBS) carry user text: file names, needles, flags. Each is
+# Variables a user sets (the sweep's, compare's, layout's and JOBS) carry user text: file names, needles, flags. Each is
 # made a simple variable holding its own unexpanded value, so no reference
 # anywhere expands what was typed ($(...), ${...}, $$ and backslashes stay as
 # they are), and each reaches the recipes through the environment, where the
@@ -24,14 +22,13 @@
 # variables are neither exported on their own (make would expand them for the
 # environment) nor handed to the makes that cmake runs (MAKEOVERRIDES).
 user_text := JOBS SWEEP_TEXT SWEEP_NEEDLES SWEEP_NEEDLE_FILE SWEEP_QUICK SWEEP_FLAGS SEARCHSWEEP SWEEP_OUT OLD NEW \
-	LAYOUT_CPUS LAYOUT_RUNS WORSTCASE_CPU WORSTCASE_OUT WORSTCASE_FLAGS ADVERSARY_FLAGS
+	LAYOUT_CPUS LAYOUT_RUNS
 MAKEOVERRIDES :=
 unexport $(foreach v,$(.VARIABLES),$(if $(filter command line,$(origin $(v))),$(v)))
 # The defaults, before the values are taken as written; a default that is
 # worked out (the processor count) is filled in after.
 SWEEP_OUT ?= build/release
 LAYOUT_RUNS ?= 3
-WORSTCASE_OUT ?= build/release/worstcase.json
 # SWEEP_TEXT given empty on the command line is an error (a forgotten file
 # name), not the synthetic sweep; empty in the environment it is not given.
 sweep_text_empty := $(if $(filter command line,$(origin SWEEP_TEXT)),$(if $(value SWEEP_TEXT),,yes))
@@ -43,16 +40,13 @@ endif
 ifeq ($(LAYOUT_CPUS),)
 override LAYOUT_CPUS := $(last_cpu)
 endif
-ifeq ($(WORSTCASE_CPU),)
-override WORSTCASE_CPU := $(last_cpu)
-endif
 export $(user_text)
 # Appends a variable to the shell's "$$@", one argument per word at spaces,
 # tabs and newlines, with file-name patterns off and nothing else read: no
 # quotes, no $$, no backslashes. $(call words_of,VAR)
 words_of = set -f; for w in $$$(1); do set -- "$$@" "$$w"; done; set +f;
 
-.PHONY: all packages build run test clean sweep sweep-real sweep-adversaries sweep-compare sweep-real-compare layout layout-sweep adversary worstcase
+.PHONY: all packages build run test clean sweep sweep-real sweep-adversaries sweep-worst sweep-compare sweep-real-compare layout layout-sweep
 
 all: build
 
@@ -139,9 +133,15 @@ sweep-real: $(sweep_build)
 sweep-adversaries: $(sweep_build)
 	set -- --sweep_set=adversaries; $(quick_flag) $(call words_of,SWEEP_FLAGS) $(call run_sweep,sweep-adversaries,"$$@")
 
+# Every contender on the worst shapes (sweep/inputs/WorstShapes.h) at 64 KiB,
+# needles of 16 to 4096 bytes: build/release/sweep-worst.json, its summary
+# sweep-worst.md with the growth table by needle length, and its charts.
+sweep-worst: $(sweep_build)
+	set -- --sweep_set=worst; $(quick_flag) $(call words_of,SWEEP_FLAGS) $(call run_sweep,sweep-worst,"$$@")
+
 # Compares two sweeps case by case: by default the kind of sweep run last
-# (make sweep, make sweep SWEEP_TEXT=FILE, make sweep-real or make
-# sweep-adversaries) against the one of that kind before it; make
+# (make sweep, make sweep SWEEP_TEXT=FILE, make sweep-real, make
+# sweep-adversaries or make sweep-worst) against the one of that kind before it; make
 # sweep-compare OLD=a.json NEW=b.json any two.
 sweep-compare:
 	@if [ -n "$$OLD$$NEW" ]; then python3 sweep/report.py compare -- "$$OLD" "$$NEW"; \
@@ -167,23 +167,5 @@ layout: build
 layout-sweep: build
 	python3 tools/layout_sweep.py --build build/release --cpus "$$LAYOUT_CPUS" --runs "$$LAYOUT_RUNS"
 
-# Every routine of search/ on its worst inputs at needle lengths 16, 256 and
-# 4096 (docs/worst-case.md), pinned to WORSTCASE_CPU (default: the last
-# processor): the JSON to WORSTCASE_OUT, then its table.
-worstcase: build
-	set --; $(call words_of,WORSTCASE_FLAGS) \
-	taskset -c "$$WORSTCASE_CPU" ./build/release/searchworst "--benchmark_out=$$WORSTCASE_OUT" --benchmark_out_format=json \
-	  --benchmark_context=commit=$$(git rev-parse --short HEAD 2>/dev/null || echo unknown) \
-	  '--benchmark_context=command=make worstcase' "$$@"
-	python3 worstcase/table.py "$$WORSTCASE_OUT"
-
 clean:
 	rm -rf build
-
-# PairBlock's forms and glibc's memmem on 1 MiB texts built against the
-# probes (adversary/PairBlockAdversary.cpp), interleaved and repeated: read
-# each figure as a ratio to memmem's within the run.
-adversary: build
-	set --; $(call words_of,ADVERSARY_FLAGS) \
-	./build/release/adversary/pairblock_adversary --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-	  --benchmark_report_aggregates_only=true "$$@"

@@ -5,7 +5,8 @@
 // by default the synthetic families from 256 B to past the machine's caches
 // (Machine.h); with --sweep_set=real the real texts, first and every
 // occurrence; with --sweep_set=adversaries every position class of the
-// adversarial families (AdversaryClasses.h); with --sweep_text=FILE [--sweep_needle=S ...] the user's own
+// adversarial families (AdversaryClasses.h); with --sweep_set=worst the worst
+// shapes by needle length (WorstShapes.h); with --sweep_text=FILE [--sweep_needle=S ...] the user's own
 // file, checked before anything is timed (a bad input: a message and exit 2).
 //
 // Every case is one contender (Roster.h) on one text with one needle
@@ -139,7 +140,10 @@ int main(int argc, char** argv) {
   // The user's context pairs, recorded first: a key the sweep writes itself
   // is then refused below rather than kept in the user's value.
   if (const std::string problem = TakeGivenContext(args); !problem.empty()) return Refuse(problem);
-  SweepSet set = flags->real ? SweepSet::Real : flags->adversaries ? SweepSet::Adversaries : SweepSet::Default;
+  SweepSet set = flags->real          ? SweepSet::Real
+                 : flags->adversaries ? SweepSet::Adversaries
+                 : flags->worst       ? SweepSet::Worst
+                                      : SweepSet::Default;
   // The user's own text, read and checked before anything else is done, so
   // that a bad input costs no calibration and gets its message at once.
   UserText userText;

@@ -29,7 +29,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # in their code's layout): the sample of the classes was chosen from A.
 CLASSES_RECORDS = ("results/adversary-classes-2027-01-03-A.json", "results/adversary-classes-2027-01-03-B.json")
 SAMPLE_RECORD = "results/adversary-classes-default-2027-01-03.json"
-POINT_FAMILIES = ("patho", "adv_pair", "adv_shift", "adv_period")
+POINT_FAMILIES = ("adv_forward", "adv_pair", "adv_shift", "adv_period")
+# A record made before adv_forward took its name calls it patho: read so.
+RECORDED_NAMES = {"patho": "adv_forward"}
 COMMAND = "searchsweep --sweep_set=adversaries --benchmark_out=RUN.json (default flags)"
 CSV_COLUMNS = ["name", "cycles/call", "per_floor", "x_floor"]
 CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)(uc)?")
@@ -295,8 +297,10 @@ def gen_sample(root, doc):
     a, b = (shares(figures(root, p)[1]) for p in CLASSES_RECORDS)
     seconds = sample["wall seconds"] * sample["sample timed seconds"] / sample["timed seconds"]
     needles = ", ".join(f"`{s.split('/')[0]}/{s.split('/')[1]}`" for s in sample["sample"])
+    named = {"/".join([RECORDED_NAMES.get(k.split("/")[0], k.split("/")[0])] + k.split("/")[1:]): v
+             for k, v in sample["point families as classes"].items()}
     points = ", ".join(f"`{k.split('/')[0]}` is `{v.split('/')[0]}/{v.split('/')[1]}`"
-                       for k, v in sorted(sample["point families as classes"].items())
+                       for k, v in sorted(named.items())
                        if (k.split("/")[1], k.split("/")[2]) in scope)
     return [f"The sample ({needles}, 64 KiB; and {points}) holds, of each of the {len(a)} contenders' worst "
             f"×floor over every class of its needle and size, " + words("A", a) + "; " + words("B", b) + ". "

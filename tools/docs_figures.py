@@ -36,6 +36,7 @@ from records import DocError, agreement, agreements, read_json, record_link, rep
 from records import sweep_runs as record_runs  # noqa: E402
 from records import Name, needle_key  # noqa: E402
 import adversary_figures  # noqa: E402
+import worst_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
@@ -426,18 +427,6 @@ def gen_counting(root, doc):
             + "; ".join(f"{names(who)} ({why})" for why, who in reasons.items()) + "."]
 
 
-WORST_RECORD = "results/worstcase.json"
-
-
-def gen_worst_case(root, doc):
-    """docs/worst-case.md's table, as worstcase/table.py makes it from the record."""
-    done = subprocess.run([sys.executable, os.path.join(root, "worstcase", "table.py"),
-                           os.path.join(root, WORST_RECORD)], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise DocError(f"worstcase/table.py {WORST_RECORD}: {done.stderr.strip()}")
-    return done.stdout.rstrip("\n").split("\n")
-
-
 def gen_ranking_sample(root, doc):
     """docs/sweep.md's sample ranking: the top of the summary's ranking of all
     cases, exact searches, from the record's first run."""
@@ -724,7 +713,6 @@ GENERATORS = {
     "contenders": gen_contenders,
     "libc-variant": gen_libc_variant,
     "refusals": gen_refusals,
-    "worst-case": gen_worst_case,
     "real-needles": gen_real_needles,
     "zero-bytes": gen_zero_bytes,
     "zero-bytes-short": gen_zero_bytes_short,
@@ -732,6 +720,7 @@ GENERATORS = {
     **oneoff_figures.GENERATORS,
     **pairblock_figures.GENERATORS,
     **adversary_figures.GENERATORS,
+    **worst_figures.GENERATORS,
     **layout_figures.GENERATORS,
 }
 

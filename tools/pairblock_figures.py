@@ -1,13 +1,12 @@
 """docs/pair-block.md's figures, from PairBlock's records in results/: the
-sweep of two builds as one CSV (tools/pairblock_record.py), and the
-adversary's run (make adversary)."""
+sweep of two builds as one CSV (tools/pairblock_record.py) and the probes'
+records."""
 import re
 import statistics
 
-from records import DocError, agreement, read_csv, read_json, record_link, sweep_runs
+from records import DocError, agreement, read_csv, record_link, sweep_runs
 
 DEFAULT_RECORD = "results/pairblock-default-before-after.csv"
-ADVERSARY_RECORD = "results/pairblock-adversary.json"
 RANK_RECORD = "results/pairblock-probes-real.csv"
 HYBRID_RECORD = "results/pairblock-probes-hybrid-real.csv"
 
@@ -51,56 +50,6 @@ def gen_default(root, doc):
             f"call takes a few tens of cycles. By form, the median of {second} over {first} (and its cases more "
             f"than 5% slower): " + ", ".join(parts) + f". The single cases spread from {min(values):.2f}x to "
             f"{max(values):.2f}x. The goal of no case more than 5% slower {goal}."]
-
-
-ADVERSARY_FAMILIES = ["spike", "periodic", "absent"]
-ADVERSARY_COLUMNS = ["memmem", "PairBlock", "PairBlock_avx512vbmi", "PairBlock_avx2", "PairBlock_sse2",
-                     "PairBlockCi"]
-MIB = 1 << 20
-
-
-def adversary_medians(root):
-    record = read_json(root, ADVERSARY_RECORD)
-    medians = {}
-    for bench in record.get("benchmarks", []):
-        if bench.get("aggregate_name") == "median":
-            if bench.get("time_unit") != "us":
-                raise DocError(f"{ADVERSARY_RECORD}: {bench['run_name']} is not timed in microseconds")
-            medians[bench["run_name"]] = (bench["real_time"], bench.get("repetitions"))
-    return record["context"], medians
-
-
-def gen_adversary(root, doc):
-    """The adversary's table: each form and memmem on the families built
-    against the probes, microseconds per 1 MiB search."""
-    context, medians = adversary_medians(root)
-    sizes = sorted({int(name.split("/")[1]) for name in medians})
-    reps = sorted({r for _, r in medians.values() if r})
-    out = [f"{record_link(ADVERSARY_RECORD, doc)} holds one run ({context.get('date', '?')[:16].replace('T', ' ')} "
-           f"UTC, commit {context.get('commit', '?')}, {context.get('glibc', '?')}, {context.get('compiler', '?')}, "
-           f"load average {context.get('load_avg', ['?'])[0]:.0f}), medians of {'/'.join(map(str, reps))} "
-           "interleaved repetitions, microseconds per 1 MiB search:", "",
-           "| case | " + " | ".join(f"`{c}`" for c in ADVERSARY_COLUMNS) + " | PairBlock / memmem |",
-           "|------|" + "-----:|" * (len(ADVERSARY_COLUMNS) + 1)]
-    for family in ADVERSARY_FAMILIES:
-        for size in sizes:
-            cells = []
-            for column in ADVERSARY_COLUMNS:
-                figure = medians.get(f"{family}/{size}/{column}")
-                if figure is None:
-                    raise DocError(f"{ADVERSARY_RECORD}: no median of {family}/{size}/{column}")
-                cells.append(figure[0])
-            out.append(f"| {family}/{size} | " + " | ".join(f"{c:.1f}" for c in cells)
-                       + f" | {cells[1] / cells[0]:.3f} |")
-    growth = []
-    for family in ("spike", "periodic"):
-        small, large = medians[f"{family}/256/PairBlock"][0], medians[f"{family}/{sizes[-1]}/PairBlock"][0]
-        growth.append(f"{large / small:.2f} on `{family}`")
-    folded = [medians[f"spike/{size}/PairBlockCi"][0] * 1000 / MIB for size in sizes]
-    out += ["", f"`PairBlock` is the form this machine dispatches to (`{context.get('dispatched', '?')}`). "
-            f"`PairBlock`'s time, {sizes[-1]}-byte needle over 256-byte: " + ", ".join(growth)
-            + f". `PairBlockCi` on `spike`: {min(folded):.2f} to {max(folded):.2f} ns per byte."]
-    return out
 
 
 PROBE_FORMS = ["PairBlock_avx512vbmi", "PairBlockCi_avx512vbmi", "PairBlock_sse2"]
@@ -256,7 +205,6 @@ def gen_figures(root, doc):
 GENERATORS = {
     "pairblock-figures": gen_figures,
     "pairblock-default": gen_default,
-    "pairblock-adversary": gen_adversary,
     "pairblock-probes-rank": probes(RANK_RECORD),
     "pairblock-probes-hybrid": probes(HYBRID_RECORD),
 }

@@ -26,6 +26,7 @@
 #include "sweep/inputs/RealTexts.h"
 #include "sweep/inputs/Sha256.h"
 #include "sweep/inputs/TextFile.h"
+#include "sweep/inputs/WorstShapes.h"
 #include "sweep/machine/Machine.h"
 
 namespace sweep {
@@ -96,23 +97,29 @@ std::string_view GroupOf(Family family) { return Adversarial(family) ? "adversar
 // The cap on a contender whose worst case is quadratic (contenders/Contract.h:
 // Quadratic) in the adversarial families, which are built to make candidates
 // verify at length: a case whose text's length times its needle's, the byte
-// compares of that worst case, passes 2^26 is refused with the reason. Past
-// the cap a call costs a tenth of a second or more at a compare a cycle, and
-// a case makes a dozen calls and more; within it lie the 16- and 42-byte
+// compares of that worst case, passes the cap is refused with the reason.
+// Past 2^26 a call costs a tenth of a second or more at a compare a cycle,
+// and a case makes a dozen calls and more; within it lie the 16- and 42-byte
 // needles at every size and the 256-byte one at 64 KiB, so that how the
-// worst case grows still shows. On the ordinary families a
-// candidate fails within a few bytes: no cap there.
-inline constexpr int64_t QuadraticCap = int64_t{1} << 26;
+// worst case grows still shows. The worst set, which is there to show that
+// growth to the longest needle, takes its own cap (WorstQuadraticCap). On
+// the ordinary families a candidate fails within a few bytes: no cap there.
+struct QuadraticCap {
+  int64_t compares;
+  const char* words;  // the cap and where it holds, for the reason
+};
+inline constexpr QuadraticCap SweepCap = {int64_t{1} << 26, "2^26 on the adversarial families"};
+inline constexpr QuadraticCap WorstCap = {WorstQuadraticCap, "2^28 in the worst set"};
+static_assert(WorstQuadraticCap == int64_t{1} << 28);
 
 template <Contender C>
-std::string QuadraticRefusal(bool adversarial, int32_t size, int32_t length) {
+std::string QuadraticRefusal(bool adversarial, int32_t size, int32_t length, const QuadraticCap& cap = SweepCap) {
   if constexpr (requires { C::Quadratic(); }) {
     const int64_t compares = int64_t{size} * length;
     const char* why = C::Quadratic();
-    if (why != nullptr && adversarial && compares > QuadraticCap)
+    if (why != nullptr && adversarial && compares > cap.compares)
       return std::string("quadratic: ") + why + "; here " + std::to_string(size) + " x " + std::to_string(length) +
-             " = " + std::to_string(compares) +
-             " byte compares at worst, past the cap of 2^26 on the adversarial families";
+             " = " + std::to_string(compares) + " byte compares at worst, past the cap of " + cap.words;
   }
   return "";
 }
@@ -122,8 +129,10 @@ std::string QuadraticRefusal(bool adversarial, int32_t size, int32_t length) {
 // line (a line break in a needle is written \x0a).
 void RecordOthers(const std::string& key, const std::string& bytes) {
   std::string lines;
-  for (const std::string& other : OtherNeedles(bytes, OtherCount))
-    lines += (lines.empty() ? "" : "\n") + Printable(other, Utf8::Kept);
+  for (const std::string& other : OtherNeedles(bytes, OtherCount)) {
+    if (!lines.empty()) lines += '\n';
+    lines += Printable(other, Utf8::Kept);
+  }
   Contexts().push_back({"others " + key, lines});
 }
 
@@ -134,6 +143,32 @@ void RecordSyntheticNeedle(const std::string& key, const std::string& bytes) {
   if (!recorded.insert(key).second) return;
   Contexts().push_back({"needle " + key, Printable(bytes, Utf8::Kept)});
   RecordOthers(key, bytes);
+}
+
+// The name of a synthetic needle: its length, and for a case-folding
+// contender its letter case ("n16", "n16uc", "n16lc").
+std::string SyntheticNeedleName(int32_t length, bool folding, LetterCase letterCase) {
+  std::string name = "n" + std::to_string(length);
+  if (folding) name += letterCase == LetterCase::Upper ? "uc" : "lc";
+  return name;
+}
+
+// Contender C on one family's text of `size` bytes with its needle of
+// `length` bytes, or the case listed as skipped past a quadratic cap.
+template <Contender C>
+void RegisterSynthetic(Family family, int32_t size, int32_t length, LetterCase letterCase,
+                       const QuadraticCap& cap = SweepCap) {
+  const std::string needleName = SyntheticNeedleName(length, C::Rule != Match::Exact, letterCase);
+  const std::string name = CaseName(C::Name, family, needleName, size);
+  if (std::string why = QuadraticRefusal<C>(Adversarial(family), size, length, cap); !why.empty()) {
+    SkippedCases().push_back({name, std::move(why)});
+    return;
+  }
+  const Text& text = CaseText(family, size, length);
+  const std::string bytes = Needle(family, size, length, letterCase);
+  RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
+  Register<C>(name, Case{text.bytes, text.length, KeepNeedle(bytes), length},
+              {FamilyName(family), GroupOf(family), "", needleName});
 }
 
 // One contender on every family, size and needle length (Inputs.h: the texts
@@ -149,26 +184,33 @@ void RegisterSweep() {
     for (int32_t length : NeedleLengths)
       for (LetterCase letterCase : {LetterCase::AsIs, LetterCase::Upper}) {
         if (!folding && letterCase == LetterCase::Upper) continue;
-        std::string needleName = "n";
-        needleName += std::to_string(length);
-        if (folding) needleName += letterCase == LetterCase::Upper ? "uc" : "lc";
         for (int32_t size : TheMachine().sizes) {
           if (!InSweep(family, size, length)) continue;
           if (folding && letterCase == LetterCase::AsIs && size > FoldingAsIsLimit) continue;
           if (size > SizeLimit<C>()) continue;
-          const std::string name = CaseName(C::Name, family, needleName, size);
-          if (std::string why = QuadraticRefusal<C>(Adversarial(family), size, length); !why.empty()) {
-            SkippedCases().push_back({name, std::move(why)});
-            continue;
-          }
-          const Text& text = CaseText(family, size, length);
-          const std::string bytes = Needle(family, size, length, letterCase);
-          RecordSyntheticNeedle(std::string(FamilyName(family)) + "/" + std::to_string(size) + "/" + needleName, bytes);
-          const char* needle = KeepNeedle(bytes);
-          Register<C>(name, Case{text.bytes, text.length, needle, length},
-                      {FamilyName(family), GroupOf(family), "", needleName});
+          RegisterSynthetic<C>(family, size, length, letterCase);
         }
       }
+}
+
+// One contender on the worst set (WorstShapes.h): every shape at
+// WorstTextSize with every needle of WorstNeedleLengths, case-folding
+// contenders with the raised needle ("uc"), as on every text larger than
+// FoldingAsIsLimit; the floor once on each shape's text.
+template <Contender C>
+void RegisterWorstShapes() {
+  if (WorstTextSize > SizeLimit<C>()) return;
+  for (const WorstShape& shape : WorstShapes) {
+    if constexpr (C::Kind == ContenderKind::Floor) {
+      const Text& text = CaseText(shape.family, WorstTextSize, WorstNeedleLengths.front());
+      Register<C>(CaseName(C::Name, shape.family, "any", WorstTextSize),
+                  Case{text.bytes, text.length, KeepNeedle(""), 0}, {FamilyName(shape.family), GroupOf(shape.family), "", "any"});
+    } else {
+      for (int32_t length : WorstNeedleLengths)
+        RegisterSynthetic<C>(shape.family, WorstTextSize, length,
+                             C::Rule == Match::Exact ? LetterCase::AsIs : LetterCase::Upper, WorstCap);
+    }
+  }
 }
 
 // The floor on every text size of every family, once per text ("any"
@@ -188,8 +230,8 @@ void RegisterFloor() {
       }
 }
 
-// For the context, once each: a classes' family as RegisterSynthetic
-// records its own ("text adv_run": its group first, then what it is built
+// For the context, once each: a classes' family as RecordFamily records
+// the others' ("text adv_run": its group first, then what it is built
 // against), and a class needle's place in words ("class n16at7": the
 // reporter names a worst case's class by it).
 void RecordClass(AdversaryFamily family, const std::string& needleName, int index) {
@@ -414,7 +456,15 @@ void RegisterUserText(const UserText& file) {
   RegisterText(t);
 }
 
-void RegisterSynthetic() {
+// A family's text for the context, "text NAME": the first word is the
+// text's group, which the reporter ranks by, then what it is.
+void RecordFamily(Family family) {
+  Contexts().push_back({"text " + std::string(FamilyName(family)),
+                        Adversarial(family) ? "adversarial, made by the program: " + std::string(FamilyAim(family))
+                                            : std::string("synthetic, made by the program")});
+}
+
+void RegisterDefault() {
   RegisterBenchmarkRows(std::make_integer_sequence<int, TestCount>());
   ForEachContender([]<class C>(Entry<C> entry) {
     if (entry.plan == PlanCase::Own) RegisterPlan<C>(C::Name, C::Rule == Match::Exact ? ShortPattern : ShortPatternCi);
@@ -428,11 +478,13 @@ void RegisterSynthetic() {
       RegisterClasses<C>(false);
     }
   });
-  // The first word is the text's group, which the reporter ranks by.
-  for (Family family : Families)
-    Contexts().push_back({"text " + std::string(FamilyName(family)),
-                          Adversarial(family) ? "adversarial, made by the program: " + std::string(FamilyAim(family))
-                                              : std::string("synthetic, made by the program")});
+  for (Family family : Families) RecordFamily(family);
+}
+
+// The worst set: every contender on every worst shape (WorstShapes.h).
+void RegisterWorst() {
+  ForEachContender([]<class C>(Entry<C>) { RegisterWorstShapes<C>(); });
+  for (const WorstShape& shape : WorstShapes) RecordFamily(shape.family);
 }
 
 }  // namespace
@@ -447,6 +499,22 @@ std::vector<std::pair<std::string, std::string>>& Contexts() {
   return contexts;
 }
 
+std::string_view SweepSetName(SweepSet set) {
+  switch (set) {
+    case SweepSet::Default:
+      return "default";
+    case SweepSet::Adversaries:
+      return "adversaries";
+    case SweepSet::Worst:
+      return "worst";
+    case SweepSet::Real:
+      return "real";
+    case SweepSet::File:
+      break;
+  }
+  return "file";
+}
+
 void RegisterAll(SweepSet set, const UserText* file) {
   Contexts().push_back({"one-off",
                         "each one-off call timed alone, after the same contender's searches on the same text "
@@ -455,10 +523,15 @@ void RegisterAll(SweepSet set, const UserText* file) {
                             " other needles of its needle's length and last byte recorded as \"others KEY\" "
                             "(KEY as for \"needle KEY\"), in turn (fewer before a call too slow for all), and a "
                             "read of the bytes it reads"});
+  Contexts().push_back({"set", std::string(SweepSetName(set))});
   switch (set) {
     case SweepSet::Default:
       record::Run().set = "default";
-      RegisterSynthetic();
+      RegisterDefault();
+      break;
+    case SweepSet::Worst:
+      record::Run().set = "worst";
+      RegisterWorst();
       break;
     case SweepSet::Adversaries:
       record::Run().set = "adversaries";

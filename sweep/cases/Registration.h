@@ -103,12 +103,18 @@ void Register(const std::string& name, const Case& c, const CaseOf& of) {
 //            adversaries' position classes (AdversaryClasses.h), and the plan
 //   Adversaries  every position class of the adversaries, every family,
 //            needle length and size of AdversaryClasses.h
+//   Worst    every worst shape (WorstShapes.h) at one size, every needle of
+//            16 bytes and more, each contender to the longest needle: how
+//            each one's cost per byte grows with the needle's length
 //   Real     the real texts the machine has (RealTexts.h) at RealTextSizes,
 //            each contender on the rule's needles (Needles.h), first and
 //            every occurrence
 //   File     the user's own text, with the needles given or the rule's,
 //            first and every occurrence, at its own size
-enum class SweepSet { Default, Adversaries, Real, File };
+enum class SweepSet { Default, Adversaries, Worst, Real, File };
+// The set's name, as --sweep_set takes it ("file" for --sweep_text); the
+// run's context records it as "set".
+std::string_view SweepSetName(SweepSet set);
 
 // The real texts' cut sizes the Real set searches: one in a core's caches,
 // one in the shared cache on common machines (the run's context says where
@@ -128,7 +134,7 @@ struct UserText {
 // records them.
 void RegisterAll(SweepSet set, const UserText* file = nullptr);
 
-// Context keys the registration wants recorded: "text NAME", "genre NAME"
+// Context keys the registration wants recorded: "set" (SweepSetName), "text NAME", "genre NAME"
 // (a real text's kind: prose, non-Latin prose, source code, machine code), "needle
 // TEXT/SIZE/NAME" (or "needle file/NAME"), "others" under the same key (the
 // needles that separate its one-off calls, one a line), "one-off" (what

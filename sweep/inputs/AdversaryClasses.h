@@ -6,8 +6,8 @@
 // each shape over each filler (below): adv_run, adv_run_strewn, adv_periodic,
 // adv_periodic_strewn.
 //
-// Two shapes, the two of the point families (Inputs.h):
-//   Run     one "b" in a run of "a", over a text of "a": patho (b last),
+// Two shapes, the two of the point families (WorstShapes.h):
+//   Run     one "b" in a run of "a", over a text of "a": adv_forward (b last),
 //           adv_pair (b at n/2) and adv_shift (b second) are three of its
 //           classes
 //   Period  the period "ab" with one byte replaced by "c", over "abab...":
@@ -100,11 +100,12 @@ inline constexpr int32_t StrewnSpacing(Shape shape, int32_t length, int32_t odd)
   return shape == Shape::Period ? d - d % 2 : d;
 }
 
-// The needle of `length` bytes (16 or more) with its odd byte at `odd`,
+// The needle of `length` bytes with its odd byte at `odd` (0 <= odd < length),
 // in the letter case asked for (Upper turns a-z into A-Z).
 std::string ClassNeedle(Shape shape, int32_t length, int32_t odd, LetterCase letterCase);
 
-// The text of `size` bytes (even, and at least twice the needle) for that
+// The text of `size` bytes (at least the needle's length; even, with an even
+// needle, in Period; at least twice the needle in Strewn) for that
 // needle in the family's filler, ending with the needle. Made on first use
 // and kept to the end of the run (the reference stays valid).
 const Text& ClassText(AdversaryFamily family, int32_t size, int32_t length, int32_t odd);

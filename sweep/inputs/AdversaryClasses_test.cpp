@@ -83,7 +83,7 @@ TEST(AdversaryClasses, NamesAndThePointFamiliesAmongTheClasses) {
   }
   EXPECT_EQ(ClassNeedleName(16, 7), "n16at7");
   // The point families' needles are classes of these shapes.
-  EXPECT_EQ(ClassNeedle(Shape::Run, 16, 15, LetterCase::AsIs), Needle(Family::Pathological, 65536, 16, LetterCase::AsIs));
+  EXPECT_EQ(ClassNeedle(Shape::Run, 16, 15, LetterCase::AsIs), Needle(Family::Forward, 65536, 16, LetterCase::AsIs));
   EXPECT_EQ(ClassNeedle(Shape::Run, 42, 21, LetterCase::AsIs), Needle(Family::PairMiddle, 65536, 42, LetterCase::AsIs));
   EXPECT_EQ(ClassNeedle(Shape::Run, 16, 1, LetterCase::AsIs), Needle(Family::ShiftOne, 65536, 16, LetterCase::AsIs));
   EXPECT_EQ(ClassNeedle(Shape::Period, 42, 41, LetterCase::AsIs), Needle(Family::Periodic, 65536, 42, LetterCase::AsIs));

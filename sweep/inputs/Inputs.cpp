@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "driver/BenchText.h"
+#include "sweep/inputs/WorstShapes.h"
 
 namespace {
 // The first 175 bytes of the benchmark's text are the sentence that it
@@ -53,32 +54,6 @@ std::string SentenceNeedle(int32_t length) {
   return needle;
 }
 
-// The adversarial families' needles (Inputs.h): one "b" in a run of "a" (in
-// the middle for adv_pair, second for adv_shift, last for patho), or the
-// period "ab" ended by a "c".
-std::string AdversaryNeedle(Family family, int32_t length) {
-  const auto n = static_cast<std::size_t>(length);
-  std::string needle(n, 'a');
-  switch (family) {
-    case Family::Pathological:
-      needle[n - 1] = 'b';
-      break;
-    case Family::PairMiddle:
-      needle[n / 2] = 'b';
-      break;
-    case Family::ShiftOne:
-      if (n > 1) needle[1] = 'b';
-      break;
-    case Family::Periodic:
-      for (std::size_t i = 1; i < n; i += 2) needle[i] = 'b';
-      needle[n - 1] = 'c';
-      break;
-    default:
-      break;
-  }
-  return needle;
-}
-
 void FillRandom(char* out, int32_t length) {
   // One fixed seed per size, so that every run searches the same bytes.
   std::mt19937 generator(static_cast<uint32_t>(length));
@@ -102,29 +77,19 @@ Text MakeText(Family family, int32_t size, int32_t needleLength) {
     case Family::Random:
       FillRandom(out, size);
       break;
-    case Family::Pathological:
+    case Family::Forward:
     case Family::PairMiddle:
     case Family::ShiftOne:
-    case Family::Periodic: {
-      // The filler the needle nearly matches everywhere, then the needle.
-      if (family == Family::Periodic)
-        for (int32_t i = 0; i < size; ++i) out[i] = i % 2 == 0 ? 'a' : 'b';
-      else
-        std::memset(out, 'a', static_cast<std::size_t>(size));
-      const std::string needle = AdversaryNeedle(family, needleLength);
-      std::memcpy(out + size - needleLength, needle.data(), needle.size());
-      break;
-    }
+    case Family::Periodic:
+      break;  // WorstText makes these
   }
   out[size] = '\0';
   return text;
 }
 
-// Found and adversarial texts are made per needle length; absent and random
-// texts are shared by every needle of their size.
-int32_t CacheKeyLength(Family family, int32_t needleLength) {
-  return family == Family::Found || Adversarial(family) ? needleLength : 0;
-}
+// Found texts are made per needle length; absent and random texts are
+// shared by every needle of their size.
+int32_t CacheKeyLength(Family family, int32_t needleLength) { return family == Family::Found ? needleLength : 0; }
 }  // namespace
 
 Text AllocateText(int64_t length) {
@@ -143,42 +108,23 @@ Text AllocateText(int64_t length) {
 char* WritableBytes(Text& text) { return text.storage.get() + (text.bytes - text.storage.get()); }
 
 std::string_view FamilyName(Family family) {
+  if (const WorstShape* shape = WorstShapeOf(family)) return shape->name;
   switch (family) {
     case Family::Found:
       return "found";
     case Family::Absent:
       return "absent";
-    case Family::Pathological:
-      return "patho";
     case Family::Random:
       return "random";
-    case Family::PairMiddle:
-      return "adv_pair";
-    case Family::Periodic:
-      return "adv_period";
-    case Family::ShiftOne:
-      return "adv_shift";
+    default:
+      break;
   }
   return "?";
 }
 
 std::string_view FamilyAim(Family family) {
-  switch (family) {
-    case Family::Pathological:
-      return "a run of a against a...ab, the mismatch at the needle's end: against a first-byte scan that "
-             "verifies forwards";
-    case Family::PairMiddle:
-      return "a run of a against a...aba...a, the b in the middle: every offset matches the first two bytes and the "
-             "last (PairBlock's probes), and a verify from either end reaches the middle";
-    case Family::Periodic:
-      return "abab... against (ab)^k then c: a periodic needle over its period, the test of Knuth-Morris-Pratt and "
-             "Two-Way; a naive forward verify compares it whole at every other offset";
-    case Family::ShiftOne:
-      return "a run of a against ab then a...a: Horspool's and the bad-character shifts stay 1, and a backward "
-             "verify runs to the second byte at every offset";
-    default:
-      return "";
-  }
+  const WorstShape* shape = WorstShapeOf(family);
+  return shape != nullptr ? shape->aim : "";
 }
 
 std::string Needle(Family family, int32_t size, int32_t length, LetterCase letterCase) {
@@ -188,11 +134,11 @@ std::string Needle(Family family, int32_t size, int32_t length, LetterCase lette
     case Family::Absent:
       needle = SentenceNeedle(length);
       break;
-    case Family::Pathological:
+    case Family::Forward:
     case Family::PairMiddle:
     case Family::Periodic:
     case Family::ShiftOne:
-      needle = AdversaryNeedle(family, length);
+      needle = WorstNeedle(*WorstShapeOf(family), length, LetterCase::AsIs);
       break;
     case Family::Random: {
       const Text& text = CaseText(family, size, length);
@@ -208,6 +154,7 @@ std::string Needle(Family family, int32_t size, int32_t length, LetterCase lette
 }
 
 const Text& CaseText(Family family, int32_t size, int32_t needleLength) {
+  if (const WorstShape* shape = WorstShapeOf(family)) return WorstText(*shape, size, needleLength);
   static std::map<std::tuple<Family, int32_t, int32_t>, Text> cache;
   const auto key = std::make_tuple(family, size, CacheKeyLength(family, needleLength));
   auto found = cache.find(key);

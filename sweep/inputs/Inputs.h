@@ -11,37 +11,10 @@
 //            so it occurs at the end and, for short needles, usually earlier
 //
 // The adversarial families, each built against one technique so that its
-// worst case shows. Each text is a filler that the needle nearly matches at
-// every offset, ending with the needle itself (one occurrence, at the very
-// end, so that a search that gives up early is wrong):
-//   patho       "aaaa...ab" against "a...ab": the mismatch at the needle's last
-//               byte. Against a first-byte scan that verifies forwards: every
-//               offset is a candidate that compares the whole needle.
-//   adv_pair    "aaaa..." against "a...aba...a", the "b" in the middle: every
-//               offset matches the needle's first two bytes and its last, the
-//               probes of PairBlock, and verifying a candidate from either end
-//               reaches the middle before it fails: half the needle per offset.
-//   adv_period  "abab..." against "abab...abc" (the needle's first bytes
-//               (ab)^k, then "c"): a periodic needle over its own period, the
-//               classic test of Knuth-Morris-Pratt and Two-Way, which must
-//               remember the period instead of starting each candidate afresh;
-//               a naive forward verify compares the whole needle at every
-//               other offset. Its last byte occurs nowhere else, so probes of
-//               the last byte and Horspool's shifts see no candidate.
-//   adv_shift   "aaaa..." against "ab" then "a...a": the needle's last bytes
-//               are the text's every byte, so Horspool's shift (by the entry
-//               of the byte under the needle's end, here "a" one place before
-//               the end) stays 1, and its backward verify runs to the
-//               needle's second byte before it fails: the whole needle per
-//               offset. Boyer-Moore's bad-character rule moves by 1 too.
-//               First-byte scans meet a candidate at every offset that fails
-//               at once.
-// The last three's names start with "adv_", so that one filter selects them:
-// --benchmark_filter=/adv_ (or /adv_pair/ for one); patho's does not
-// (--benchmark_filter=/patho/ selects it).
-// Each puts its odd byte at one place; the families of AdversaryClasses.h
-// move it through every position class, and their names start with "adv_"
-// too.
+// worst case shows: adv_forward, adv_pair, adv_shift and adv_period, whose
+// shapes, names and aims are the table of WorstShapes.h. Each puts its odd
+// byte at one place; the families of AdversaryClasses.h move it through
+// every position class, and their names start with "adv_" too.
 //
 // Texts are zero-terminated and start on a page (4096-byte) boundary, so that
 // a text lies at the same place within its pages in every run (heap addresses
@@ -53,10 +26,10 @@
 #include <string>
 #include <string_view>
 
-enum class Family { Found, Absent, Pathological, Random, PairMiddle, Periodic, ShiftOne };
+enum class Family { Found, Absent, Forward, Random, PairMiddle, Periodic, ShiftOne };
 enum class LetterCase { AsIs, Upper };
 
-inline constexpr std::array<Family, 7> Families = {Family::Found,   Family::Absent,     Family::Pathological,
+inline constexpr std::array<Family, 7> Families = {Family::Found,   Family::Absent,     Family::Forward,
                                                    Family::Random,  Family::PairMiddle, Family::Periodic,
                                                    Family::ShiftOne};
 inline constexpr std::array<int32_t, 7> NeedleLengths = {1, 2, 5, 16, 42, 256, 4096};
@@ -64,7 +37,7 @@ inline constexpr std::array<int32_t, 7> NeedleLengths = {1, 2, 5, 16, 42, 256, 4
 // Whether a family is built against a technique (the reporter ranks these
 // apart from the ordinary ones: the run's context names their group).
 inline constexpr bool Adversarial(Family family) {
-  return family == Family::Pathological || family == Family::PairMiddle || family == Family::Periodic ||
+  return family == Family::Forward || family == Family::PairMiddle || family == Family::Periodic ||
          family == Family::ShiftOne;
 }
 
@@ -84,7 +57,7 @@ inline constexpr bool Adversarial(Family family) {
 inline constexpr int32_t EveryFamilyLimit = 1048576;
 inline constexpr int32_t LongNeedle = 256, LongNeedleSmallest = 65536, AdversaryShortest = 16;
 inline constexpr bool InSweep(Family family, int32_t size, int32_t needleLength) {
-  if (needleLength >= LongNeedle || (Adversarial(family) && family != Family::Pathological))
+  if (needleLength >= LongNeedle || (Adversarial(family) && family != Family::Forward))
     return needleLength >= AdversaryShortest && size >= LongNeedleSmallest && size <= EveryFamilyLimit;
   return size <= EveryFamilyLimit || (family == Family::Found && (needleLength == 5 || needleLength == 42));
 }

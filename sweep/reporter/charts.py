@@ -423,10 +423,14 @@ def charts(results, base):
         n = case.parsed
         if n.parsed and n.text not in texts:
             texts.append(n.text)
-    for text in rules.SYNTHETIC_TEXTS:
-        if text in texts:
-            path = f"{base}-{text}.png"
-            out.append((path, size_chart(results, text, rules.LEADERBOARD_NEEDLE, path)))
+    # A synthetic text's size chart draws the leaderboards' needle; a run
+    # without it there (the worst set's adv_forward) gets the needle chart.
+    sized = [text for text in rules.SYNTHETIC_TEXTS if text in texts and any(
+        c.parsed.parsed and c.parsed.text == text and c.parsed.base_needle == rules.LEADERBOARD_NEEDLE
+        for c in results.figured())]
+    for text in sized:
+        path = f"{base}-{text}.png"
+        out.append((path, size_chart(results, text, rules.LEADERBOARD_NEEDLE, path)))
     found = rules.SYNTHETIC_TEXTS[0]
     sizes = {c.parsed.size for c in results.figured() if c.parsed.parsed and c.parsed.text == found and not c.parsed.every}
     if sizes:
@@ -438,12 +442,12 @@ def charts(results, base):
         script = ladder_chart(results, path)
         if script is not None:
             out.append((path, script))
-    # An adversarial family built against a technique (patho has its size
+    # An adversarial family built against a technique (but one with its size
     # chart above): how its worst case grows with the needle, at the
     # leaderboards' size when it has it (where the quadratic contenders still
     # run the 256-byte needle), else its largest.
     for text in texts:
-        if results.text_group(text) != rules.ADVERSARIAL or text in rules.SYNTHETIC_TEXTS:
+        if results.text_group(text) != rules.ADVERSARIAL or text in sized:
             continue
         sizes = {c.parsed.size for c in results.figured() if c.parsed.parsed and c.parsed.text == text}
         size = rules.LEADERBOARD_SIZE if rules.LEADERBOARD_SIZE in sizes else max(sizes)

@@ -45,7 +45,7 @@ def draw(results, base, err=sys.stderr):
 
 
 # The sweeps make writes, each keeping the one before as NAME.prev.json.
-LAST_KINDS = ("sweep", "sweep-file", "sweep-real", "sweep-adversaries")
+LAST_KINDS = ("sweep", "sweep-file", "sweep-real", "sweep-adversaries", "sweep-worst")
 
 
 def last_pair(folder):

@@ -105,10 +105,12 @@ GROUPS = (SYNTHETIC, ADVERSARIAL, REAL, FILE)
 # The groups the program makes (their case-folding needles are raised to
 # upper case, not case-swapped).
 MADE = (SYNTHETIC, ADVERSARIAL)
-# Without a text in the context: these are synthetic, "patho" and the names
-# starting with "adv_" adversarial, "file" is the user's file, any other name
-# a real text.
-SYNTHETIC_TEXTS = ("found", "absent", "patho", "random")
+# Without a text in the context: these are synthetic, the names starting
+# with "adv_" adversarial, "file" is the user's file, any other name a real
+# text. The synthetic texts are swept at every size (and have size charts),
+# adv_forward among them. Files of format 0 (docs/format.md) call
+# adv_forward "patho", a name without the prefix.
+SYNTHETIC_TEXTS = ("found", "absent", "adv_forward", "patho", "random")
 ADVERSARIAL_TEXTS = ("patho",)
 ADVERSARIAL_PREFIX = "adv_"
 FILE_TEXT = "file"

@@ -5,6 +5,8 @@
     counts that differ from ASCII folding's (flags.py);
   - the rankings behind the verdict, exact and case-folding apart, over all
     cases, per kind of search and per kind of text (ranking.py);
+  - in the worst set, each contender's growth with the needle's length
+    (growth.py);
   - the leaderboard on the benchmark's own call (the plan/ cases);
   - a leaderboard per text at one size (64 KiB for the synthetic families
     when the run has it, else the largest), exact and case-folding apart,
@@ -20,6 +22,7 @@ import math
 from . import rules
 from .flags import ADVICE, BELOW, EARLY_ADVICE, differing, early, floor_ratio, suspicious
 from .folding import folds_nothing, unfolded_note
+from .growth import growth_section
 from .ranking import SCOPES, WORST_SCOPE, genre_scopes, geomean, rank, worst_cases
 from .results import Name, split_needle
 from .tables import EXACT, FOLDING, arrange, count_shown, needle_shown, sizename
@@ -105,6 +108,7 @@ def summary(results, source, other=None):
     out += skipped_section(results)
     out += ranking_section(results, bool(failed))
     out += worst_inputs_section(results, bool(failed))
+    out += growth_section(results, num)
     out += plan_section(results)
     texts, names = arrange(results)
     out += leaderboards_section(results, texts, names, flags, differs)

@@ -15,7 +15,6 @@ API (kept small; everything else in this module is its own):
     compact(table_rows, context) -> dict  a compact sweep record's run (one
                                      CSV row per case) as the document read()
                                      takes
-    worst_runs(doc)       -> [(routine, shape, length, run)]  searchworst's runs
     Name(name)                       a case name's parts (for names that have
                                      no record: skipped cases, listed names)
     needle_key(key)                  a needle's TEXT/SIZE/NAME key's parts
@@ -34,6 +33,8 @@ A Sweep holds:
     classes      {needle: words} naming a position class's needle
     dispatch     {routine: form} the form each dispatching routine calls
     quick        the note of a quick run, or None
+    set          the set of cases the run took (default, real, adversaries,
+                 worst, file), or None where the file does not say
 
 A Record is one case: contender, kind, rule, text, group, genre, size,
 needle (its name), needle_bytes (bytes, or None where the case searches for
@@ -252,6 +253,7 @@ class Sweep:
         self.classes = {key[len("class "):]: value for key, value in context.items()
                         if key.startswith("class ") and isinstance(value, str)}
         self.quick = context.get("quick") if isinstance(context.get("quick"), str) else None
+        self.set = context.get("set") if isinstance(context.get("set"), str) else None
         self.dispatch = {}
         self.core_cache_bytes = core_cache_bytes(context)
         self.recorded = set()  # the names of the cases the file holds a record of
@@ -544,18 +546,3 @@ def compact(rows, context):
         benchmarks += [median, cv]
     return {"context": context, "benchmarks": benchmarks}
 
-
-def worst_runs(doc):
-    """searchworst's runs, each named ROUTINE/SHAPE/LENGTH[/...]: [(routine,
-    shape, needle length, run)] in the file's order; SweepFileError when the
-    file has no such list."""
-    runs = doc.get("benchmarks") if isinstance(doc, dict) else None
-    if not isinstance(runs, list):
-        raise SweepFileError("no \"benchmarks\" list: not searchworst's JSON output")
-    out = []
-    for run in runs:
-        parts = str(run.get("name", "")).split("/")
-        if len(parts) < 3 or not parts[2].isdigit():
-            raise SweepFileError(f"{run.get('name')!r}: not a searchworst case (ROUTINE/SHAPE/LENGTH)")
-        out.append((parts[0], parts[1], int(parts[2]), run))
-    return out

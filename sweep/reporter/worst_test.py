@@ -30,16 +30,16 @@ class WorstInputsTest(unittest.TestCase):
 
     def test_worst_inputs_rank_apart(self):
         # fast: ×fastest 2, 13.3 and 1 (geometric mean 2.99); slow: 1, 1 and
-        # 5; quad ran patho only, both of its adv_pair cases refused
-        self.assertIn("`patho`, `adv_pair`", section(self.md, "### Worst inputs: the adversarial families")[0])
+        # 5; quad ran adv_forward only, both of its adv_pair cases refused
+        self.assertIn("`adv_forward`, `adv_pair`", section(self.md, "### Worst inputs: the adversarial families")[0])
         self.assertEqual(section(self.md, "### Worst inputs, exact (3 cases)"), [
             "| rank | contender | kind | ×fastest | won | worst |", "|---:|---|---|---:|---:|---|",
-            "| 1 | slow | library | 1.71× | 2 | patho/n16/65536 5.00× |",
+            "| 1 | slow | library | 1.71× | 2 | adv_forward/n16/65536 5.00× |",
             "| 2 | fast | routine | 2.99× | 1 | adv_pair/n256/65536 13× |",
             "Ran only some of these cases:",
             "| contender | kind | ×fastest | cases | slow on them | skipped | not run | worst |",
             "|---|---|---:|---:|---:|---:|---:|---|",
-            "| quad | routine | 10× | 1 | 5.00× | 2 | 0 | patho/n16/65536 10× |"])
+            "| quad | routine | 10× | 1 | 5.00× | 2 | 0 | adv_forward/n16/65536 10× |"])
         self.assertIn("### Worst inputs, case-folding (1 case)", self.md.splitlines())
 
     def test_each_contenders_worst_case_is_named(self):
@@ -48,21 +48,21 @@ class WorstInputsTest(unittest.TestCase):
         self.assertEqual(section(self.md, "#### Worst inputs: each contender's worst case")[1:], [
             "| contender | kind | worst ×floor | family | needle | size | refused |",
             "|---|---|---:|---|---|---:|---:|",
-            "| slow | library | 5.00× | patho | n16 | 64 KiB | 0 |",
+            "| slow | library | 5.00× | adv_forward | n16 | 64 KiB | 0 |",
             "| fold | routine | 8.00× | adv_pair | n16uc | 64 KiB | 0 |",
-            "| quad | routine | 10× | patho | n16 | 64 KiB | 2 |",
+            "| quad | routine | 10× | adv_forward | n16 | 64 KiB | 2 |",
             "| fast | routine | 40× | adv_pair | n256 | 64 KiB | 0 |"])
 
     def test_adversarial_texts_follow_the_ordinary_ones(self):
         headings = [line for line in self.md.splitlines() if line.startswith("## ")]
-        self.assertEqual(headings[-3:], ["## found", "## patho", "## adv_pair"])
+        self.assertEqual(headings[-3:], ["## found", "## adv_forward", "## adv_pair"])
         self.assertIn("adversarial, made by the program: the mismatch in the middle",
                       section(self.md, "## adv_pair"))
 
     def test_group_without_context(self):
         from reporter.results import Results
         results = Results({"context": {"text odd": "adversarial: built by hand"}, "benchmarks": []})
-        cases = [("patho", "adversarial"), ("adv_shift", "adversarial"), ("odd", "adversarial"),
+        cases = [("adv_forward", "adversarial"), ("adv_shift", "adversarial"), ("odd", "adversarial"),
                  ("found", "synthetic"), ("english", "real")]
         for text, want in cases:
             with self.subTest(text=text):
@@ -71,7 +71,7 @@ class WorstInputsTest(unittest.TestCase):
     def test_needle_chart_per_adversarial_family(self):
         from reporter.charts import charts
         made = dict(charts(self.results, "/tmp/w"))
-        self.assertIn("/tmp/w-patho.png", made)  # the size chart, as before
+        self.assertIn("/tmp/w-adv_forward.png", made)  # the size chart, as before
         script = made["/tmp/w-adv_pair.png"]
         self.assertIn("adv_pair family, 64 KiB text: cycles per byte against needle length", script)
         self.assertNotIn("/tmp/w-adv_pair-all.png", made)

@@ -17,9 +17,9 @@ struct Flag {
   std::string_view name, usage, help;
 };
 constexpr Flag Flags[] = {
-    {"sweep_set", "--sweep_set=default|real|adversaries",
-     "the cases: the synthetic families and the benchmark's calls (default), the real texts, or every position "
-     "class of the adversarial families"},
+    {"sweep_set", "--sweep_set=default|real|adversaries|worst",
+     "the cases: the synthetic families and the benchmark's calls (default), the real texts, every position "
+     "class of the adversarial families, or the worst shapes by needle length (worst)"},
     {"sweep_text", "--sweep_text=FILE", "your own file instead: every contender on it, first and every occurrence"},
     {"sweep_needle", "--sweep_needle=S",
      "a needle to search FILE for, its bytes as given (repeats; without one, the needle rule picks them)"},
@@ -67,12 +67,13 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
     const std::string value(hasValue ? arg.substr(equals + 1) : std::string_view());
     it = args.erase(it);
     if (name == "sweep_set") {
-      if (value != "default" && value != "real" && value != "adversaries") {
-        error = "--sweep_set takes default, real or adversaries, not " + Quote(value);
+      if (value != "default" && value != "real" && value != "adversaries" && value != "worst") {
+        error = "--sweep_set takes default, real, adversaries or worst, not " + Quote(value);
         return std::nullopt;
       }
       flags.real = value == "real";
       flags.adversaries = value == "adversaries";
+      flags.worst = value == "worst";
       flags.setGiven = true;
     } else if (name == "sweep_text") {
       ++texts;

@@ -34,6 +34,7 @@ struct SweepFlags {
   std::string cpu = "any";              // a processor number, any or none
   bool real = false;                    // --sweep_set=real
   bool adversaries = false;             // --sweep_set=adversaries
+  bool worst = false;                   // --sweep_set=worst
   bool setGiven = false;                // --sweep_set appeared
   std::optional<std::string> text;      // --sweep_text=FILE
   std::vector<NeedleArgument> needles;  // in command-line order
@@ -44,7 +45,7 @@ struct SweepFlags {
 // Takes every --sweep_* argument out of `args` (args[0] is the program's
 // name and stays) and gives their values, or nullopt with `error` set to the
 // message for the user: an unknown --sweep_ flag; --sweep_set other than
-// default, real or adversaries; --sweep_cpu other than a number, any or
+// default, real, adversaries or worst; --sweep_cpu other than a number, any or
 // none; a switch other than true, false, 1 or 0; --sweep_text twice, empty, or with
 // --sweep_set; a needle without --sweep_text. The needles' bytes and files
 // are checked by the caller, which has the text.

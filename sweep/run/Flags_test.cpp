@@ -61,6 +61,13 @@ TEST(TakeSweepFlags, TakesTheSweepsFlagsAndLeavesTheRest) {
   EXPECT_TRUE(adversaries->adversaries);
   EXPECT_FALSE(adversaries->real);
   EXPECT_FALSE(none->adversaries);
+  const auto worst = Parse({"--sweep_set=worst"}, error);
+  ASSERT_TRUE(worst);
+  EXPECT_TRUE(worst->worst);
+  EXPECT_FALSE(worst->adversaries);
+  EXPECT_FALSE(worst->real);
+  EXPECT_FALSE(none->worst);
+  EXPECT_FALSE(adversaries->worst);
 }
 
 TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
@@ -75,13 +82,17 @@ TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
        "unknown flag '--sweep_needles'; the sweep's flags are --sweep_set --sweep_text "
        "--sweep_needle --sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help "
        "says what each does)"},
-      {{"--sweep_set=bogus"}, "--sweep_set takes default, real or adversaries, not 'bogus'"},
-      {{"--sweep_set"}, "--sweep_set takes default, real or adversaries, not ''"},
+      {{"--sweep_set=bogus"}, "--sweep_set takes default, real, adversaries or worst, not 'bogus'"},
+      {{"--sweep_set"}, "--sweep_set takes default, real, adversaries or worst, not ''"},
+      {{"--sweep_set=Worst"}, "--sweep_set takes default, real, adversaries or worst, not 'Worst'"},
       {{"--sweep_cpu=x"}, "--sweep_cpu takes a processor number, any or none, not 'x'"},
       {{"--sweep_cpu=-1"}, "--sweep_cpu takes a processor number, any or none, not '-1'"},
       {{"--sweep_quick=maybe"}, "--sweep_quick takes true or false (or no value), not 'maybe'"},
       {{"--sweep_text=a", "--sweep_text=b"}, "--sweep_text takes one file; it was given 2"},
       {{"--sweep_text=a", "--sweep_set=real"}, "--sweep_text runs the file's cases only; it takes no --sweep_set"},
+      {{"--sweep_set=worst", "--sweep_text=a"}, "--sweep_text runs the file's cases only; it takes no --sweep_set"},
+      {{"--sweep_set=worst", "--sweep_needle=a"},
+       "--sweep_needle needs --sweep_text=FILE: the needles are searched for in that file"},
       {{"--sweep_text="}, "--sweep_text needs a file: --sweep_text=FILE"},
       {{"--sweep_text"}, "--sweep_text needs a file: --sweep_text=FILE"},
       {{"--sweep_needle=cat"}, "--sweep_needle needs --sweep_text=FILE: the needles are searched for in that file"},

@@ -39,7 +39,7 @@ grep -q "^| 1 | " "$out-sweep.md" || { echo "FAIL: nobody ranked first in $out-s
 grep -q "^## Leaderboard on the benchmark's call" "$out-sweep.md" || { echo "FAIL: no leaderboard in $out-sweep.md"; exit 1; }
 grep -q "^| floor_strlen |" "$out-sweep.md" || { echo "FAIL: no floor in $out-sweep.md"; exit 1; }
 if command -v gnuplot >/dev/null 2>&1; then
-  for chart in found absent patho random needles; do
+  for chart in found absent adv_forward random needles; do
     [ -s "$out-sweep-$chart.png" ] || { echo "FAIL: no chart $out-sweep-$chart.png"; exit 1; }
   done
 fi
