@@ -229,7 +229,8 @@ def _row(results, ranking, folding, every, heading):
 def _limits(results, contenders, genre, flagged, suspects):
     """A line per contender named: the refusals the sweep recorded for it
     (every text), and its cases on this kind of text whose count or first
-    match differs from ASCII folding's."""
+    match differs from ASCII folding's; nothing for a contender with none of
+    these."""
     lines = []
     for contender in contenders:
         reasons = Counter()
@@ -244,7 +245,7 @@ def _limits(results, contenders, genre, flagged, suspects):
                              for reason, count in reasons.most_common())
             line = f"`{contender}` cannot take: {said}."
         else:
-            line = f"`{contender}`: no case of this run was refused to it."
+            line = f"`{contender}`:"
         checks = [name for name in suspects if Name(name).contender == contender
                   and results.genre(Name(name).text) == genre]
         if checks:
@@ -255,5 +256,6 @@ def _limits(results, contenders, genre, flagged, suspects):
         if own:
             line += (f" In {len(own)} case{'' if len(own) == 1 else 's'} here it answers another question: "
                      f"{flagged[own[0]]} ({own[0]}{' and others' if len(own) > 1 else ''}).")
-        lines.append(line)
+        if line != f"`{contender}`:":
+            lines.append(line)
     return lines

@@ -42,8 +42,7 @@ class VerdictTest(unittest.TestCase):
             "| case-folding, every occurrence | **foldA** (ASCII) | 2 of 2 | 1.00× | 1.13× (foldB) | 2.60× (libci, "
             "library) | `foldA` | [2](#prose-every-occurrence-case-folding-2-cases) |",
             "- `pb` cannot take: counting is refused on this text (1 case: file). 1 of its figures here is below the "
-            "floor (see Figures to check: pb/english/none/65536).",
-            "- `foldA`: no case of this run was refused to it."])
+            "floor (see Figures to check: pb/english/none/65536)."])
         headings = [line for line in self.md.splitlines() if line.startswith("### ") and ": " in line
                     and "|" not in line][:3]
         self.assertEqual(headings, ["### Prose: english", "### Binary (machine code): elf", "### Your file: `notes.txt`"])

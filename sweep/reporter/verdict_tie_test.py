@@ -79,11 +79,10 @@ class WinnerAndTieTest(unittest.TestCase):
                 self.assertIn(runner, row[4])
                 self.assertEqual(row[6], call)
 
-    def test_tied_contenders_are_each_described(self):
+    def test_tied_contenders_with_nothing_to_say_get_no_line(self):
         results = document({"PairBlock_a": same(1040), "PairBlock_b": same(1000), "lib": same(2000)})
         lines = verdict_lines(results)
-        self.assertIn("- `PairBlock_b`: no case of this run was refused to it.", lines)
-        self.assertIn("- `PairBlock_a`: no case of this run was refused to it.", lines)
+        self.assertFalse([line for line in lines if line.startswith("- `PairBlock_")], lines)
 
 
 class AsciiFoldingTest(unittest.TestCase):
