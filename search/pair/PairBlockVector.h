@@ -4,7 +4,8 @@
 // is the width's vector operations (below).
 //
 // Each probe (PairCheck.h) loads the V::kWidth text bytes that start at its
-// offset in the needle (0, 1 and needleLength - 1) from the block's first
+// offset in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h)
+// from the block's first
 // position and compares them bytewise; the ANDed compares, gathered into a
 // mask of V::kWidth bits, are the block's candidates. The hot loop takes two
 // blocks per turn and tests both at once (V::None).
@@ -77,17 +78,21 @@ PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* Scan(const Byte* text,
                                                                const Byte* needle, std::size_t needleLength) {
   constexpr std::size_t kWidth = V::kWidth;
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
-  // up to text[i + kWidth - 1 + needleLength - 1].
+  // up to text[i + kWidth - 1 + needleLength - 1] at most.
   const std::size_t positions = textLength - needleLength + 1;
   if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  // The third probe's offset, taken out of the choice's result at once so
+  // that it stays in a register.
+  const std::size_t third = pairblock::ChooseProbes<kProbes>(needle, needleLength, kFold).offset[2];
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, third);
   Probes<V> p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const std::size_t offsets[3] = {0, 1, third};
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    const std::size_t offset = offsets[k];
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offset]);
     p.value[k] = V::Splat(probe.value);
     p.orMask[k] = V::Splat(probe.orMask);
-    p.offset[k] = offsets[k];
+    p.offset[k] = offset;
   }
   std::size_t i = 0;
   if constexpr (V::kFindThenConfirm) {
