@@ -38,6 +38,8 @@ const Case Cases[] = {
   {"xy wing ", false, 6}, {"quite", false, 3}, {"\xd0\xb8\xd1\x81\xd1\x82\xd0", false, 5},
   {"\xe6\x8f\x90\xe7\xa4\xba\xe6", false, 5}, {"that", false, 2}, {"xyzzyx", false, 3}, {"xyzzyY", true, 3},
   {"xyzzyY", false, 5},
+  // The lead bytes' range, 0xC2 to 0xF4, at both ends and just outside.
+  {"xyz\xc2", false, 2}, {"xy\xf0\x9f\x98\x80\xf4", false, 5}, {"xyz\xc1", false, 3}, {"xyz\xf5", false, 3},
   // All weak: the rarest, ties to the later offset; space ranks below `e`.
   {"qq e ", false, 3}, {"qq  ", false, 3},
   // Only as far back as the window (8 bytes): the `k` before it is not seen.
