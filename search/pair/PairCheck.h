@@ -107,9 +107,7 @@ class Verifier {
         textLength_(textLength),
         needle_(needle),
         needleLength_(needleLength),
-        tail_(needleLength < 3 || third + 1 == needleLength
-                  ? needleLength
-                  : (needleLength >= 2 + kTail ? needleLength - kTail : 2)),
+        third_(third),
         spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
@@ -164,24 +162,25 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    if (tail_ == needleLength_) {  // the last byte is probed: bytes 2 to needleLength - 2
+    if (third_ + 1 >= needleLength_) {  // the last byte is probed: bytes 2 to needleLength - 2
       const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, needleLength_ - 1);
       spent_ += kCandidateCost + k - 1;
       return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
     }
-    const std::size_t t = RangeMismatch<kFold>(c, needle_, tail_, needleLength_);
-    spent_ += kCandidateCost + t + 1 - tail_;
+    const std::size_t tail = needleLength_ >= 2 + kTail ? needleLength_ - kTail : 2;
+    const std::size_t t = RangeMismatch<kFold>(c, needle_, tail, needleLength_);
+    spent_ += kCandidateCost + t + 1 - tail;
     if (t != needleLength_) return nullptr;
-    const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, tail_);
+    const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, tail);
     spent_ += k - 1;
-    return k == tail_ ? reinterpret_cast<const char*>(c) : nullptr;
+    return k == tail ? reinterpret_cast<const char*>(c) : nullptr;
   }
 
   const Byte* text_;
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
-  std::size_t tail_;  // where the tail the check compares first begins; needleLength for none
+  std::size_t third_;  // the third probe's offset: the last byte's when needleLength - 1
   std::size_t spent_;
 };
 

@@ -111,6 +111,16 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
   using namespace probechoice;
   if (kProbes < 3 || needleLength < 3) return {{0, 1, 1}};
   const std::size_t end = needleLength - 1;
+  // The common case first, in as few instructions as it takes: a last byte
+  // that is not weak.
+  {
+    const Byte b = needle[end];
+    const Byte x = fold ? FoldAscii(b) : b;
+    const Byte x0 = fold ? FoldAscii(needle[0]) : needle[0], x1 = fold ? FoldAscii(needle[1]) : needle[1];
+    const bool letter = fold && static_cast<Byte>(x - 'a') < 26;
+    const uint32_t count = letter ? uint32_t{kByteFrequency[x]} + kByteFrequency[x - 0x20] : kByteFrequency[b];
+    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end}};
+  }
   const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
   const std::size_t stop = end - 2 >= kWindow ? end + 1 - kWindow : 2;  // the window is [stop, end]
   std::size_t best = end;
