@@ -30,24 +30,33 @@
 // calls.
 //
 // Each form's candidates are the positions whose first two bytes equal the
-// needle's first two and whose byte at needleLength - 1 equals its last (for
-// a one- or two-byte needle, its bytes alone); a candidate is then checked
-// over the bytes in between. A named form must only be called where the
-// processor runs it: PairBlockRuns says so.
+// needle's first two and whose byte at offset `third` equals the needle's
+// byte there (for a one- or two-byte needle, its bytes alone). `third` is
+// ChooseProbes' (ProbeChoice.h), the same for every form: the needle's last
+// byte, unless that byte is weak (one of the first two, a UTF-8 lead byte,
+// or a common byte), when it is the first byte not weak among the last 8,
+// or else the rarest of them, or, where those are all the first two bytes'
+// values, the last byte before them that is not (the odd byte of a run or a
+// short period). A candidate is then checked over the needle's other bytes:
+// where the last byte is not probed, its last 8 bytes first. A named form
+// must only be called where the processor runs it: PairBlockRuns says so.
 //
 // Bound, whatever the input: O(textLength + needleLength) byte compares.
-// The blocks make three probe compares per position; the candidates' checks
-// compare at most 4 * textLength + 4096 + needleLength middle bytes, for
-// past that budget (PairCheck.h) the rest of the text, from the candidate
-// at hand on, is searched with Two-Way (TwoWay.h), which makes fewer than
-// 2 * textLength + 5 * needleLength compares. So at most 9 * textLength +
-// 6 * needleLength + 4096 compares in all, with no growth in the needle's
-// length per text byte. The switch keeps the result exact: every position
-// before it has been examined. The exact and the folded forms alike make
-// these compares many bytes a step (8 at a time for an exact candidate's
-// middle, 16 then 8 for a folded one's and for the folded Two-Way, and
-// 16-byte or wider scans for Two-Way's critical byte), never more steps
-// than compares; folding adds a few instructions per step, not per byte.
+// Choosing the probes reads at most the needle once, 16 bytes a step, and
+// only for a needle whose last 8 bytes are all its first two bytes' values
+// (otherwise at most 8 bytes). The blocks make three probe compares per
+// position; the candidates' checks compare at most 4 * textLength + 4096 +
+// needleLength bytes, for past that budget (PairCheck.h) the rest of the
+// text, from the candidate at hand on, is searched with Two-Way (TwoWay.h),
+// which makes fewer than 2 * textLength + 5 * needleLength compares. So at
+// most 9 * textLength + 7 * needleLength + 4096 compares in all, with no
+// growth in the needle's length per text byte. The switch keeps the result
+// exact: every position before it has been examined. The exact and the
+// folded forms alike make these compares many bytes a step (8 at a time for
+// an exact candidate's check, 16 then 8 for a folded one's and for the
+// folded Two-Way, and 16-byte or wider scans for Two-Way's critical byte),
+// never more steps than compares; folding adds a few instructions per step,
+// not per byte.
 #include <cstddef>
 
 const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);

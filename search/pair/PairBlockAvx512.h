@@ -4,7 +4,8 @@
 // block loop): Search<kFold, kVbmi>.
 //
 // Each probe (PairCheck.h) loads the 64 text bytes that start at its offset
-// in the needle (0, 1 and needleLength - 1) from the block's first position
+// in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h) from
+// the block's first position
 // and XORs them with its value (the folded forms OR in the probe's mask
 // first); the probes' differences are ORed, so a byte of the result is 0
 // exactly where every probe matches. vpternlog does each probe's XOR and OR
@@ -57,9 +58,10 @@ struct Probes {
 
 // The block compares of a needle's probes (PairCheck.h).
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t needleLength) {
+// `third`: the third probe's offset (ChooseProbes).
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t third) {
   Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const std::size_t offsets[3] = {0, 1, third};
   for (int k = 0; k < kProbes; ++k) {
     const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
@@ -158,11 +160,13 @@ template <bool kFold, int kProbes>
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
-// its probes from the needle again, so that the caller's stay in registers.
+// its probes from the needle and the third probe's offset again (not the
+// choice: ChooseProbes runs once per call), so that the caller's stay in
+// registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
-                                           std::size_t positions, const Byte* needle, std::size_t needleLength) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
+                                           std::size_t positions, const Byte* needle, std::size_t third) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle, third);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
@@ -208,11 +212,14 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 template <bool kFold, int kProbes, bool kVbmi>
 PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
                                   std::size_t needleLength) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
+  // The third probe's offset, taken out of the choice's result at once so
+  // that it stays in a register.
+  const std::size_t third = pairblock::ChooseProbes<kProbes>(needle, needleLength, kFold).offset[2];
+  const Probes p = MakeProbes<kFold, kProbes>(needle, third);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
-  // up to text[i + 63 + needleLength - 1].
+  // up to text[i + 63 + needleLength - 1] at most.
   const std::size_t positions = textLength - needleLength + 1;
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, third);
   // Up to the text's first 64-byte boundary with masked loads, so that the
   // first probe's loads in the loop are aligned and never split a line.
   std::size_t i = (kWidth - reinterpret_cast<uintptr_t>(text) % kWidth) % kWidth;
@@ -227,7 +234,7 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
-    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle, needleLength))
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle, third))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;

@@ -1,17 +1,5 @@
 // PairBlock_avx2, PairBlockCi_avx2: 32 candidate positions per block with
-// AVX2.
-//
-// Each probe (PairCheck.h) loads the 32 text bytes that start at its offset
-// in the needle (0, 1 and needleLength - 1) from the block's first position
-// and compares them bytewise; the ANDed compares, gathered into a 32-bit
-// mask, are the block's candidates. The hot loop takes two blocks per turn
-// and tests both with one OR and one mask.
-//
-// The loop runs while a block's last probe stays inside the text. The
-// positions left (fewer than 32) are taken by one more block that ends at the
-// last position, its positions already examined cleared from the mask, so
-// that no load reaches past the text; a text with fewer than 32 positions in
-// all is searched byte by byte.
+// AVX2 (PairBlockVector.h holds the algorithm).
 //
 // Only the functions of this file are compiled for AVX2 (target attributes),
 // so the build stays baseline x86-64; the dispatcher calls them only where
@@ -21,108 +9,44 @@
 #include <cstdint>
 
 #include "search/pair/PairBlock.h"
-#include "search/pair/PairCheck.h"
 
-#define PAIRBLOCK_AVX2 __attribute__((target("avx2")))
+#define PAIRBLOCK_VECTOR_TARGET __attribute__((target("avx2")))
+#define PAIRBLOCK_VECTOR_SCAN [[gnu::always_inline]] inline
+#include "search/pair/PairBlockVector.h"
 
 namespace {
 
-using pairblock::Byte;
-constexpr std::size_t kWidth = 32;
-
-struct Probes {
-  __m256i value[3];
-  __m256i orMask[3];
-  std::size_t offset[3];
+struct Avx2 {
+  static constexpr bool kFindThenConfirm = false;
+  using Vec = __m256i;
+  static constexpr std::size_t kWidth = 32;
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static Vec Load(const Byte* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  }
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static Vec Splat(Byte b) {
+    return _mm256_set1_epi8(static_cast<char>(b));
+  }
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static Vec Equal(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static uint32_t Mask(Vec e) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(e));
+  }
+  // vptest of the OR, which sets the flag without leaving the vector unit.
+  [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET static int None(Vec a, Vec b) {
+    const Vec any = _mm256_or_si256(a, b);
+    return _mm256_testz_si256(any, any);
+  }
 };
-
-template <bool kFold>
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline __m256i Bytes(const Byte* at, __m256i orMask) {
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  return kFold ? _mm256_or_si256(b, orMask) : b;
-}
-
-// 0xFF in each byte of the 32 positions from `at` that is a candidate.
-template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline __m256i Block(const Byte* at, const Probes& p) {
-  __m256i e = _mm256_cmpeq_epi8(Bytes<kFold>(at, p.orMask[0]), p.value[0]);
-  if (kProbes >= 2) e = _mm256_and_si256(e, _mm256_cmpeq_epi8(Bytes<kFold>(at + 1, p.orMask[1]), p.value[1]));
-  if (kProbes >= 3) e = _mm256_and_si256(e, _mm256_cmpeq_epi8(Bytes<kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
-  return e;
-}
-
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline uint32_t Mask(__m256i e) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(e));
-}
-
-template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength,
-                                                              const Byte* needle, std::size_t needleLength) {
-  // Positions 0 to positions - 1 can hold the needle; a block from i reads
-  // up to text[i + 31 + needleLength - 1].
-  const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
-  Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
-  for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
-    p.value[k] = _mm256_set1_epi8(static_cast<char>(probe.value));
-    p.orMask[k] = _mm256_set1_epi8(static_cast<char>(probe.orMask));
-    p.offset[k] = offsets[k];
-  }
-  std::size_t i = 0;
-  for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
-    const __m256i first = Block<kFold, kProbes>(text + i, p);
-    const __m256i second = Block<kFold, kProbes>(text + i + kWidth, p);
-    const __m256i any = _mm256_or_si256(first, second);
-    if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(first)))
-      return verifier.template Finish<kProbes>(found);
-    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, Mask(second)))
-      return verifier.template Finish<kProbes>(found);
-  }
-  if (i + kWidth <= positions) {
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
-      return verifier.template Finish<kProbes>(found);
-    i += kWidth;
-  }
-  if (i == positions) return nullptr;
-  // The last block ends at the last position; its first i - last positions
-  // were examined already (0 < i - last < 32).
-  const std::size_t last = positions - kWidth;
-  const uint32_t fresh = ~uint32_t{0} << (i - last);
-  if (const char* found =
-          verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh))
-    return verifier.template Finish<kProbes>(found);
-  return nullptr;
-}
-
-template <bool kFold>
-PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, const char* needle,
-                                  std::size_t needleLength) {
-  if (needleLength == 0) return text;
-  if (needleLength > textLength) return nullptr;
-  const auto* t = reinterpret_cast<const Byte*>(text);
-  const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ProbeCount(needleLength)) {
-    case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
-    case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
-    default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
-  }
-}
 
 }  // namespace
 
-PAIRBLOCK_AVX2 const char* PairBlock_avx2(const char* text, std::size_t textLength, const char* needle,
-                                          std::size_t needleLength) {
-  return Search<false>(text, textLength, needle, needleLength);
+PAIRBLOCK_VECTOR_TARGET const char* PairBlock_avx2(const char* text, std::size_t textLength, const char* needle,
+                                                   std::size_t needleLength) {
+  return Search<Avx2, false>(text, textLength, needle, needleLength);
 }
 
-PAIRBLOCK_AVX2 const char* PairBlockCi_avx2(const char* text, std::size_t textLength, const char* needle,
-                                            std::size_t needleLength) {
-  return Search<true>(text, textLength, needle, needleLength);
+PAIRBLOCK_VECTOR_TARGET const char* PairBlockCi_avx2(const char* text, std::size_t textLength, const char* needle,
+                                                     std::size_t needleLength) {
+  return Search<Avx2, true>(text, textLength, needle, needleLength);
 }

@@ -1,17 +1,6 @@
 // PairBlock_sse2, PairBlockCi_sse2: 16 candidate positions per block with
-// SSE2, which every x86-64 processor has.
-//
-// Each probe (PairCheck.h) loads the 16 text bytes that start at its offset
-// in the needle (0, 1 and needleLength - 1) from the block's first position
-// and compares them bytewise; the ANDed compares, gathered into a 16-bit
-// mask, are the block's candidates. The hot loop takes two blocks per turn
-// and tests both with one OR and one mask.
-//
-// The loop runs while a block's last probe stays inside the text. The
-// positions left (fewer than 16) are taken by one more block that ends at the
-// last position, its positions already examined cleared from the mask, so
-// that no load reaches past the text; a text with fewer than 16 positions in
-// all is searched byte by byte.
+// SSE2, which every x86-64 processor has (PairBlockVector.h holds the
+// algorithm).
 //
 // The form every x86-64 processor runs, and the one the dispatcher falls
 // back on.
@@ -20,110 +9,35 @@
 #include <cstdint>
 
 #include "search/pair/PairBlock.h"
-#include "search/pair/PairCheck.h"
+
+#define PAIRBLOCK_VECTOR_TARGET
+#define PAIRBLOCK_VECTOR_SCAN
+#include "search/pair/PairBlockVector.h"
 
 namespace {
 
-using pairblock::Byte;
-constexpr std::size_t kWidth = 16;
-
-struct Probes {
-  __m128i value[3];
-  __m128i orMask[3];
-  std::size_t offset[3];
+struct Sse2 {
+  static constexpr bool kFindThenConfirm = true;
+  using Vec = __m128i;
+  static constexpr std::size_t kWidth = 16;
+  [[gnu::always_inline]] static Vec Load(const Byte* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  }
+  [[gnu::always_inline]] static Vec Splat(Byte b) { return _mm_set1_epi8(static_cast<char>(b)); }
+  [[gnu::always_inline]] static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+  [[gnu::always_inline]] static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+  [[gnu::always_inline]] static Vec Equal(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
+  [[gnu::always_inline]] static uint32_t Mask(Vec e) { return static_cast<uint32_t>(_mm_movemask_epi8(e)); }
+  // One movemask of the OR: SSE2 has no vector test.
+  [[gnu::always_inline]] static int None(Vec a, Vec b) { return Mask(_mm_or_si128(a, b)) == 0; }
 };
-
-template <bool kFold>
-[[gnu::always_inline]] inline __m128i Bytes(const Byte* at, __m128i orMask) {
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return kFold ? _mm_or_si128(b, orMask) : b;
-}
-
-// 0xFF in each byte of the 32 positions from `at` that is a candidate.
-template <bool kFold, int kProbes>
-[[gnu::always_inline]] inline __m128i Block(const Byte* at, const Probes& p) {
-  __m128i e = _mm_cmpeq_epi8(Bytes<kFold>(at, p.orMask[0]), p.value[0]);
-  if (kProbes >= 2) e = _mm_and_si128(e, _mm_cmpeq_epi8(Bytes<kFold>(at + 1, p.orMask[1]), p.value[1]));
-  if (kProbes >= 3) e = _mm_and_si128(e, _mm_cmpeq_epi8(Bytes<kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
-  return e;
-}
-
-[[gnu::always_inline]] inline uint32_t Mask(__m128i e) { return static_cast<uint32_t>(_mm_movemask_epi8(e)); }
-
-template <bool kFold, int kProbes>
-const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength) {
-  // Positions 0 to positions - 1 can hold the needle; a block from i reads
-  // up to text[i + 15 + needleLength - 1].
-  const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
-  Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
-  for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
-    p.value[k] = _mm_set1_epi8(static_cast<char>(probe.value));
-    p.orMask[k] = _mm_set1_epi8(static_cast<char>(probe.orMask));
-    p.offset[k] = offsets[k];
-  }
-  std::size_t i = 0;
-  // The inner loop only finds the next pair of blocks with a candidate, so
-  // that the calls of the check stay outside it and the probes stay in
-  // registers across its turns.
-  while (i + 2 * kWidth <= positions) {
-    uint32_t firstMask = 0, secondMask = 0;
-    for (; i + 2 * kWidth <= positions; i += 2 * kWidth) {
-      const __m128i first = Block<kFold, kProbes>(text + i, p);
-      const __m128i second = Block<kFold, kProbes>(text + i + kWidth, p);
-      if (__builtin_expect(Mask(_mm_or_si128(first, second)) == 0, 1)) continue;
-      firstMask = Mask(first);
-      secondMask = Mask(second);
-      break;
-    }
-    if (i + 2 * kWidth > positions) break;
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, firstMask))
-      return verifier.template Finish<kProbes>(found);
-    if (const char* found = verifier.template Confirm<kProbes>(text + i + kWidth, secondMask))
-      return verifier.template Finish<kProbes>(found);
-    i += 2 * kWidth;
-  }
-  if (i + kWidth <= positions) {
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, Mask(Block<kFold, kProbes>(text + i, p))))
-      return verifier.template Finish<kProbes>(found);
-    i += kWidth;
-  }
-  if (i == positions) return nullptr;
-  // The last block ends at the last position; its first i - last positions
-  // were examined already (0 < i - last < 16).
-  const std::size_t last = positions - kWidth;
-  const uint32_t fresh = ~uint32_t{0} << (i - last);
-  if (const char* found =
-          verifier.template Confirm<kProbes>(text + last, Mask(Block<kFold, kProbes>(text + last, p)) & fresh))
-    return verifier.template Finish<kProbes>(found);
-  return nullptr;
-}
-
-template <bool kFold>
-const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
-  if (needleLength == 0) return text;
-  if (needleLength > textLength) return nullptr;
-  const auto* t = reinterpret_cast<const Byte*>(text);
-  const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ProbeCount(needleLength)) {
-    case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
-    case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
-    default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
-  }
-}
 
 }  // namespace
 
 const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
-  return Search<false>(text, textLength, needle, needleLength);
+  return Search<Sse2, false>(text, textLength, needle, needleLength);
 }
 
 const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
-  return Search<true>(text, textLength, needle, needleLength);
+  return Search<Sse2, true>(text, textLength, needle, needleLength);
 }

@@ -252,30 +252,66 @@ TEST_P(PairBlockForm, GuardPages) {
   }
 }
 
-// The switch to Two-Way at its edges. Over a run of `a`, every position is a
-// candidate for a Spike needle, each costing the same, so the switch comes at
-// one position, estimated here from the verifier's budget; the needle's one
-// occurrence is placed at every position up to well past it (before the
-// switch, at it, straddling it, after it), with 0 to 200 bytes after the
-// match, so that the switch falls in every part of a block and in the last
-// one, and the text ends the same ways with no occurrence at all.
+// The switch to Two-Way at its edges. Over the period `ab`, the needle
+// (ab)^half bb (ab)^half holds only the pair's two bytes, so its third probe
+// stays on its last byte (ProbeChoice.h) and every even position is a
+// candidate, each refused at the same byte and costing the same; so the
+// switch comes at one position, estimated here from the verifier's budget.
+// The needle's one occurrence is placed at every even position up to well
+// past it (before the switch, at it, straddling it, after it), with 0 to 200
+// bytes after the match, so that the switch falls in every part of a block
+// and in the last one, and the text ends the same ways with no occurrence at
+// all.
 TEST_P(PairBlockForm, SwitchToTwoWayAtItsEdges) {
   using Budget = pairblock::Verifier<false>;
   for (std::size_t half : {4, 40, 700}) {
-    const std::string needle = form().fold ? "AaA" + Spike(half).substr(3) : Spike(half);
-    const std::size_t perCandidate = Budget::kCandidateCost + half - 1 - Budget::kCostPerByte;
-    const std::size_t switchAt = Budget::kCostSlack / perCandidate;
-    for (std::size_t at = 0; at <= 2 * switchAt + 130; ++at)
+    std::string needle = Repeat("ab", 2 * half + 1);
+    needle[2 * half] = 'b';
+    if (form().fold) needle[0] = 'A';
+    const std::size_t perCandidate = Budget::kCandidateCost + 2 * half - 1 - 2 * Budget::kCostPerByte;
+    const std::size_t switchAt = Budget::kCostSlack / perCandidate;  // in candidates, two positions each
+    for (std::size_t at = 0; at <= 2 * switchAt + 70; ++at)
       for (std::size_t after : {0, 1, 31, 64, 200}) {
-        const std::string text = A(at) + Spike(half) + A(after);
+        const std::string text = Repeat("ab", at) + needle + Repeat("ab", after);
         const char* got = form().search(text.data(), text.size(), needle.data(), needle.size());
         ASSERT_EQ(OffsetOf(got, text.data()), OffsetOf(Expected(text, needle), text.data()))
-            << Describe(text, needle) << ", occurrence at " << at;
-        const std::string absent = A(at + needle.size() + after);
+            << Describe(text, needle) << ", occurrence at " << 2 * at;
+        const std::string absent = Repeat("ab", at + needle.size() / 2 + after);
         ASSERT_EQ(form().search(absent.data(), absent.size(), needle.data(), needle.size()), nullptr)
             << Describe(absent, needle);
       }
   }
+}
+
+// The needles of a run or a period with one odd byte, the odd byte at every
+// position, over texts of the filler with the odd byte every d bytes (d =
+// the odd byte's distance to the needle's farther end), the grid ending at
+// the needle's one occurrence at the very end, and over the same texts cut
+// short of it: the third probe sits on the odd byte, and every d bytes a
+// window holds it with a second odd byte at or beside the needle's first or
+// last byte, which the block compare or the check's tail refuses.
+TEST_P(PairBlockForm, OddByteNeedlesOverStrewnTexts) {
+  for (const std::string period : {"a", "ab"})
+    for (std::size_t length : {16, 42, 100}) {
+      const std::string filler = Repeat(period, 4096 / period.size());
+      for (std::size_t odd = 0; odd < length; ++odd) {
+        std::string needle = filler.substr(0, length);
+        needle[odd] = period.size() == 1 ? 'b' : 'c';
+        std::size_t d = odd > length - 1 - odd ? odd : length - 1 - odd;
+        if (period.size() == 2) d -= d % 2;
+        if (d == 0) continue;
+        std::string text = filler.substr(0, 3000 - 3000 % period.size()) + needle;
+        for (std::size_t at = text.size() - length + odd; at >= d; at -= d) text[at - d] = needle[odd];
+        if (form().fold)
+          for (char& c : needle) c = static_cast<char>(c ^ 0x20);
+        for (std::size_t cut : {std::size_t{0}, std::size_t{1}, length / 2}) {
+          const std::string_view t(text.data(), text.size() - cut);
+          const char* got = form().search(t.data(), t.size(), needle.data(), needle.size());
+          ASSERT_EQ(OffsetOf(got, t.data()), OffsetOf(Expected(t, needle), t.data()))
+              << Describe(t, needle) << ", odd byte at " << odd << ", every " << d << " bytes, cut " << cut;
+        }
+      }
+    }
 }
 
 // Long needles, periodic ones among them, cut from texts that repeat a short

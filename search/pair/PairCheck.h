@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "search/pair/Mismatch.h"
+#include "search/pair/ProbeChoice.h"
 #include "search/pair/TwoWay.h"
 
 namespace pairblock {
@@ -34,19 +35,20 @@ inline Probe MakeProbe(Byte b) {
 }
 
 // How many probes the block compare makes: the needle's first two bytes and
-// its last, or all of a shorter needle's bytes.
+// a third (ProbeChoice.h), or all of a shorter needle's bytes.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
-// The first of the needle's bytes 2 to needleLength - 2 (the ones no probe
-// covers) that differs from the candidate's at `at`, or needleLength - 1 when
-// none does. Exact: eight bytes at a time, then byte by byte; folded: 16,
-// then 8, then byte by byte (Mismatch.h). Reads at[2, needleLength - 1)
-// only, and only up to the end of the step that holds the first difference.
+// The first of the needle's bytes [from, end) that
+// differs from the candidate's at `at`, or end when none does. Exact: eight
+// bytes at a time, then byte by byte; folded: 16, then 8, then byte by byte
+// (Mismatch.h). Reads at[from, end) only, and only up to the end of the
+// step that holds the first difference.
 template <bool kFold>
-inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_t needleLength) {
-  const std::size_t end = needleLength - 1;
-  if (kFold) return static_cast<std::size_t>(FirstMismatch<true>(at, needle, 2, static_cast<std::ptrdiff_t>(end)));
-  std::size_t k = 2;
+inline std::size_t RangeMismatch(const Byte* at, const Byte* needle, std::size_t from, std::size_t end) {
+  if (kFold)
+    return static_cast<std::size_t>(
+        FirstMismatch<true>(at, needle, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
+  std::size_t k = from;
   for (; k + 8 <= end; k += 8) {
     uint64_t a, b;
     std::memcpy(&a, at + k, 8);
@@ -60,8 +62,17 @@ inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_
 
 // The check of a form's candidates, with the bound on what they may cost.
 //
+// A candidate's check compares the needle's bytes 2 to needleLength - 1
+// that the probes leave out. Where the third probe is the last byte, that is
+// bytes 2 to needleLength - 2, front to back. Where it is another
+// (ProbeChoice.h), the check compares the needle's last kTail bytes first
+// (from offset 2 on at the least), then the bytes before them front to
+// back: the probe sits on the needle's rare byte, and a text that repeats
+// that byte at the spacing of a needle's length puts the first difference
+// at the needle's end, which the tail finds in one step.
+//
 // Each candidate costs kCandidateCost (about what leaving the block loop for
-// it costs) plus the middle bytes it compares. While the cost so far stays
+// it costs) plus the bytes it compares. While the cost so far stays
 // within kCostPerByte for each position the search has passed, plus
 // kCostSlack, candidates are checked here; at the first candidate past that
 // allowance the search of the rest of the text, from that candidate on, goes
@@ -71,7 +82,7 @@ inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_
 // first one Two-Way finds, a match that straddles the switch point included.
 //
 // So the candidates' compares number at most kCostPerByte * textLength +
-// kCostSlack + needleLength, and Two-Way's fewer than 2 * textLength + 4 *
+// kCostSlack + needleLength (the last candidate's), and Two-Way's fewer than 2 * textLength + 4 *
 // needleLength (PairBlock.h states the sum).
 //
 // The switch is not made inside the block loops: Confirm hands back End()
@@ -85,12 +96,19 @@ class Verifier {
   static constexpr std::size_t kCandidateCost = 16;
   static constexpr std::size_t kCostPerByte = 4;
   static constexpr std::size_t kCostSlack = 4096;
+  static constexpr std::size_t kTail = 8;
 
-  // `spent`: what the search's candidates have cost before (for a loop in a
-  // function of its own, which takes the count over and hands it back).
+  // `third`: the third probe's offset (ChooseProbes). `spent`:
+  // what the search's candidates have cost before (for a loop in a function
+  // of its own, which takes the count over and hands it back).
   Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
-           std::size_t spent = 0)
-      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {}
+           std::size_t third, std::size_t spent = 0)
+      : text_(text),
+        textLength_(textLength),
+        needle_(needle),
+        needleLength_(needleLength),
+        third_(third),
+        spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -144,15 +162,25 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
-    spent_ += kCandidateCost + k - 1;
-    return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+    if (third_ + 1 >= needleLength_) {  // the last byte is probed: bytes 2 to needleLength - 2
+      const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, needleLength_ - 1);
+      spent_ += kCandidateCost + k - 1;
+      return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+    }
+    const std::size_t tail = needleLength_ >= 2 + kTail ? needleLength_ - kTail : 2;
+    const std::size_t t = RangeMismatch<kFold>(c, needle_, tail, needleLength_);
+    spent_ += kCandidateCost + t + 1 - tail;
+    if (t != needleLength_) return nullptr;
+    const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, tail);
+    spent_ += k - 1;
+    return k == tail ? reinterpret_cast<const char*>(c) : nullptr;
   }
 
   const Byte* text_;
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
+  std::size_t third_;  // the third probe's offset: the last byte's when needleLength - 1
   std::size_t spent_;
 };
 
@@ -163,8 +191,9 @@ class Verifier {
 // Two-Way. Reads text[0, positions + needleLength - 1).
 template <bool kFold>
 inline const char* ScalarFind(const Byte* text, std::size_t positions, const Byte* needle, std::size_t needleLength) {
-  Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength);
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const std::size_t third = ChooseProbes<3>(needle, needleLength, kFold).offset[2];
+  Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength, third);
+  const std::size_t offsets[3] = {0, 1, third};
   const int probes = ProbeCount(needleLength);
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;

@@ -1,0 +1,138 @@
+#pragma once
+// Which needle bytes PairBlock's block compares probe: ChooseProbes, the one
+// rule every form (and anything built on the forms' candidates) calls.
+//
+//   ChooseProbes(needle, needleLength, fold)  -> ProbeOffsets
+//
+// The first two probes are always the needle's first two bytes (offsets 0
+// and 1): an adjacent pair, so that the AVX-512 forms' first probe loads
+// whole aligned lines and the VBMI form takes the second from the same
+// lines. The third (for a needle of three bytes or more) is the byte at
+// offset `last`, 2 <= last <= needleLength - 1, chosen as follows:
+//
+//   1. From the needle's last byte back over at most kWindow bytes (not
+//      before offset 2), the first byte that is not weak; weak is a byte
+//      the pair's probes already compare (equal to the first or second byte,
+//      under folding in either case), a UTF-8 lead byte (0xC2 to 0xF4: in
+//      UTF-8 prose the lead bytes of a script recur every few bytes, and a
+//      needle cut inside a character ends with one), or a byte more common
+//      than one in kCommon by kByteFrequency (space, 0xD0, byte 0, `e`).
+//   2. Failing that, the rarest of those bytes by the same order (the pair's
+//      bytes rarest of none), ties to the later offset.
+//   3. If that one is one of the pair's bytes, the last byte before the
+//      window that is not (a needle of a run or a short period with one odd
+//      byte, wherever it lies: the probe goes on the odd byte), and the last
+//      byte if the needle holds no such byte.
+//
+// Steps 1 and 2 read at most kWindow needle bytes with a table lookup each,
+// and on ordinary needles stop at the first: the rule costs a few
+// instructions per call. Step 3 reads the needle back to front 16 bytes a
+// step (SSE2) and stops at the first byte that is not the pair's, so it costs
+// at most what one check of a whole candidate costs, and only for needles
+// made (near their end) of their first two bytes.
+//
+// Reads needle[0, needleLength) only; needleLength >= 1. For a needle of one
+// or two bytes the offsets are 0, 1, 1 (only the first needleLength probes
+// are used).
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "search/pair/ByteFrequency.h"
+#include "search/pair/Mismatch.h"
+
+namespace pairblock {
+
+struct ProbeOffsets {
+  std::size_t offset[3];
+};
+
+namespace probechoice {
+
+// How far back from the needle's end steps 1 and 2 look.
+inline constexpr std::size_t kWindow = 8;
+// A byte more common than 1 in kCommon of the table's texts is weak.
+inline constexpr uint32_t kCommon = 32;
+inline constexpr uint32_t kCommonAt = 65536 / kCommon;
+// Scores: the table's count, or above any count for a lead byte, and above
+// that for a byte the pair compares already.
+inline constexpr uint32_t kLeadScore = 1u << 17;
+inline constexpr uint32_t kPairScore = 1u << 18;
+
+// The two cases of a byte under folding (the byte twice when it is no
+// letter or when not folding).
+struct Cases {
+  Byte lower, upper;
+};
+inline Cases CasesOf(Byte b, bool fold) {
+  if (!fold) return {b, b};
+  const Byte lower = FoldAscii(b);
+  const bool letter = static_cast<Byte>(lower - 'a') < 26;
+  return {lower, static_cast<Byte>(letter ? lower - 0x20 : lower)};
+}
+
+inline uint32_t Score(Byte b, const Cases& first, const Cases& second, bool fold) {
+  const Cases c = CasesOf(b, fold);
+  if (c.lower == first.lower || c.lower == second.lower) return kPairScore;
+  if (b >= 0xC2 && b <= 0xF4) return kLeadScore;
+  return c.lower == c.upper ? kByteFrequency[b] : uint32_t{kByteFrequency[c.lower]} + kByteFrequency[c.upper];
+}
+
+// The last offset in [from, end) whose byte is none of the pair's (in either
+// case), or end when every byte there is.
+inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
+                               const Cases& second) {
+  const __m128i a = _mm_set1_epi8(static_cast<char>(first.lower)), b = _mm_set1_epi8(static_cast<char>(first.upper));
+  const __m128i c = _mm_set1_epi8(static_cast<char>(second.lower)),
+                d = _mm_set1_epi8(static_cast<char>(second.upper));
+  std::size_t k = end;
+  for (; k >= from + 16; k -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k - 16));
+    const __m128i pair = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
+    const uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(pair)) & 0xFFFF;
+    if (other != 0) return k - 16 + static_cast<std::size_t>(31 - __builtin_clz(other));
+  }
+  while (k > from) {
+    --k;
+    const Byte x = needle[k];
+    if (x != first.lower && x != first.upper && x != second.lower && x != second.upper) return k;
+  }
+  return end;
+}
+
+}  // namespace probechoice
+
+// kProbes: how many probes the caller's block compare makes (ProbeCount);
+// below 3 the offsets are 0, 1, 1 with nothing read.
+template <int kProbes = 3>
+inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, bool fold) {
+  using namespace probechoice;
+  if (kProbes < 3 || needleLength < 3) return {{0, 1, 1}};
+  const std::size_t end = needleLength - 1;
+  // The common case first, in as few instructions as it takes: a last byte
+  // that is not weak.
+  {
+    const Byte b = needle[end];
+    const Byte x = fold ? FoldAscii(b) : b;
+    const Byte x0 = fold ? FoldAscii(needle[0]) : needle[0], x1 = fold ? FoldAscii(needle[1]) : needle[1];
+    const bool letter = fold && static_cast<Byte>(x - 'a') < 26;
+    const uint32_t count = letter ? uint32_t{kByteFrequency[x]} + kByteFrequency[x - 0x20] : kByteFrequency[b];
+    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end}};
+  }
+  const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
+  const std::size_t stop = end - 2 >= kWindow ? end + 1 - kWindow : 2;  // the window is [stop, end]
+  std::size_t best = end;
+  uint32_t bestScore = ~uint32_t{0};
+  for (std::size_t k = end + 1; k-- > stop;) {
+    const uint32_t score = Score(needle[k], first, second, fold);
+    if (score <= kCommonAt) return {{0, 1, k}};
+    if (score < bestScore) best = k, bestScore = score;
+  }
+  if (bestScore < kPairScore) return {{0, 1, best}};
+  const std::size_t odd = LastNotPair(needle, 2, stop, first, second);
+  return {{0, 1, odd == stop ? end : odd}};
+}
+
+}  // namespace pairblock

@@ -1,0 +1,91 @@
+#include "search/pair/ProbeChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "console/Printable.h"
+
+namespace {
+
+std::string A(std::size_t n) { return std::string(n, 'a'); }
+std::string Repeat(const std::string& s, std::size_t times) {
+  std::string out;
+  for (std::size_t k = 0; k < times; ++k) out += s;
+  return out;
+}
+// The period "ab" with its byte at `at` replaced by `c`.
+std::string PeriodWithC(std::size_t length, std::size_t at) {
+  std::string s = Repeat("ab", length / 2 + 1).substr(0, length);
+  s[at] = 'c';
+  return s;
+}
+
+struct Case {
+  std::string needle;
+  bool fold;
+  std::size_t third;  // the offset the third probe takes
+};
+
+// clang-format off
+const Case Cases[] = {
+  // An ordinary last byte keeps its probe.
+  {"wings", false, 4}, {"abc", false, 2},
+  // Weak last bytes are stepped past: common by the table (space, `e`), a
+  // UTF-8 lead byte (a needle cut inside a Cyrillic or CJK character), a byte
+  // of the pair's.
+  {"xy wing ", false, 6}, {"quite", false, 3}, {"\xd0\xb8\xd1\x81\xd1\x82\xd0", false, 5},
+  {"\xe6\x8f\x90\xe7\xa4\xba\xe6", false, 5}, {"that", false, 2}, {"xyzzyx", false, 3}, {"xyzzyY", true, 3},
+  {"xyzzyY", false, 5},
+  // The lead bytes' range, 0xC2 to 0xF4, at both ends and just outside.
+  {"xyz\xc2", false, 2}, {"xy\xf0\x9f\x98\x80\xf4", false, 5}, {"xyz\xc1", false, 3}, {"xyz\xf5", false, 3},
+  // All weak: the rarest, ties to the later offset; space ranks below `e`.
+  {"qq e ", false, 3}, {"qq  ", false, 3},
+  // Only as far back as the window (8 bytes): the `k` before it is not seen.
+  {"qqk" + std::string(8, ' '), false, 10},
+  // A run or period of the pair's bytes with one odd byte, anywhere: the
+  // probe goes on it, by the window or by the scan before it (16 bytes a
+  // step, then byte by byte).
+  {A(7) + "b" + A(8), false, 7}, {A(2) + "b" + A(13), false, 2}, {A(14) + "b" + A(1), false, 14},
+  {A(2047) + "b" + A(2048), false, 2047}, {A(20) + "b" + A(100), false, 20}, {A(3) + "b" + A(40), false, 3},
+  {PeriodWithC(42, 19), false, 19}, {PeriodWithC(4096, 2), false, 2}, {PeriodWithC(256, 126), false, 126},
+  // Folded, the pair's letters in either case are the pair's.
+  {"ab" + std::string(30, 'A') + "x" + std::string(10, 'B'), true, 32},
+  {"ab" + std::string(30, 'A') + "x" + std::string(10, 'B'), false, 42},
+  // The odd byte in the pair, or none: the last byte.
+  {"b" + A(15), false, 15}, {"ab" + A(14), false, 15}, {Repeat("ab", 300), false, 599}, {A(3), false, 2},
+  {PeriodWithC(16, 0), false, 14}, {PeriodWithC(16, 1), false, 15},
+};
+// clang-format on
+
+TEST(ChooseProbes, Table) {
+  for (const Case& c : Cases) {
+    const auto* n = reinterpret_cast<const unsigned char*>(c.needle.data());
+    const pairblock::ProbeOffsets got = pairblock::ChooseProbes(n, c.needle.size(), c.fold);
+    EXPECT_EQ(got.offset[0], 0u);
+    EXPECT_EQ(got.offset[1], 1u);
+    EXPECT_EQ(got.offset[2], c.third) << "needle \"" << Printable(c.needle.substr(0, 60), Utf8::Escaped) << "\" ("
+                                      << c.needle.size() << " bytes)" << (c.fold ? " folded" : "");
+  }
+}
+
+// Every offset a probe can take lies inside the needle, at 2 or past it for
+// the third, whatever the needle's length; a needle of one or two bytes
+// reads nothing past its end.
+TEST(ChooseProbes, OffsetsInsideTheNeedle) {
+  for (std::size_t length = 1; length <= 80; ++length)
+    for (const std::string& needle : {A(length), Repeat("ab", length).substr(0, length), std::string(length, ' ')})
+      for (bool fold : {false, true}) {
+        const auto got =
+            pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
+        if (length < 3) {
+          EXPECT_EQ(got.offset[2], 1u);
+          continue;
+        }
+        EXPECT_GE(got.offset[2], 2u) << length;
+        EXPECT_LT(got.offset[2], length) << length;
+      }
+}
+
+}  // namespace
