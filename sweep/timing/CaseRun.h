@@ -98,12 +98,14 @@ constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 // The other needles whose searches separate a case's one-off calls
 // (OneOff.h), and the share of a repetition's own batches, in ticks, past
-// which its one-off loop times no more calls: a fifth, which at eight
+// which its one-off loop times no more calls: a quarter, which at eight
 // searches and a read per call times a dozen calls on most cases and one on
-// the slowest, and keeps a short repetition (the quick mode's) short.
+// the slowest, and keeps a short repetition (the quick mode's) short. (A
+// repetition's own batches last about the minimum time: Repetition.h,
+// LeastCalls.)
 constexpr std::size_t OtherCount = 7;
 constexpr int OneOffRetakes = 1;
-constexpr double OneOffShare = 0.2;
+constexpr double OneOffShare = 0.25;
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
