@@ -56,6 +56,7 @@ import adversary_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
+import sweep_time_figures  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -749,6 +750,7 @@ GENERATORS = {
     **pairblock_figures.GENERATORS,
     **adversary_figures.GENERATORS,
     **layout_figures.GENERATORS,
+    **sweep_time_figures.GENERATORS,
 }
 
 
