@@ -40,6 +40,18 @@ def gen_sweep_cost(root, doc):
                    f"{old['load_before']:.1f} to {old['load_after']:.1f} | {new['wall_seconds']:.0f} s, "
                    f"{new['load_before']:.1f} to {new['load_after']:.1f} | "
                    f"{new['wall_seconds'] / old['wall_seconds']:.2f} |")
+    out += ["", "Where each run's time went: Google Benchmark's timed loops (from the run's JSON), the one-off "
+            "calls and the other needles' searches, the waiting for an unshared core and batches timed again "
+            "(from its closing lines), and the rest (the preparation, the first run's measures, the batches "
+            "past the caches ask for, Google Benchmark's own work):", "",
+            "| Run | Time | Timed loops | One-off | Waiting | Rest |", "|---|---:|---:|---:|---:|---:|"]
+    for run in record["runs"]:
+        parts = [run.get("timed_seconds"), run.get("one_off_seconds"), run.get("waiting_seconds")]
+        if any(p is None for p in parts):
+            raise DocError(f"{RECORD}: {run['file']} lacks where its time went")
+        rest = run["wall_seconds"] - sum(parts)
+        out.append(f"| {run['file']} ({run['commit']}) | {run['wall_seconds']:.0f} s | "
+                   + " | ".join(f"{p:.0f} s" for p in parts) + f" | {rest:.0f} s |")
     out += ["", "Each build's first two runs compared (`sweep/report.py compare`, per figure):", "",
             "| Build | Figure | Agree within 5% | Noisy (first, second run) |", "|---|---|---:|---:|"]
     for label in ("old", "new"):
@@ -49,4 +61,21 @@ def gen_sweep_cost(root, doc):
     return out
 
 
-GENERATORS = {"sweep-cost": gen_sweep_cost}
+def gen_sweep_cost_short(root, doc):
+    """docs/sweep.md's sentence on the default set's time, old build against
+    new, alternated."""
+    record = _record(root)
+    pairs = rounds(record)
+    loads = [x for old, new in pairs for x in (old["load_before"], old["load_after"], new["load_before"],
+                                               new["load_after"])]
+
+    def times(label):
+        return " and ".join(f"{(old if label == 'old' else new)['wall_seconds']:.0f} s" for old, new in pairs)
+    ratios = ", ".join(f"{new['wall_seconds'] / old['wall_seconds']:.2f}" for old, new in pairs)
+    return [f"On {record['date']} on {record['machine']}, at load average {min(loads):.1f} to {max(loads):.1f}, "
+            f"the default set took {times('new')} with commit {record['builds']['new']['commit']}, run alternately "
+            f"with commit {record['builds']['old']['commit']} ({times('old')}; new over old {ratios} in turn) "
+            f"({record_link(RECORD, doc)}, [timing.md](timing.md#what-a-sweep-costs))."]
+
+
+GENERATORS = {"sweep-cost": gen_sweep_cost, "sweep-cost-short": gen_sweep_cost_short}

@@ -9,7 +9,9 @@ Runs DIR/build/release/searchsweep of the old build, then of the new one,
 round after round (old, new, old, new, ...), each with --benchmark_out into
 --runs (default: a temporary folder) and any FLAGs after "--". Per run: the
 build's commit, the wall time of the command, the load average before and
-after it, the run's closing lines. Per build: its first two runs compared
+after it, the run's closing lines, and where its time went: Google Benchmark's timed loops
+(from its JSON), the one-off calls and the waiting for an unshared core
+(from its closing lines). Per build: its first two runs compared
 by the sweep's own comparison (sweep/report.py compare) in each figure, the
 one-off and the repeated: the share of the cases agreeing within 5% and the
 share noisy. The host's load moves between runs: the figure to believe is
@@ -19,6 +21,7 @@ docs/timing.md's block "sweep-cost" comes from the record
 """
 import argparse
 import datetime
+import json
 import os
 import re
 import subprocess
@@ -57,6 +60,27 @@ def closing_lines(stderr):
     return lines[done[-1]:] if done else lines[-4:]
 
 
+UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def timed_seconds(path):
+    """The seconds Google Benchmark's timer held over a run's repetitions
+    (each repetition's time per iteration times its iterations)."""
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    return sum(b["real_time"] * UNITS[b.get("time_unit", "ns")] * b["iterations"] for b in data["benchmarks"]
+               if b.get("run_type") == "iteration" and not b.get("error_occurred"))
+
+
+def spent(lines):
+    """The seconds the closing lines give to waiting and timing batches again,
+    and to the one-off calls."""
+    text = " ".join(lines)
+    waiting = re.search(r"([0-9.]+) s of [0-9.]+ s spent waiting", text)
+    one_off = re.search(r"([0-9.]+) s of [0-9.]+ s spent on the one-off calls", text)
+    return (float(waiting.group(1)) if waiting else None, float(one_off.group(1)) if one_off else None)
+
+
 def compare(first, second, figure):
     """The comparison's shares: agreeing within 5% (per_floor, the first
     line) and noisy in each run, in `figure`."""
@@ -68,6 +92,14 @@ def compare(first, second, figure):
     if agree is None or len(noisy) < 2:
         raise SystemExit(f"sweep_time_record: the comparison of {first} and {second} gave no shares:\n{text}")
     return {"agree": float(agree.group(1)), "noisy": [float(x) for x in noisy[:2]]}
+
+
+def add_parts(run, out):
+    """Where a run's time went: Google Benchmark's timed loops, the one-off
+    calls, the waiting and timing again (the closing lines), the rest."""
+    waiting, one_off = spent(run["closing_lines"])
+    run["timed_seconds"] = round(timed_seconds(out), 1) if os.path.exists(out) else None
+    run["one_off_seconds"], run["waiting_seconds"] = one_off, waiting
 
 
 def run_once(label, folder, out, flags):
@@ -82,6 +114,7 @@ def run_once(label, folder, out, flags):
            "wall_seconds": round(wall, 1), "load_before": round(load_before, 2),
            "load_after": round(os.getloadavg()[0], 2), "exit": done.returncode,
            "closing_lines": closing_lines(done.stderr)}
+    add_parts(run, out)
     print(f"{label} {run['commit']}: {wall:.1f} s, load {load_before:.2f} to {run['load_after']:.2f}", flush=True)
     return run
 
