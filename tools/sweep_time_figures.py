@@ -1,5 +1,7 @@
 """docs/timing.md's figures of what the default sweep costs, two builds timed
 against each other, from the record tools/sweep_time_record.py writes."""
+import re
+
 from records import DocError, read_json, record_link
 
 RECORD = "results/sweep-time-2027-01-03.json"
@@ -40,18 +42,29 @@ def gen_sweep_cost(root, doc):
                    f"{old['load_before']:.1f} to {old['load_after']:.1f} | {new['wall_seconds']:.0f} s, "
                    f"{new['load_before']:.1f} to {new['load_after']:.1f} | "
                    f"{new['wall_seconds'] / old['wall_seconds']:.2f} |")
-    out += ["", "Where each run's time went: Google Benchmark's timed loops (from the run's JSON), the one-off "
-            "calls and the other needles' searches, the waiting for an unshared core and batches timed again "
-            "(from its closing lines), and the rest (the preparation, the first run's measures, the batches "
-            "past the caches ask for, Google Benchmark's own work):", "",
-            "| Run | Time | Timed loops | One-off | Waiting | Rest |", "|---|---:|---:|---:|---:|---:|"]
+    out += ["", "Where each run's time went: its processor time (where recorded: what a host shared with other "
+            "work stretches the wall time by, it barely moves), Google Benchmark's timed loops by the wall clock "
+            "and by processor time (from the run's JSON), the one-off calls and the other needles' searches and "
+            "the waiting for an unshared core with batches timed again (from its closing lines), and the rest "
+            "of the wall time (the preparation, the first run's measures, the batches past the caches ask for, "
+            "Google Benchmark's own work):", "",
+            "| Run | Time | Processor time | Timed batches | Timed loops: wall, processor | One-off | Waiting | Rest |",
+            "|---|---:|---:|---:|---:|---:|---:|---:|"]
     for run in record["runs"]:
         parts = [run.get("timed_seconds"), run.get("one_off_seconds"), run.get("waiting_seconds")]
         if any(p is None for p in parts):
             raise DocError(f"{RECORD}: {run['file']} lacks where its time went")
         rest = run["wall_seconds"] - sum(parts)
+        processor = run.get("processor_seconds")
+        timed_processor = run.get("timed_processor_seconds")
+        batches = re.search(r"(\d+) timed batches", " ".join(run["closing_lines"]))
         out.append(f"| {run['file']} ({run['commit']}) | {run['wall_seconds']:.0f} s | "
-                   + " | ".join(f"{p:.0f} s" for p in parts) + f" | {rest:.0f} s |")
+                   + (f"{processor:.0f} s" if processor is not None else "-")
+                   + f" | {batches.group(1) if batches else '-'} | {parts[0]:.0f} s, "
+                   + (f"{timed_processor:.0f} s" if timed_processor is not None else "-")
+                   + f" | {parts[1]:.0f} s | {parts[2]:.0f} s | {rest:.0f} s |")
+    if record.get("note"):
+        out += ["", f"The record's note: {record['note']}."]
     out += ["", "Each build's first two runs compared (`sweep/report.py compare`, per figure):", "",
             "| Build | Figure | Agree within 5% | Noisy (first, second run) |", "|---|---|---:|---:|"]
     for label in ("old", "new"):

@@ -8,7 +8,9 @@ the record of it.
 Runs DIR/build/release/searchsweep of the old build, then of the new one,
 round after round (old, new, old, new, ...), each with --benchmark_out into
 --runs (default: a temporary folder) and any FLAGs after "--". Per run: the
-build's commit, the wall time of the command, the load average before and
+build's commit, the wall time of the command and the processor time it was
+given (a host shared with other work stretches the first and barely the
+second), the load average before and
 after it, the run's closing lines, and where its time went: Google Benchmark's timed loops
 (from its JSON), the one-off calls and the waiting for an unshared core
 (from its closing lines). Per build: its first two runs compared
@@ -24,6 +26,7 @@ import datetime
 import json
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -63,12 +66,13 @@ def closing_lines(stderr):
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-def timed_seconds(path):
+def timed_seconds(path, clock="real_time"):
     """The seconds Google Benchmark's timer held over a run's repetitions
-    (each repetition's time per iteration times its iterations)."""
+    (each repetition's time per iteration times its iterations), by the
+    wall clock or by the processor time the process was given."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
-    return sum(b["real_time"] * UNITS[b.get("time_unit", "ns")] * b["iterations"] for b in data["benchmarks"]
+    return sum(b[clock] * UNITS[b.get("time_unit", "ns")] * b["iterations"] for b in data["benchmarks"]
                if b.get("run_type") == "iteration" and not b.get("error_occurred"))
 
 
@@ -99,19 +103,23 @@ def add_parts(run, out):
     calls, the waiting and timing again (the closing lines), the rest."""
     waiting, one_off = spent(run["closing_lines"])
     run["timed_seconds"] = round(timed_seconds(out), 1) if os.path.exists(out) else None
+    run["timed_processor_seconds"] = round(timed_seconds(out, "cpu_time"), 1) if os.path.exists(out) else None
     run["one_off_seconds"], run["waiting_seconds"] = one_off, waiting
 
 
 def run_once(label, folder, out, flags):
     program = os.path.join(folder, PROGRAM)
     load_before = os.getloadavg()[0]
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     done = subprocess.run([program, f"--benchmark_out={out}", *flags], stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, text=True)
     wall = time.monotonic() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    processor = after.ru_utime + after.ru_stime - used.ru_utime - used.ru_stime
     run = {"build": label, "commit": commit_of(folder), "file": os.path.basename(out),
            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"),
-           "wall_seconds": round(wall, 1), "load_before": round(load_before, 2),
+           "wall_seconds": round(wall, 1), "processor_seconds": round(processor, 1), "load_before": round(load_before, 2),
            "load_after": round(os.getloadavg()[0], 2), "exit": done.returncode,
            "closing_lines": closing_lines(done.stderr)}
     add_parts(run, out)
