@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
                             " unless the command line set them");
 
   run.gate.Calibrate();
+  run.minTicks = caseMinTime * TicksPerSecond();
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
 
   const std::string filterExpression = benchmark::GetBenchmarkFilter();

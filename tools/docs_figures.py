@@ -41,6 +41,7 @@ import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
 import provenance  # noqa: E402
+import sweep_time_figures  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -722,6 +723,7 @@ GENERATORS = {
     **adversary_figures.GENERATORS,
     **worst_figures.GENERATORS,
     **layout_figures.GENERATORS,
+    **sweep_time_figures.GENERATORS,
 }
 
 

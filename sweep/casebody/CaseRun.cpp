@@ -1,11 +1,25 @@
 // The run's shared state and the reference cache of the timed cases (CaseRun.h).
 #include "sweep/casebody/CaseRun.h"
 
+#include <chrono>
+
 namespace sweep {
 
 Run& TheRun() {
   static Run run;
   return run;
+}
+
+double TicksPerSecond() {
+  static const double rate = [] {
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t startTicks = __rdtsc();
+    auto now = start;
+    while (now - start < std::chrono::milliseconds(20)) now = std::chrono::steady_clock::now();
+    const uint64_t ticks = __rdtsc() - startTicks;
+    return static_cast<double>(ticks) / std::chrono::duration<double>(now - start).count();
+  }();
+  return rate;
 }
 
 namespace {

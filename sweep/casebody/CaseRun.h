@@ -98,12 +98,14 @@ constexpr uint64_t RunRetakeBudget = 180000 * static_cast<uint64_t>(BatchTicks);
 constexpr uint64_t MoveAfter = 8 * static_cast<uint64_t>(BatchTicks);
 // The other needles whose searches separate a case's one-off calls
 // (OneOff.h), and the share of a repetition's own batches, in ticks, past
-// which its one-off loop times no more calls: a fifth, which at eight
+// which its one-off loop times no more calls: a quarter, which at eight
 // searches and a read per call times a dozen calls on most cases and one on
-// the slowest, and keeps a short repetition (the quick mode's) short.
+// the slowest, and keeps a short repetition (the quick mode's) short. (A
+// repetition's own batches last about the minimum time: Repetition.h,
+// LeastCalls.)
 constexpr std::size_t OtherCount = 7;
 constexpr int OneOffRetakes = 1;
-constexpr double OneOffShare = 0.2;
+constexpr double OneOffShare = 0.25;
 
 // What the run shares among its cases: the probes that give the clock and
 // tell an unshared core from a shared one, calibrated in main once the
@@ -117,8 +119,16 @@ struct Run {
   probes::ProbeGate gate;
   host::Processors cores;
   BatchCount batches;
+  // Google Benchmark's minimum time of a repetition, in ticks (main sets it
+  // from --benchmark_min_time); 0: not known, and its trials find each
+  // case's count of calls (Repetition.h: LeastCalls).
+  double minTicks = 0;
 };
 Run& TheRun();
+
+// Time-stamp ticks per second, measured against the steady clock over some
+// 20 ms, once per process.
+double TicksPerSecond();
 
 // The reference's answers for a case under a byte rule (check/Reference.h),
 // each computed once: many contenders share a text and a needle, and the
@@ -188,6 +198,7 @@ struct CaseState {
   std::optional<Call> call;
   std::string failure;  // why it could not be prepared
   int64_t batch = 0;    // calls per timed batch, set on the first run
+  int64_t least = 0;    // the least calls of a run (Repetition.h: LeastCalls), set on the first run
   // The contender prepared for other needles of the case's length
   // (OtherNeedles, Needles.h), whose searches on the text separate its
   // one-off calls (OneOff.h).
@@ -311,28 +322,53 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
     }
   }
 
+  const int64_t batch = s.batch;
+  const char* const text = c.text;
+  const int64_t floorBatch = s.floorBatch;
+  int64_t floorLast = c.length;
+  const auto timeFloor = [&] {
+    const auto [ticks, last] = TimeBatch(floorCall, text, floorBatch);
+    floorLast = last;
+    return ticks;
+  };
+  // On the first run, the ticks of a pair as Google Benchmark's timer holds
+  // it (the case's batch, the floor's, the three probes around them), the
+  // less of two (of one where a batch is a single call, which on a large
+  // text and a slow search can take a second), give the calls that fill the
+  // minimum time.
+  if (s.least == 0) {
+    uint64_t pairTicks = UINT64_MAX;
+    for (int i = 0; i < (batch > 1 ? 2 : 1); ++i) {
+      const uint64_t begin = __rdtsc();
+      auto probe = run.gate.Take();
+      const auto [ticks, last] = TimeBatch(call, text, batch);
+      benchmark::DoNotOptimize(last);
+      probe = run.gate.Take();
+      if (floorBatch > 0) {
+        benchmark::DoNotOptimize(timeFloor());
+        probe = run.gate.Take();
+      }
+      benchmark::DoNotOptimize(probe);
+      pairTicks = std::min<uint64_t>(pairTicks, __rdtsc() - begin);
+    }
+    s.least = repetition::LeastCalls(run.minTicks, static_cast<double>(pairTicks), batch);
+  }
+
   // The loop's own batches, then those past the caches ask for, then the
   // retakes, each outside Google Benchmark's timing once its loop is over.
-  const int64_t batch = s.batch;
-  const auto planned = static_cast<std::size_t>((state.max_iterations + batch - 1) / batch);
+  const int64_t runCalls = repetition::RunCalls(state.max_iterations, s.least, batch);
+  const auto planned = static_cast<std::size_t>(runCalls / batch);
   const std::size_t wanted = repetition::WantedSettled(planned, SettledWanted);
   const SizeClass size = SizeClassOf(c.length, TheMachine().caches);
   const std::size_t extra = repetition::ExtraBatches(size, planned);
   // What this repetition may still spend on batches beyond its own.
   const uint64_t left = run.batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - run.batches.retakeTicks : 0;
   const repetition::Retakes retakes{wanted, std::min(RetakeBudget, left), MoveAfter};
-  const char* const text = c.text;
-  const int64_t floorBatch = s.floorBatch;
-  int64_t floorLast = c.length;
-  const repetition::Floor floor{[&] {
-                                  const auto [ticks, last] = TimeBatch(floorCall, text, floorBatch);
-                                  floorLast = last;
-                                  return ticks;
-                                },
-                                floorBatch};
+  const repetition::Floor floor{timeFloor, floorBatch};
+  repetition::WholeCount count(runCalls, planned);
   const repetition::Outcome outcome = repetition::TimeRepetition(
       run.gate, [] { return __rdtsc(); }, [&] { return TimeBatch(call, text, batch); },
-      [&] { return state.KeepRunningBatch(batch); }, extra, batch, retakes,
+      [&] { return count.Next([&](int64_t calls) { return state.KeepRunningBatch(calls); }); }, extra, batch, retakes,
       [&] { host::MoveToNextProcessor(run.cores); }, floor, 4 * planned + wanted);
   if (floorLast != c.length) {
     state.SkipWithError(("the floor read " + std::to_string(floorLast) + " bytes of a text of " +

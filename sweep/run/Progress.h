@@ -10,10 +10,10 @@
 // probability f^R: of N cases some N f^R are done, and f is estimated back
 // from the count done as (done / N)^(1/R). Taken in order, case by case, f
 // is done / N. Until the first case is done, f is the runs of cases' bodies
-// done over the N R repetitions (a case's first repetition may take a few
-// runs to find its number of calls, so this share runs ahead of the truth;
-// it is the only one there is until a case is done, which on a large text
-// with interleaved repetitions may take minutes). The time left is the time
+// done over the N R repetitions (a case's first repetition takes a second
+// run where its first fell short of the minimum time, so this share may run
+// ahead of the truth; it is the only one there is until a case is done,
+// which on a large text with interleaved repetitions may take minutes). The time left is the time
 // spent times (1 - f) / f: an estimate ("about").
 #include <cstdio>
 #include <functional>

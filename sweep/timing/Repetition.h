@@ -25,6 +25,7 @@
 // another processor as arguments, and the figure rule is a function of the
 // batches alone, so that both are tested without a timed run.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -118,6 +119,65 @@ std::optional<Figure> Judge(const Outcome& outcome, int64_t expected, std::size_
 // quick run's or one whose calls are long), so that a repetition whose own
 // batches all settled retakes none.
 inline std::size_t WantedSettled(std::size_t planned, std::size_t target) { return std::min(planned, target); }
+
+// The calls a repetition of a case makes in its own loop. Google Benchmark
+// finds a case's count by trial: runs of growing counts, each a whole run of
+// the case's body (its checks, its batches, its one-off calls), until one
+// lasts the minimum time, and then it gives every repetition that count,
+// aimed at 1.4 times the minimum. The case's first run instead measures one
+// pair of batches (the case's and the floor's, with their probes: what
+// Google Benchmark's timer holds of each) and asks for as many batches as
+// fill `minTicks` times MinTimeMargin, so that its first trial already lasts
+// the minimum time and is kept, and every repetition lasts about the
+// minimum. The margin covers a first run a little faster than the measured
+// pair; a trial that still falls short is followed by Google Benchmark's
+// own next trial, whose larger count the repetitions then take.
+inline constexpr double MinTimeMargin = 1.05;
+
+// Calls of `batch` each that fill `minTicks` times MinTimeMargin at `pairTicks`
+// a batch: whole batches, at least one (a batch longer than the minimum
+// time: one). `minTicks` 0 (no minimum known): one batch, and Google
+// Benchmark's trials find the count.
+inline int64_t LeastCalls(double minTicks, double pairTicks, int64_t batch) {
+  const double wanted = minTicks * MinTimeMargin / std::max(pairTicks, 1.0);
+  const double batches = std::clamp(std::ceil(wanted), 1.0, 1e9 / static_cast<double>(std::max<int64_t>(batch, 1)));
+  return static_cast<int64_t>(batches) * batch;
+}
+
+// The calls a run of the case makes: Google Benchmark's count for it
+// (`maxIterations`, 1 on its first trial) rounded up to whole batches, and
+// at least `least` (LeastCalls): every repetition after the first is given
+// the count the first kept, which is then at least `least` already.
+inline int64_t RunCalls(int64_t maxIterations, int64_t least, int64_t batch) {
+  batch = std::max<int64_t>(batch, 1);
+  return std::max((std::max<int64_t>(maxIterations, 1) + batch - 1) / batch * batch, least);
+}
+
+// The loop's own batches counted to Google Benchmark in one step: its first
+// call asks `keepRunningBatch` (State::KeepRunningBatch) for all `calls`,
+// which starts its timer, and says yes for each of the `batches` batches;
+// the call after the last asks again, which stops the timer and says no.
+// `calls` is at least the count Google Benchmark gave the run (RunCalls),
+// so that the second ask finds none left.
+class WholeCount {
+ public:
+  WholeCount(int64_t calls, std::size_t batches) : calls_(calls), left_(batches) {}
+  template <class KeepRunningBatch>
+  bool Next(KeepRunningBatch&& keepRunningBatch) {
+    if (!started_) {
+      started_ = true;
+      if (!keepRunningBatch(calls_)) return false;
+    }
+    if (left_ == 0) return keepRunningBatch(calls_);
+    --left_;
+    return true;
+  }
+
+ private:
+  int64_t calls_;
+  std::size_t left_;
+  bool started_ = false;
+};
 
 // How long a repetition may retake batches.
 struct Retakes {

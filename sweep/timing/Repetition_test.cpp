@@ -4,6 +4,8 @@
 // a wrong answer while timed gives no figure; the pairs with the floor: a
 // slowdown that hits both halves of a pair cancels in the ratio, one that hits
 // the case alone does not, and the floor's half is per call of its own batch.
+// The count of calls: a case's runs ask for the calls that fill the minimum
+// time in whole batches, and count them to Google Benchmark in one step.
 #include "sweep/timing/Repetition.h"
 
 #include <gtest/gtest.h>
@@ -370,3 +372,105 @@ TEST(PairedLoop, EachHalfIsJudgedBetweenItsOwnProbesAndBothMustBeSettled) {
 }
 
 }  // namespace
+
+// Google Benchmark's State as its KeepRunningBatch counts: the count of the
+// run (`max`), taken in asks of `n`; the first ask starts the timer, an ask
+// that finds fewer than `n` left takes what is left (and counts `n`), and an
+// ask that finds none stops the timer and says no. After the run, Google
+// Benchmark requires at least `max` iterations counted.
+class CountingState {
+ public:
+  explicit CountingState(int64_t max, bool failed = false) : max_(max), failed_(failed) {}
+  bool KeepRunningBatch(int64_t n) {
+    ++asks_;
+    if (total_ >= n) {
+      total_ -= n;
+      return true;
+    }
+    if (!started_) {
+      started_ = true;
+      total_ = failed_ ? 0 : max_;
+      if (!failed_ && total_ >= n) {
+        total_ -= n;
+        return true;
+      }
+    }
+    if (total_ != 0) {
+      leftover_ = n - total_;
+      total_ = 0;
+      return true;
+    }
+    stopped_ = true;
+    return false;
+  }
+  int64_t iterations() const { return started_ ? max_ - total_ + leftover_ : 0; }
+  int asks() const { return asks_; }
+  bool stopped() const { return stopped_; }
+
+ private:
+  int64_t max_, total_ = 0, leftover_ = 0;
+  bool failed_, started_ = false, stopped_ = false;
+  int asks_ = 0;
+};
+
+TEST(CallCount, TheLeastCallsFillTheMinimumTimeInWholeBatches) {
+  using repetition::LeastCalls;
+  struct {
+    double minTicks, pairTicks;
+    int64_t batch, calls;
+    const char* what;
+  } const cases[] = {
+      {1000, 100, 7, 11 * 7, "1000 ticks at the margin: 10.5 pairs, rounded up to 11 batches"},
+      {950, 100, 7, 10 * 7, "9.975 pairs at the margin: ten batches"},
+      {1000, 5000, 1, 1, "a pair longer than the minimum time: one batch"},
+      {0, 100, 7, 7, "no minimum known: one batch, and Google Benchmark's trials find the count"},
+      {1000, 0, 3, 1050 * 3, "a pair measured at 0 ticks counts as 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeastCalls(c.minTicks, c.pairTicks, c.batch), c.calls) << c.what;
+}
+
+TEST(CallCount, ARunTakesGoogleBenchmarksCountInWholeBatchesAndAtLeastTheLeast) {
+  using repetition::RunCalls;
+  struct {
+    int64_t maxIterations, least, batch, calls;
+    const char* what;
+  } const cases[] = {
+      {1, 70, 7, 70, "the first trial (a count of 1): the least"},
+      {70, 70, 7, 70, "a later repetition, given the count the first kept"},
+      {100, 70, 7, 105, "a second trial's larger count, rounded up to whole batches"},
+      {3, 0, 4, 4, "no least: Google Benchmark's count in whole batches"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunCalls(c.maxIterations, c.least, c.batch), c.calls) << c.what;
+    EXPECT_EQ(RunCalls(c.maxIterations, c.least, c.batch) % c.batch, 0) << c.what;
+  }
+}
+
+TEST(CallCount, TheLoopCountsItsBatchesToGoogleBenchmarkInOneStep) {
+  struct {
+    int64_t maxIterations, least, batch;
+    bool failed;
+    std::size_t batches;
+    const char* what;
+  } const cases[] = {
+      {1, 70, 7, false, 10, "the first trial: ten batches, not the one Google Benchmark's count of 1 asks"},
+      {70, 70, 7, false, 10, "a repetition given the count the first kept"},
+      {100, 70, 7, false, 15, "a larger count: its batches"},
+      {1, 7, 7, false, 1, "a single batch"},
+      {70, 70, 7, true, 0, "a run already failed (Google Benchmark's count is then 0): no batch"},
+  };
+  for (const auto& c : cases) {
+    CountingState state(c.maxIterations, c.failed);
+    const int64_t calls = repetition::RunCalls(c.maxIterations, c.least, c.batch);
+    repetition::WholeCount count(calls, static_cast<std::size_t>(calls / c.batch));
+    std::size_t batches = 0;
+    while (count.Next([&](int64_t n) { return state.KeepRunningBatch(n); })) ++batches;
+    EXPECT_EQ(batches, c.batches) << c.what;
+    EXPECT_TRUE(state.stopped()) << c.what << ": the timer stopped";
+    EXPECT_EQ(state.asks(), c.failed ? 1 : 2) << c.what << ": one ask to start, one to stop";
+    if (!c.failed) {
+      EXPECT_EQ(state.iterations(), calls) << c.what << ": Google Benchmark counts the calls made";
+      EXPECT_GE(state.iterations(), c.maxIterations) << c.what << ": at least the count it gave";
+    }
+  }
+}
