@@ -2,7 +2,6 @@
 the CSV records whose '#' lines at the top say how they were made."""
 import json
 import os
-import re
 import sys
 
 # The reader of every sweep file and record (sweep/reporter/sweepfile.py).
@@ -88,9 +87,8 @@ def agreements(root, runs):
     """The shares of cases two runs agree on within 5% as the comparison
     prints them: in per_floor (cycles per byte where a case has none), and
     in cycles per byte alone."""
-    from reporter.compare import compare  # noqa: E402
-    lines, status = compare(runs[0][1], runs[1][1], worst=0)
-    shares = [m.group(1) for m in (re.search(r"\(([0-9.]+%)\) agree within", line) for line in lines) if m]
-    if len(shares) < 2:
+    from reporter.compare import agreement  # noqa: E402
+    agreed = agreement(runs[0][1], runs[1][1])
+    if agreed is None:
         raise DocError("the comparison of the record's runs gave no agreement")
-    return shares[:2]
+    return [f"{agreed.share:.1f}%", f"{agreed.share_cycles:.1f}%"]
