@@ -32,9 +32,9 @@ import sys
 import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import DocError, agreement, agreements, read_json, record_link, reporter_modules  # noqa: E402
+from records import DocError, agreement, agreements, closing_figures, read_json, record_link, reporter_modules  # noqa: E402
 from records import sweep_runs as record_runs  # noqa: E402
-from records import Name, needle_key  # noqa: E402
+from records import Name, needle_key, sweepfile, variant_name  # noqa: E402
 import adversary_figures  # noqa: E402
 import worst_figures  # noqa: E402
 import layout_figures  # noqa: E402
@@ -83,17 +83,7 @@ def seconds(value):
 
 def closing_numbers(lines):
     """The counts of a sweep's closing lines."""
-    text = " ".join(lines)
-    out = {}
-    for key, pattern in (("cases", r"(\d+) cases run"), ("skipped", r"(\d+) skipped by contract"),
-                         ("wrong", r"(\d+) wrong-result reports"), ("noisy", r"(\d+) noisy cases"),
-                         ("waiting", r"([0-9.]+) s of [0-9.]+ s spent waiting"),
-                         ("spent", r"[0-9.]+ s of ([0-9.]+) s spent waiting")):
-        m = re.search(pattern, text)
-        if m is None:
-            raise DocError(f"the closing lines give no {key}: {text[:80]}")
-        out[key] = float(m.group(1)) if "." in m.group(1) else int(m.group(1))
-    return out
+    return closing_figures(lines, ("cases", "skipped", "wrong", "noisy", "waiting", "spent"))
 
 
 def when(run):
@@ -312,7 +302,7 @@ def gen_refusals(root, doc):
     for key, value in context.items():
         if key.startswith("skipped "):
             contender = Name(key[len("skipped "):]).contender
-            reason = value.split(";")[0]
+            reason = sweepfile.skip_reason(value)
             reasons.setdefault(contender, {}).setdefault(reason, 0)
             reasons[contender][reason] += 1
     out = [f"The refusals of the first run of {record_link(SWEEP_RECORD, doc)} (commit {record['commit']}), "
@@ -338,7 +328,7 @@ def needle_cell(display):
     shown = display
     if len(display) > SHOWN:
         shown = ""
-        for token in re.findall(r"\\x[0-9a-f]{2}|\\\\|.", display, re.S):
+        for token in sweepfile.display_tokens(display):
             if len(shown) + len(token) > CUT:
                 break
             shown += token
@@ -440,7 +430,7 @@ def gen_ranking_sample(root, doc):
     n = closing_numbers(run["closing lines"])
     return [f"The sample below is the top of the summary's ranking of every case, exact searches, from the first run "
             f"of {record_link(SWEEP_RECORD, doc)} ({when(run)}, {record['machine']}, glibc {record['glibc']} "
-            f"with its {run['context'].get('strstr variant', '?').split(' (')[0]} `strstr`, commit "
+            f"with its {variant_name(run['context'].get('strstr variant', '?'))} `strstr`, commit "
             f"{record['commit']}, {n['cases']} cases, {len(standings.cases)} of them ranked here). Per case, "
             f"each contender's {'lowest' if 'figures' in run else 'median'} `cycles/call` over its repetitions "
             "is divided by the fastest's in that case; `×fastest` is "
@@ -484,13 +474,11 @@ def gen_steadiness(root, doc):
         cells = {"time": [], "noisy": [], "disturbed": []}
         for run, _ in runs:
             n = closing_numbers(run["closing lines"])
-            text = " ".join(run["closing lines"])
-            m = re.search(r"(\d+) timed batches, (\d+) of them disturbed and left out.*?(\d+) kept disturbed", text)
-            if m is None:
-                raise DocError(f"{path}: run {run['run']}'s closing lines give no batches")
+            batches = closing_figures(run["closing lines"], ("batches", "left out", "kept disturbed"),
+                                      f"{path}: run {run['run']}'s closing lines")
             cells["time"].append(seconds(run["wall seconds"]))
             cells["noisy"].append(percent(n["noisy"], n["cases"]))
-            cells["disturbed"].append(f"{100 * (int(m.group(2)) + int(m.group(3))) / int(m.group(1)):.0f}%")
+            cells["disturbed"].append(f"{100 * (batches['left out'] + batches['kept disturbed']) / batches['batches']:.0f}%")
         per_floor, cycles = agreements(root, runs)
         out.append(f"| {host} | {record_link(path, doc)} | {record['commit']} | {record_load(record)} | "
                    f"{', '.join(cells['time'])} | {', '.join(cells['noisy'])} | {', '.join(cells['disturbed'])} | "
@@ -574,12 +562,12 @@ def gen_placements(root, doc):
            "taken against the median of the text's places in that half:", "",
            "| text size | texts × runs | places apart, median | places apart, most | a place in the two halves, median "
            "difference |", "|---|---|---|---|---|"]
-    sizes = sorted({int(name.rsplit("/", 1)[1]) for run in record["runs"] for name in run["cases"]})
+    sizes = sorted({Name(name).size for run in record["runs"] for name in run["cases"]})
     for size in sizes:
         apart, repeat, texts = [], [], 0
         for run in record["runs"]:
             for name, halves in run["cases"].items():
-                if int(name.rsplit("/", 1)[1]) != size:
+                if Name(name).size != size:
                     continue
                 texts += 1
                 deviations = []

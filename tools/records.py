@@ -7,7 +7,7 @@ import sys
 # The reader of every sweep file and record (sweep/reporter/sweepfile.py).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sweep"))
 from reporter import sweepfile  # noqa: E402
-from reporter.sweepfile import Name, case_key, class_needle, needle_key  # noqa: E402,F401  (the tools take them from here)
+from reporter.sweepfile import Name, case_key, class_needle, needle_key, variant_name  # noqa: E402,F401  (the tools take them from here)
 
 
 class DocError(Exception):
@@ -35,6 +35,16 @@ def read_csv(root, path):
         return sweepfile.table(os.path.join(root, path))
     except sweepfile.SweepFileError as e:
         raise DocError(str(e).replace(os.path.join(root, ""), "", 1)) from None
+
+
+def closing_figures(lines, needed, source="the closing lines"):
+    """The figures of a run's closing lines (sweepfile.closing), with every
+    one of `needed` among them; DocError naming the first missing."""
+    figures = sweepfile.closing(lines)
+    for key in needed:
+        if key not in figures:
+            raise DocError(f"{source} give no {key}: {' '.join(lines)[:80]}")
+    return figures
 
 
 def record_link(path, doc):

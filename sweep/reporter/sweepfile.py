@@ -21,6 +21,9 @@ API (kept small; everything else in this module is its own):
     case_key(case)                   a case's TEXT/NEEDLE/SIZE[/all] key's parts
                                      (Name.case: the name without its contender)
     class_needle(needle)             a position class's needle nNatP[SUFFIX]'s parts
+    skip_reason(value)               the reason a "skipped NAME" value gives
+    variant_name(value)              a C library variant's name ("strstr variant")
+    display_tokens(display)          a display form cut into its characters and escapes
     closing_lines(console)           a run's closing lines among its console's
     closing(lines)                   the figures those lines give
     SweepFileError                   what cannot be read, and why
@@ -225,6 +228,24 @@ def unprintable(text):
             out += text[i].encode("utf-8")
             i += 1
     return bytes(out)
+
+
+def display_tokens(display):
+    """A display form (console/Printable.h) as the pieces that stand for one
+    byte or character each: \\xHH, a doubled backslash, or one character."""
+    return re.findall(r"\\x[0-9a-f]{2}|\\\\|.", display, re.S)
+
+
+def skip_reason(value):
+    """The reason of a "skipped NAME" context value, its first clause (what
+    follows the semicolon says which limit, for that case alone)."""
+    return value.split(";")[0]
+
+
+def variant_name(value):
+    """The name of the variant a "strstr variant" or "strcasestr variant"
+    value names, without what follows it in brackets."""
+    return value.split(" (")[0]
 
 
 def _swap_case(data):
