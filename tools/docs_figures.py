@@ -27,7 +27,6 @@ import glob
 import os
 import re
 import statistics
-import subprocess
 import sys
 import textwrap
 
@@ -268,8 +267,9 @@ def gen_sweep_console(root, doc):
     rule = next((i for i, line in enumerate(table) if line.startswith("Benchmark ")), None)
     if rule is None:
         raise DocError(f"{REPORT_RECORD}: the plan run has no console table")
-    picked = [line for line in table
-              if re.match(r"plan/(pcre2_jit|floor_strlen|InstrQX)_(median|cv) ", line)]
+    runs = [(line, sweepfile.console_run(line)) for line in table]
+    picked = [line for line, run in runs if run and run[1] in ("median", "cv") and Name(run[0]).plan
+              and Name(run[0]).contender in ("pcre2_jit", "floor_strlen", "InstrQX")]
     sweep, runs = sweep_runs(root)
     run = runs[0][0]
     return ([f"Lines of two consoles: the table of `{record['command_plan']}` (the first plan run of "

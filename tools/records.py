@@ -38,13 +38,13 @@ def read_csv(root, path):
 
 
 def closing_figures(lines, needed, source="the closing lines"):
-    """The figures of a run's closing lines (sweepfile.closing), with every
-    one of `needed` among them; DocError naming the first missing."""
+    """{figure: value} of the figures `needed` of a run's closing lines
+    (sweepfile.closing); DocError naming the first the lines do not give."""
     figures = sweepfile.closing(lines)
     for key in needed:
         if key not in figures:
             raise DocError(f"{source} give no {key}: {' '.join(lines)[:80]}")
-    return figures
+    return {key: figures[key] for key in needed}
 
 
 def record_link(path, doc):

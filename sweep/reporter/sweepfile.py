@@ -26,6 +26,8 @@ API (kept small; everything else in this module is its own):
     display_tokens(display)          a display form cut into its characters and escapes
     closing_lines(console)           a run's closing lines among its console's
     closing(lines)                   the figures those lines give
+    progress(line)                   a progress line's cases done and in all
+    console_run(line)                the run and aggregate a console table's line is of
     SweepFileError                   what cannot be read, and why
 
 A Sweep holds:
@@ -623,6 +625,30 @@ def closing_lines(console):
     """The closing lines of a run's console (its stderr, CR or LF ending
     the progress line's rewrites), in their order."""
     return [line for line in console.replace("\r", "\n").split("\n") if CLOSING_START.match(line)]
+
+
+AGGREGATES = ("mean", "median", "stddev", "cv", "min", "max")
+
+
+def console_run(line):
+    """(run name, aggregate) of a line of Google Benchmark's console table
+    (its first column, NAME_AGGREGATE; aggregate None for a repetition's
+    line), or None for an empty line."""
+    words = line.split(" ", 1)
+    if not words[0]:
+        return None
+    name, _, aggregate = words[0].rpartition("_")
+    return (name, aggregate) if name and aggregate in AGGREGATES else (words[0], None)
+
+
+PROGRESS = re.compile(r"searchsweep: cases (\d+) of (\d+) done, ")
+
+
+def progress(line):
+    """(cases done, cases in all) of a progress line of the console, or None
+    for a line of another kind."""
+    m = PROGRESS.match(line)
+    return (int(m.group(1)), int(m.group(2))) if m else None
 
 
 def closing(lines):
