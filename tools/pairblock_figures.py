@@ -4,6 +4,7 @@ records."""
 import statistics
 
 from records import DocError, Name, agreement, closing_figures, read_csv, record_link, sweep_runs, variant_name
+from records import split_needle
 
 DEFAULT_RECORD = "results/pairblock-default-before-after.csv"
 RANK_RECORD = "results/pairblock-probes-real.csv"
@@ -186,7 +187,7 @@ def gen_figures(root, doc):
     exact = sorted({n.case for n in cases if n.contender == "PairBlock_avx512vbmi"
                     and n.text in ("found", "absent") and n.size >= 4096})
     folded = sorted({n.case for n in cases if n.contender == "PairBlockCi_avx512vbmi"
-                     and n.text in ("found", "absent") and "uc/" in n.name and n.size >= 4096})
+                     and n.text in ("found", "absent") and split_needle(n.needle)[1] == "uc" and n.size >= 4096})
     out += ["", f"Over the {len(exact)} exact found and absent cases of 4 KiB and up, and the {len(folded)} with the "
             "needles raised to capitals, in the first run (the margin: the fastest other's `per_floor` over the "
             "form's, on the same text; below 1, behind):", "",

@@ -7,7 +7,7 @@ import sys
 # The reader of every sweep file and record (sweep/reporter/sweepfile.py).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sweep"))
 from reporter import sweepfile  # noqa: E402
-from reporter.sweepfile import Name, case_key, class_needle, needle_key, variant_name  # noqa: E402,F401  (the tools take them from here)
+from reporter.sweepfile import Name, case_key, class_needle, needle_key, split_needle, variant_name  # noqa: E402,F401  (the tools take them from here)
 
 
 class DocError(Exception):
