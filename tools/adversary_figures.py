@@ -294,13 +294,14 @@ def gen_sample(root, doc):
     a, b = (shares(figures(root, p)[1]) for p in CLASSES_RECORDS)
     seconds = sample["wall seconds"] * sample["sample timed seconds"] / sample["timed seconds"]
     needles = ", ".join(f"`{case_key(s).text}/{case_key(s).needle}`" for s in sample["sample"])
+    # {FAMILY/NEEDLE/SIZE under the family's current name: (its key's parts, its class's)}
     named = {}
     for k, v in sample["point families as classes"].items():
-        point = case_key(k)  # TEXT/NEEDLE/SIZE, as the sample's keys
-        named[f"{RECORDED_NAMES.get(point.text, point.text)}/{point.needle}/{point.size}"] = (point, case_key(v))
-    points = ", ".join(f"`{point.text if point.text not in RECORDED_NAMES else RECORDED_NAMES[point.text]}` is "
-                       f"`{value.text}/{value.needle}`"
-                       for _, (point, value) in sorted(named.items())
+        point = case_key(k)
+        family = RECORDED_NAMES.get(point.text, point.text)
+        named[f"{family}/{point.needle}/{point.size}"] = (family, point, case_key(v))
+    points = ", ".join(f"`{family}` is `{value.text}/{value.needle}`"
+                       for _, (family, point, value) in sorted(named.items())
                        if (point.needle, str(point.size)) in scope)
     return [f"The sample ({needles}, 64 KiB; and {points}) holds, of each of the {len(a)} contenders' worst "
             f"×floor over every class of its needle and size, " + words("A", a) + "; " + words("B", b) + ". "
