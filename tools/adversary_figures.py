@@ -17,12 +17,12 @@ import argparse
 import csv
 import math
 import os
-import re
 import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import DocError, read_csv, read_json, record_link, reporter_modules, write_json  # noqa: E402
+from records import (DocError, Name, case_key, class_needle, read_csv, read_json, record_link,  # noqa: E402
+                     reporter_modules, sweepfile, write_json)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Two runs of the full set, of two builds that differ outside search/ (so
@@ -34,7 +34,6 @@ POINT_FAMILIES = ("adv_forward", "adv_pair", "adv_shift", "adv_period")
 RECORDED_NAMES = {"patho": "adv_forward"}
 COMMAND = "searchsweep --sweep_set=adversaries --benchmark_out=RUN.json (default flags)"
 CSV_COLUMNS = ["name", "cycles/call", "per_floor", "x_floor"]
-CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)(uc)?")
 
 
 def read_console(path):
@@ -45,9 +44,8 @@ def read_console(path):
 
 
 def closing(console):
-    """The run's closing lines: the cases done, run and refused, the batches."""
-    return [line for line in console.split("\n") if line.startswith("searchsweep: ")
-            and ("cases run" in line or "done in" in line or "timed batches" in line)]
+    """The run's closing lines."""
+    return sweepfile.closing_lines(console)
 
 
 def make_record(args):
@@ -113,18 +111,18 @@ def make_sample_record(args):
     results = results_module.Results(document, args.run)
     context = document.get("context", {})
     sample = sorted({f"{c.parsed.text}/{c.parsed.base_needle}/{c.parsed.size}" for c in results.cases.values()
-                     if c.parsed.parsed and CLASS_NEEDLE.fullmatch(c.parsed.needle or "")})
+                     if c.parsed.parsed and class_needle(c.parsed.needle)})
     # A point family's needle as the class needle with the same bytes: its
     # odd byte ("b" in a run of "a", "c" in the period "ab") and where it is.
     points = {}
-    for key, value in context.items():
-        m = re.fullmatch(r"needle ([a-z_]+)/([0-9]+)/(n[0-9]+)", key)
-        if not m or m.group(1) not in POINT_FAMILIES:
+    for (text, size, needle), data in results.sweep.needles().items():
+        if text not in POINT_FAMILIES or size is None or sweepfile.split_needle(needle)[1] is not None \
+                or sweepfile.needle_length(needle) is None:
             continue
-        shape, odd = ("adv_periodic", "c") if "c" in value else ("adv_run", "b")
-        points[f"{m.group(1)}/{m.group(3)}/{m.group(2)}"] = (
-            f"{shape}/{m.group(3)}at{value.index(odd)}/{m.group(2)}")
+        shape, odd = ("adv_periodic", b"c") if b"c" in data else ("adv_run", b"b")
+        points[f"{text}/{needle}/{size}"] = f"{shape}/{needle}at{data.index(odd)}/{size}"
     timed = {"all": 0.0, "sample": 0.0}
+    sampled = {case_key(s).text for s in sample}
     cases = set()
     for run in document["benchmarks"]:
         if run.get("run_type") != "iteration" or "iterations" not in run:
@@ -133,13 +131,11 @@ def make_sample_record(args):
         cases.add(name)
         seconds = run["iterations"] * run.get("real_time", 0.0) * SECONDS.get(run.get("time_unit", "ns"), 1e-9)
         timed["all"] += seconds
-        parts = name.split("/")
-        if len(parts) == 4 and (CLASS_NEEDLE.fullmatch(parts[2]) or parts[2] == "any") and parts[1] in {
-                s.split("/")[0] for s in sample}:
+        n = Name(name)
+        if n.parsed and not n.every and (class_needle(n.needle) or n.needle == "any") and n.text in sampled:
             timed["sample"] += seconds
     console = read_console(args.log)
-    sample_cases = sorted(n for n in cases if len(n.split("/")) == 4 and n.split("/")[1] in
-                          {s.split("/")[0] for s in sample})
+    sample_cases = sorted(n for n in cases if Name(n).parsed and not Name(n).every and Name(n).text in sampled)
     record = {
         "what": "the default sweep, one run: what its sample of the position classes costs",
         "command": "searchsweep --benchmark_out=RUN.json (the default sweep, default flags)",
@@ -193,9 +189,9 @@ def gen_worst(root, doc):
     worst_b = {w["contender"]: w for w in rb["worst"]}
 
     def cell(w):
-        text, needle, size = w["case"].split("/")
-        return (f"{w['x_floor']:.3g}× {text}/{needle}" + (f" ({w['class']})" if w["class"] else "")
-                + f" {sizename(int(size))}")
+        case = case_key(w["case"])
+        return (f"{w['x_floor']:.3g}× {case.text}/{case.needle}" + (f" ({w['class']})" if w["class"] else "")
+                + f" {sizename(case.size)}")
     for w in ra["worst"]:
         v = worst_b.get(w["contender"])
         if v is None:
@@ -221,18 +217,18 @@ def gen_sides(root, doc):
     def pairs(cases):
         out = {}
         for name, ratio in cases.items():
-            parts = name.split("/")
-            m = CLASS_NEEDLE.fullmatch(parts[2])
-            if len(parts) != 4 or m is None:
+            n = Name(name)
+            parts = class_needle(n.needle) if n.parsed and not n.every else None
+            if parts is None:
                 continue
-            length, odd = int(m.group(1)), int(m.group(2))
+            length, odd, suffix = parts
             if odd == length // 2 - 1:
-                other = f"{parts[0]}/{parts[1]}/n{length}at{length // 2}{m.group(3) or ''}/{parts[3]}"
+                other = f"{n.contender}/{n.text}/n{length}at{length // 2}{suffix}/{n.size}"
                 if other in cases:
                     out[name] = (ratio, cases[other])
         return out
     a, b = (pairs(cases) for cases in runs)
-    forms = sorted({n.split("/")[0] for n in a if n.startswith("PairBlock")})
+    forms = sorted({Name(n).contender for n in a if n.startswith("PairBlock")})
     out = ["With the odd byte just before the middle (`n16at7`, `a^7 b a^8`) and at it (`n16at8`, `a^8 b a^7`, "
            "`adv_pair`'s needle), ×floor in `adv_run` (the `b` nowhere else) and `adv_run_strewn`, run A / run B:",
            "", "| contender | size | adv_run n16at7 | n16at8 | adv_run_strewn n16at7 | n16at8 |",
@@ -252,7 +248,7 @@ def gen_sides(root, doc):
     # lengths, families and sizes, with run B's on the same case
     largest = {}
     for name, (x, y) in a.items():
-        contender = name.split("/")[0]
+        contender = Name(name).contender
         r = max(x / y, y / x)
         if contender not in largest or r > largest[contender][0]:
             largest[contender] = (r, name)
@@ -265,7 +261,7 @@ def gen_sides(root, doc):
         return f"{max(x / y, y / x):.3g}×"
     out += ["", "The largest ratio between the two places, each contender's over every family, length and size in "
             "run A (the eight largest), with run B's on the same case: " + "; ".join(
-                f"`{c}` {r:.3g}× / {in_b(name)} (`{name.split('/', 1)[1]}`)" for c, (r, name) in top) + "."]
+                f"`{c}` {r:.3g}× / {in_b(name)} (`{Name(name).case}`)" for c, (r, name) in top) + "."]
     return out
 
 
@@ -276,17 +272,18 @@ def gen_sample(root, doc):
     cost in the default sweep."""
     sample = read_json(root, SAMPLE_RECORD)
     kept = set(sample["sample"]) | set(sample["point families as classes"].values())
-    scope = {(k.split("/")[1].split("at")[0], k.split("/")[2]) for k in sample["sample"]}
+    scope = {(f"n{class_needle(case_key(k).needle)[0]}", str(case_key(k).size)) for k in sample["sample"]}
 
     def shares(cases):
         full, held = {}, {}
         for name, ratio in cases.items():
-            contender, text, needle, size = name.split("/")
-            m = CLASS_NEEDLE.fullmatch(needle)
-            if m is None or (f"n{m.group(1)}", size) not in scope:
+            n = Name(name)
+            parts = class_needle(n.needle) if n.parsed and not n.every else None
+            if parts is None or (f"n{parts[0]}", str(n.size)) not in scope:
                 continue
+            contender = n.contender
             full[contender] = max(full.get(contender, 0), ratio)
-            if f"{text}/{needle[:-2] if m.group(3) else needle}/{size}" in kept:
+            if f"{n.text}/{n.base_needle}/{n.size}" in kept:
                 held[contender] = max(held.get(contender, 0), ratio)
         return sorted((held.get(c, 0) / full[c], c) for c in full)
 
@@ -296,12 +293,16 @@ def gen_sample(root, doc):
                 + ", ".join(f"`{c}` {100 * r:.0f}%" for r, c in share[:3]) + ")")
     a, b = (shares(figures(root, p)[1]) for p in CLASSES_RECORDS)
     seconds = sample["wall seconds"] * sample["sample timed seconds"] / sample["timed seconds"]
-    needles = ", ".join(f"`{s.split('/')[0]}/{s.split('/')[1]}`" for s in sample["sample"])
-    named = {"/".join([RECORDED_NAMES.get(k.split("/")[0], k.split("/")[0])] + k.split("/")[1:]): v
-             for k, v in sample["point families as classes"].items()}
-    points = ", ".join(f"`{k.split('/')[0]}` is `{v.split('/')[0]}/{v.split('/')[1]}`"
-                       for k, v in sorted(named.items())
-                       if (k.split("/")[1], k.split("/")[2]) in scope)
+    needles = ", ".join(f"`{case_key(s).text}/{case_key(s).needle}`" for s in sample["sample"])
+    # {FAMILY/NEEDLE/SIZE under the family's current name: (its key's parts, its class's)}
+    named = {}
+    for k, v in sample["point families as classes"].items():
+        point = case_key(k)
+        family = RECORDED_NAMES.get(point.text, point.text)
+        named[f"{family}/{point.needle}/{point.size}"] = (family, point, case_key(v))
+    points = ", ".join(f"`{family}` is `{value.text}/{value.needle}`"
+                       for _, (family, point, value) in sorted(named.items())
+                       if (point.needle, str(point.size)) in scope)
     return [f"The sample ({needles}, 64 KiB; and {points}) holds, of each of the {len(a)} contenders' worst "
             f"×floor over every class of its needle and size, " + words("A", a) + "; " + words("B", b) + ". "
             f"In a run of the default sweep ({record_link(SAMPLE_RECORD, doc)}, "

@@ -8,7 +8,11 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import docs_figures as d  # noqa: E402
+import doc_blocks as d  # noqa: E402
+import docs_figures  # noqa: E402
+import real_figures  # noqa: E402
+import report_figures  # noqa: E402
+import sweep_figures  # noqa: E402
 import pairblock_figures as pf  # noqa: E402
 import provenance  # noqa: E402
 import records  # noqa: E402
@@ -48,27 +52,25 @@ class Markers(unittest.TestCase):
                 d.rewrite(text, "X.md", "/nowhere", GENERATORS)
             self.assertIn(words, str(caught.exception))
 
+    def test_a_block_name_has_one_generator(self):
+        self.assertEqual(docs_figures.merged({"a": 1}, {"b": 2}), {"a": 1, "b": 2})
+        with self.assertRaises(ValueError):
+            docs_figures.merged({"a": 1, "b": 2}, {"a": 3})
+
     def test_check_and_write(self):
         with tempfile.TemporaryDirectory() as root:
             os.mkdir(os.path.join(root, "docs"))
             path = os.path.join(root, "docs", "a.md")
             with open(path, "w", encoding="utf-8") as f:
                 f.write("x\n<!-- BEGIN results: two -->\nold\n<!-- END -->\n")
-            saved = dict(d.GENERATORS)
-            d.GENERATORS.clear()
-            d.GENERATORS.update(GENERATORS)
-            try:
-                self.assertEqual(d.run_docs(root, check=True), 1)
-                with open(path, encoding="utf-8") as f:
-                    self.assertIn("old", f.read(), "check mode must not write")
-                self.assertEqual(d.run_docs(root, check=False), 0)
-                self.assertEqual(d.run_docs(root, check=True), 0)
-                with open(path, encoding="utf-8") as f:
-                    self.assertEqual(f.read(), "x\n<!-- BEGIN results: two -->\nfigure 2\n\tfrom docs/a.md\n"
-                                               "<!-- END -->\n")
-            finally:
-                d.GENERATORS.clear()
-                d.GENERATORS.update(saved)
+            self.assertEqual(d.run_docs(root, True, GENERATORS), 1)
+            with open(path, encoding="utf-8") as f:
+                self.assertIn("old", f.read(), "check mode must not write")
+            self.assertEqual(d.run_docs(root, False, GENERATORS), 0)
+            self.assertEqual(d.run_docs(root, True, GENERATORS), 0)
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(f.read(), "x\n<!-- BEGIN results: two -->\nfigure 2\n\tfrom docs/a.md\n"
+                                           "<!-- END -->\n")
 
 
 class Cells(unittest.TestCase):
@@ -84,7 +86,7 @@ class Cells(unittest.TestCase):
         ]
         for display, cell in cases:
             with self.subTest(display=display):
-                self.assertEqual(d.needle_cell(display), cell)
+                self.assertEqual(real_figures.needle_cell(display), cell)
 
 
 class Report(unittest.TestCase):
@@ -92,17 +94,17 @@ class Report(unittest.TestCase):
         report = ("2029 timing crt_strstr\r\n\r\n----------------------\r\n2011 average crt_strstr\tres=4219035\r\n"
                   "610 average InstrQX #####  \tres=2620\r\n2183 * average InstrCi\r\n"
                   "-500 diff BM s - InstrCi (neg = BM is faster)\r\n1683 avg Boyer-Moore s\tres=2619\r\n")
-        self.assertEqual(d.report_averages(report), {
+        self.assertEqual(report_figures.report_averages(report), {
             "crt_strstr": (2011, 4219035), "InstrQX": (610, 2620), "InstrCi": (2183, None),
             "Boyer-Moore s": (1683, 2619)})
 
     def test_closing_numbers(self):
         lines = ["searchsweep: 3989 cases run, 280 skipped by contract, 0 wrong-result reports, 1098 noisy cases",
                  "searchsweep: 732772 timed batches, ... 41.6 s of 312.1 s spent waiting and timing again"]
-        self.assertEqual(d.closing_numbers(lines), {"cases": 3989, "skipped": 280, "wrong": 0, "noisy": 1098,
+        self.assertEqual(sweep_figures.closing_numbers(lines), {"cases": 3989, "skipped": 280, "wrong": 0, "noisy": 1098,
                                                     "waiting": 41.6, "spent": 312.1})
         with self.assertRaises(d.DocError):
-            d.closing_numbers(lines[:1])
+            sweep_figures.closing_numbers(lines[:1])
 
 
 class Records(unittest.TestCase):

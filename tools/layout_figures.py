@@ -7,7 +7,7 @@ import os
 
 import layout
 import layout_sweep
-from records import DocError, record_link
+from records import DocError, Name, record_link
 
 PLAIN = "results/layout-plain-2026-12-25.csv"
 PROOF = "results/layout-proof-2026-12-25.csv"
@@ -96,14 +96,14 @@ def sweep_runs(root, path):
     steady, left_out = layout_sweep.steady_ratios(taken)
     rows, contenders, _ = layout_sweep.summarise(steady)
     return (header(root, path), sum(len(r) for r in taken.values()), sum(len(r) for r in left_out.values()),
-            {c["test"].split("/")[0]: c for c in contenders}, len(rows))
+            {Name(c["test"]).contender: c for c in contenders}, len(rows))
 
 
 def cells(row):
     if row is None:
         return "| | |"
     mark = " (marked)" if row["marked"] else ""
-    return f"{pct(row['spread'])}{mark} | {pct(row['noise'])} | `{row['test'].split('/', 1)[1]}`"
+    return f"{pct(row['spread'])}{mark} | {pct(row['noise'])} | `{Name(row['test']).case}`"
 
 
 def gen_sweep_before_after(root, doc):

@@ -11,9 +11,10 @@ same texts) several times per variant, interleaved, each run pinned to one
 processor.
 
 A case's figure in one run is its ratio to the floor on the same text: its
-counter per_floor where the sweep reports it (the ratio measured in pairs),
-else the median of its repetitions' cycles/call over the median of
-floor_strlen's on the same family and size in the same run. Per case, the
+per_floor where the run gives one, as the sweep's reporter reads it (the
+lowest repetition over the floor's pace on that text), else its cycles/call
+(the reporter's: the lowest repetition's) over floor_strlen's on the same
+family and size in the same run. Per case, the
 spread across the variants (each variant's median over its runs) is judged
 against the run-to-run noise like layout.py's tests: marked when it exceeds
 max(5%, 3 x noise). Each contender's row is its case with the largest spread
@@ -32,16 +33,15 @@ command).
 """
 import concurrent.futures
 import csv
-import json
 import os
 import queue
 import re
 import shlex
-import statistics
 import subprocess
 import sys
 
 import layout
+from records import Name, reporter_modules, sweepfile
 
 # The cases: every contender on the absent family at 256 B and 4 KiB with the
 # 5- and 42-byte needles (upper case for the folding ones), and every
@@ -175,19 +175,27 @@ def check_alignment(programs):
     return len(functions), len(heads), unaligned
 
 
-def case_figures(document):
-    """One searchsweep JSON's cases: {case: median of its repetitions' cycles/call,
-    and NAME + PER_FLOOR: median of its per_floor where it has one}."""
-    cycles, per_floor = {}, {}
-    for b in document.get("benchmarks", []):
-        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+def case_figures(document, source="sweep.json"):
+    """One searchsweep JSON's cases, as the sweep's reporter reads them:
+    {case: its cycles/call, and NAME + PER_FLOOR: its per_floor where it has
+    one}; a failed case has neither."""
+    results, _, _ = reporter_modules(None)
+    figures = {}
+    for case in results.Results(document, source).figured():
+        if case.per_call is None:
             continue
-        cycles.setdefault(b["name"], []).append(b["cycles/call"])
-        if "per_floor" in b:
-            per_floor.setdefault(b["name"], []).append(b["per_floor"])
-    figures = {name: statistics.median(xs) for name, xs in cycles.items()}
-    figures.update({name + PER_FLOOR: statistics.median(xs) for name, xs in per_floor.items()})
+        figures[case.name] = case.per_call
+        if case.per_floor is not None:
+            figures[case.name + PER_FLOOR] = case.per_floor
     return figures
+
+
+def read_figures(path):
+    """case_figures of the searchsweep JSON at path."""
+    try:
+        return case_figures(sweepfile.load(path), path)
+    except sweepfile.SweepFileError as error:
+        raise RuntimeError(str(error)) from None
 
 
 def case_ratios(figures):
@@ -196,13 +204,13 @@ def case_ratios(figures):
     floor_strlen's on the same family and size."""
     ratios = {}
     for name, cycles in figures.items():
-        parts = name.split("/")
-        if parts[0] == FLOOR or name.endswith(PER_FLOOR):
+        n = Name(name)
+        if name.endswith(PER_FLOOR) or not n.parsed or n.contender == FLOOR:
             continue
         if name + PER_FLOOR in figures:
             ratios[name] = figures[name + PER_FLOOR]
             continue
-        floor = "/".join([FLOOR, parts[1], "any"] + parts[3:])
+        floor = f"{FLOOR}/{n.text}/any/{n.size}" + ("/all" if n.every else "")
         if figures.get(floor, 0) > 0:
             ratios[name] = cycles / figures[floor]
     return ratios
@@ -255,11 +263,7 @@ def run_sweep(program, cpu, work, keep):
         subprocess.run(["taskset", "-c", str(cpu), alias, f"--sweep_cpu={cpu}", *flags,
                         f"--benchmark_out={path}", "--benchmark_out_format=json"],
                        stdin=subprocess.DEVNULL, capture_output=True, check=True, cwd=folder)
-        try:
-            with open(path) as f:
-                figures.update(case_figures(json.load(f)))
-        except (OSError, ValueError) as error:
-            raise RuntimeError(f"cannot read {path}: {error}") from None
+        figures.update(read_figures(path))
         os.replace(path, f"{keep}.{kind}.json")
     return figures
 
@@ -304,7 +308,7 @@ def summarise(steady):
         rows.append(row)
     contenders = {}
     for row in rows:
-        name = row["test"].split("/")[0]
+        name = Name(row["test"]).contender
         if name not in contenders or row["spread"] / row["bound"] > contenders[name]["spread"] / contenders[name]["bound"]:
             contenders[name] = row
     return rows, [contenders[n] for n in sorted(contenders, key=str.lower)], unjudged
@@ -316,8 +320,9 @@ def read_runs(path):
         reader = csv.DictReader(line for line in f if not line.startswith("#"))
         if not reader.fieldnames or reader.fieldnames[:2] != ["variant", "run"]:
             raise RuntimeError(f"{path}: no columns variant, run")
-        # Every other column is a case: contender/family/needle/size[/all].
-        odd = [c for c in reader.fieldnames[2:] if len(c.split("/")) < 4]
+        # Every other column is a case, contender/family/needle/size[/all], or
+        # a case's per_floor, the case's name and PER_FLOOR.
+        odd = [c for c in reader.fieldnames[2:] if not Name(c.removesuffix(PER_FLOOR)).parsed]
         if odd or len(reader.fieldnames) < 3:
             raise RuntimeError(f"{path}: not a sweep's runs (column {odd[0] if odd else 'of cases missing'})")
         for line, row in enumerate(reader, start=2):
@@ -347,7 +352,7 @@ def report(taken, out, context=None):
           "  (fastest / slowest variant)")
     for r in contenders:
         mark = "  MARKED" if r["marked"] else ""
-        print(f"{r['test'].split('/')[0]:<24}{100 * r['spread']:7.1f}%{100 * r['noise']:7.1f}%"
+        print(f"{Name(r['test']).contender:<24}{100 * r['spread']:7.1f}%{100 * r['noise']:7.1f}%"
               f"{100 * r['bound']:7.1f}%  {r['test']} ({r['best']} / {r['worst']}){mark}")
     if dropped:
         print(f"\ndisturbed runs left out (their cases slowed unevenly, the middle half more than"
@@ -360,7 +365,7 @@ def report(taken, out, context=None):
         w = csv.writer(f)
         w.writerow(["contender", "case", "spread", "noise", "bound", "marked", "best", "worst"])
         for r in contenders:
-            w.writerow([r["test"].split("/")[0], r["test"], f"{r['spread']:.4f}", f"{r['noise']:.4f}",
+            w.writerow([Name(r["test"]).contender, r["test"], f"{r['spread']:.4f}", f"{r['noise']:.4f}",
                         f"{r['bound']:.4f}", int(r["marked"]), r["best"], r["worst"]])
     with open(os.path.join(out, "cases.csv"), "w", newline="") as f:
         w = csv.writer(f)
@@ -406,8 +411,7 @@ def smoke(build, out):
     subprocess.run([program, f"--sweep_cpu={cpu}", "--benchmark_filter=^(floor_strlen|boost_bm|strstr)/absent/(n5|any)/256$",
                     "--benchmark_repetitions=1", f"--benchmark_out={path}", "--benchmark_out_format=json"],
                    stdin=subprocess.DEVNULL, capture_output=True, check=True)
-    with open(path) as f:
-        ratios = case_ratios(case_figures(json.load(f)))
+    ratios = case_ratios(read_figures(path))
     if set(ratios) != {"boost_bm/absent/n5/256", "strstr/absent/n5/256"}:
         raise RuntimeError(f"the padded variant's cases gave {sorted(ratios)}")
     print(f"padded variant {program}: every timed function moved"

@@ -372,17 +372,21 @@ class Report(unittest.TestCase):
 
 def sweep_document(cases):
     """A searchsweep JSON: {case: [cycles/call of each repetition]} or, for a
-    case with a per_floor counter, {case: [(cycles/call, per_floor), ...]}."""
+    case with a per_floor counter, {case: [(cycles/call, per_floor), ...]};
+    None for a repetition that failed."""
     benchmarks = []
     for name, reps in cases.items():
         for rep in reps:
-            entry = {"name": name, "run_type": "iteration"}
-            if isinstance(rep, tuple):
+            entry = {"name": name, "run_name": name, "run_type": "iteration"}
+            if rep is None:
+                entry.update(error_occurred=True, error_message="wrong result")
+            elif isinstance(rep, tuple):
                 entry["cycles/call"], entry["per_floor"] = rep
             else:
                 entry["cycles/call"] = rep
+            if rep is not None:
+                entry["cycles/B"] = entry["cycles/call"] / 256
             benchmarks.append(entry)
-        benchmarks.append({"name": name + "_median", "run_type": "aggregate", "cycles/call": 1e9})
     return {"benchmarks": benchmarks}
 
 
@@ -392,16 +396,20 @@ class Sweep(unittest.TestCase):
             "floor_strlen/absent/any/4096": [100, 110, 90],
             "floor_strlen/absent/any/256": [10, 10, 10],
             "floor_strlen/english/any/65536/all": [1000, 1000, 1000],
-            "boost_bm/absent/n5/4096": [300, 900, 330],         # median over the median
+            "boost_bm/absent/n5/4096": [330, 900, 300],         # the lowest repetition, as the reporter
             "boost_bm/absent/n5/256": [40, 40, 40],
             "strstr/english/common/65536/all": [5000, 5000, 5000],
             "memmem/random/n5/4096": [100, 100, 100],            # no floor on that text
-            "re2/absent/n5/4096": [(300, 2.5), (330, 2.75), (900, 2.6)],  # per_floor, paired, wins
+            "strstr/absent/n5/4096": [300, None, 300],           # failed once: no figure
+            "re2/absent/n5/4096": [(330, 2.75), (300, 2.5), (900, 2.6)],  # per_floor, paired, wins
         }))
-        self.assertEqual(figures["boost_bm/absent/n5/4096"], 330)
-        self.assertEqual(layout_sweep.case_ratios(figures),
-                         {"boost_bm/absent/n5/4096": 3.3, "boost_bm/absent/n5/256": 4.0,
-                          "strstr/english/common/65536/all": 5.0, "re2/absent/n5/4096": 2.6})
+        self.assertEqual(figures["boost_bm/absent/n5/4096"], 300)
+        ratios = layout_sweep.case_ratios(figures)
+        self.assertEqual(set(ratios), {"boost_bm/absent/n5/4096", "boost_bm/absent/n5/256",
+                                       "strstr/english/common/65536/all", "re2/absent/n5/4096"})
+        for name, ratio in {"boost_bm/absent/n5/4096": 300 / 90, "boost_bm/absent/n5/256": 4.0,
+                            "strstr/english/common/65536/all": 5.0, "re2/absent/n5/4096": 2.5}.items():
+            self.assertAlmostEqual(ratios[name], ratio, msg=name)
 
     def noisy_runs(self, effect=1.0):
         """Three runs of each variant on a noisy host: in pad0's second run the

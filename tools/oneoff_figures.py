@@ -1,8 +1,6 @@
 """docs/timing.md's figures of the one-off figure against the repeated one,
 from the record tools/oneoff_record.py writes."""
-import re
-
-from records import DocError, read_json, record_link
+from records import DocError, closing_figures, read_json, record_link
 
 RECORD = "results/oneoff-2027-01-03.json"
 GROUPS = (("real", "real texts"), ("synthetic", "synthetic families"), ("adversarial", "adversarial families"))
@@ -69,12 +67,11 @@ def gen_cost(root, doc):
     record = _record(root)
     parts = []
     for run in record["runs"]:
-        text = " ".join(run.get("closing lines", []))
-        m = re.search(r"([0-9.]+) s of ([0-9.]+) s spent on the one-off calls", text)
-        if m is None:
-            raise DocError(f"{RECORD}: {run['file']}'s closing lines say nothing of the one-off calls")
-        parts.append(f"{run['file']}: {run['cases']} cases in {float(m.group(2)):.0f} s, {float(m.group(1)):.0f} s "
-                     f"({100 * float(m.group(1)) / float(m.group(2)):.0f}%) of them on the one-off calls and the "
+        spent = closing_figures(run.get("closing lines", []), ("one-off", "one-off of"),
+                                f"{RECORD}: {run['file']}'s closing lines")
+        one_off, of = float(spent["one-off"]), float(spent["one-off of"])
+        parts.append(f"{run['file']}: {run['cases']} cases in {of:.0f} s, {one_off:.0f} s "
+                     f"({100 * one_off / of:.0f}%) of them on the one-off calls and the "
                      "other needles' searches")
     loads = record.get("load_avg") or []
     load = f" at load average {min(loads):.0f} to {max(loads):.0f}" if loads else ""

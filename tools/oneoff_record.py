@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import reporter_modules, write_json  # noqa: E402
+from records import reporter_modules, sweepfile, write_json  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GROUPS = (("real", "the real texts"), ("synthetic", "the synthetic families"),
@@ -102,8 +102,7 @@ def main(argv):
         closing = []
         if stderr:
             with open(stderr, encoding="utf-8", errors="replace") as f:
-                closing = [line for line in f.read().replace("\r", "\n").split("\n")
-                           if line.startswith("searchsweep: ") and " done, " not in line]
+                closing = sweepfile.closing_lines(f.read())
         one_off, repeated, found = ratios(results_module, path)
         context = one_off.context
         record["machine"] = record["machine"] or (f"a {context.get('num_cpus', '?')}-processor {processor_name()}, "

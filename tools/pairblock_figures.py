@@ -1,10 +1,10 @@
 """docs/pair-block.md's figures, from PairBlock's records in results/: the
 sweep of two builds as one CSV (tools/pairblock_record.py) and the probes'
 records."""
-import re
 import statistics
 
-from records import DocError, agreement, read_csv, record_link, sweep_runs
+from records import DocError, Name, agreement, closing_figures, read_csv, record_link, sweep_runs, variant_name
+from records import split_needle
 
 DEFAULT_RECORD = "results/pairblock-default-before-after.csv"
 RANK_RECORD = "results/pairblock-probes-real.csv"
@@ -28,7 +28,7 @@ def ratios(root, path):
 def by_form(cases):
     out = {}
     for case, ratio in cases:
-        out.setdefault(case.split("/")[0], []).append(ratio)
+        out.setdefault(Name(case).contender, []).append(ratio)
     return out
 
 
@@ -37,7 +37,7 @@ def gen_default(root, doc):
     header, first, second, cases = ratios(root, DEFAULT_RECORD)
     slower = [case for case, ratio in cases if ratio > SLOWER]
     faster = [case for case, ratio in cases if ratio < 2 - SLOWER]
-    short = [case for case in slower if case.split("/")[3] == "256"]
+    short = [case for case in slower if Name(case).size == 256]
     forms = by_form(cases)
     parts = [f"`{form}` {statistics.median(forms[form]):.2f} ({sum(r > SLOWER for r in forms[form])})"
              for form in FORMS if form in forms]
@@ -62,10 +62,10 @@ def probes(path):
         header, first, second, cases = ratios(root, path)
         cells, counts, extremes = {}, set(), {}
         for case, ratio in cases:
-            form, text = case.split("/")[:2]
+            n = Name(case)
+            form, text, rest = n.contender, n.text, n.case
             cells.setdefault((form, text), []).append(ratio)
             low, high = extremes.get(form, ((9e9, ""), (-1, "")))
-            rest = "/".join(case.split("/")[1:])
             extremes[form] = (min(low, (ratio, rest)), max(high, (ratio, rest)))
         out = [f"{record_link(path, doc)} ({header.get('command', '?')}; {header.get('machine', '?')}): medians "
                f"over each text's cases of the {second} rule's ratio to the floor over the {first} rule's "
@@ -153,20 +153,18 @@ def gen_figures(root, doc):
     run = runs[0][0]
     rows = medians(root, run)
     context = run["context"]
-    closing = " ".join(run["closing lines"])
-    counts = re.search(r"(\d+) cases run, (\d+) skipped by contract, (\d+) wrong-result reports, (\d+) noisy", closing)
-    if counts is None:
-        raise DocError(f"{FIGURES_RECORD}: the first run's closing lines give no counts")
+    counts = closing_figures(run["closing lines"], ("cases", "wrong", "noisy"),
+                             f"{FIGURES_RECORD}: the first run's closing lines")
     out = [f"{len(runs)} runs back to back ({record_link(FIGURES_RECORD, doc)}: {run['date'][:16].replace('T', ' ')} "
-           f"UTC, {record['machine']}, glibc {record['glibc']} with its {context.get('strstr variant', '?').split(' (')[0]} "
+           f"UTC, {record['machine']}, glibc {record['glibc']} with its {variant_name(context.get('strstr variant', '?'))} "
            f"`strstr`, commit {record['commit']}, load average {context.get('load_avg', ['?'])[0]:.1f}; "
-           f"{counts.group(1)} cases, {counts.group(3)} wrong, {counts.group(4)} marked noisy; the runs agreed "
+           f"{counts['cases']} cases, {counts['wrong']} wrong, {counts['noisy']} marked noisy; the runs agreed "
            f"within 5% on {agreement(root, runs)} of the cases):", "", "    " + record["command"], "",
            "The first run's found text, cycles per byte, medians of the repetitions; the floor is `strlen`, which "
            "only reads the text, and `vbmi / floor` the form's `per_floor`, its ratio to the floor timed in pairs:",
            "", "| found text | " + " | ".join(c for c, _ in TABLE_COLUMNS) + " |",
            "|------------|" + "-----:|" * len(TABLE_COLUMNS)]
-    sizes = sorted({int(n.split("/")[3]) for n in rows if n.startswith("PairBlock_avx512vbmi/found/n5/")})
+    sizes = sorted({Name(n).size for n in rows if n.startswith("PairBlock_avx512vbmi/found/n5/")})
     for needle in ("n5", "n42"):
         for size in (s for s in sizes if s >= 1 << 16):
             cells = []
@@ -185,10 +183,11 @@ def gen_figures(root, doc):
         return ", ".join(f"`{n}` {v:.0f}" for v, n in sorted(g for g in got if g[0] is not None))
     out += ["", f"On the benchmark's own call (its text, needle \"wings\", cycles per call, fastest first): "
             f"{plan(PLAN_EXACT)}; folded (\"Wings\"): {plan(PLAN_FOLDED)}."]
-    exact = sorted({n.split("/", 1)[1] for n in rows if n.startswith("PairBlock_avx512vbmi/")
-                    and n.split("/")[1] in ("found", "absent") and int(n.split("/")[3]) >= 4096})
-    folded = sorted({n.split("/", 1)[1] for n in rows if n.startswith("PairBlockCi_avx512vbmi/")
-                     and n.split("/")[1] in ("found", "absent") and "uc/" in n and int(n.split("/")[3]) >= 4096})
+    cases = [Name(n) for n in rows]
+    exact = sorted({n.case for n in cases if n.contender == "PairBlock_avx512vbmi"
+                    and n.text in ("found", "absent") and n.size >= 4096})
+    folded = sorted({n.case for n in cases if n.contender == "PairBlockCi_avx512vbmi"
+                     and n.text in ("found", "absent") and split_needle(n.needle)[1] == "uc" and n.size >= 4096})
     out += ["", f"Over the {len(exact)} exact found and absent cases of 4 KiB and up, and the {len(folded)} with the "
             "needles raised to capitals, in the first run (the margin: the fastest other's `per_floor` over the "
             "form's, on the same text; below 1, behind):", "",

@@ -29,13 +29,12 @@ import csv
 import datetime
 import os
 import platform
-import re
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records import CSV_FIELDS, DocError, read_json, reporter_modules, write_json  # noqa: E402
+from records import CSV_FIELDS, DocError, read_json, reporter_modules, sweepfile, write_json  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WRITERS = ("sweep-record", "plan-record", "needles-record", "contract-record", "variant-record")
@@ -67,16 +66,14 @@ def git_commit(root):
 
 
 def closing_lines(text):
-    return [line for line in text.splitlines()
-            if re.match(r"searchsweep: (\d+ of \d+ cases done in|\d+ cases run|\d+ timed batches|the floor is noisy)",
-                        line)]
+    return sweepfile.closing_lines(text)
 
 
 def progress_line(text):
     """The log's first progress line past a tenth of the cases."""
     for line in text.splitlines():
-        m = re.match(r"searchsweep: cases (\d+) of (\d+) done, ", line)
-        if m and 10 * int(m.group(1)) >= int(m.group(2)):
+        counts = sweepfile.progress(line)
+        if counts and 10 * counts[0] >= counts[1]:
             return line
     return ""
 

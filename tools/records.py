@@ -2,13 +2,12 @@
 the CSV records whose '#' lines at the top say how they were made."""
 import json
 import os
-import re
 import sys
 
 # The reader of every sweep file and record (sweep/reporter/sweepfile.py).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sweep"))
 from reporter import sweepfile  # noqa: E402
-from reporter.sweepfile import Name, needle_key  # noqa: E402,F401  (the tools take them from here)
+from reporter.sweepfile import Name, case_key, class_needle, needle_key, split_needle, variant_name  # noqa: E402,F401  (the tools take them from here)
 
 
 class DocError(Exception):
@@ -36,6 +35,16 @@ def read_csv(root, path):
         return sweepfile.table(os.path.join(root, path))
     except sweepfile.SweepFileError as e:
         raise DocError(str(e).replace(os.path.join(root, ""), "", 1)) from None
+
+
+def closing_figures(lines, needed, source="the closing lines"):
+    """{figure: value} of the figures `needed` of a run's closing lines
+    (sweepfile.closing); DocError naming the first the lines do not give."""
+    figures = sweepfile.closing(lines)
+    for key in needed:
+        if key not in figures:
+            raise DocError(f"{source} give no {key}: {' '.join(lines)[:80]}")
+    return {key: figures[key] for key in needed}
 
 
 def record_link(path, doc):
@@ -88,9 +97,8 @@ def agreements(root, runs):
     """The shares of cases two runs agree on within 5% as the comparison
     prints them: in per_floor (cycles per byte where a case has none), and
     in cycles per byte alone."""
-    from reporter.compare import compare  # noqa: E402
-    lines, status = compare(runs[0][1], runs[1][1], worst=0)
-    shares = [m.group(1) for m in (re.search(r"\(([0-9.]+%)\) agree within", line) for line in lines) if m]
-    if len(shares) < 2:
+    from reporter.compare import agreement  # noqa: E402
+    agreed = agreement(runs[0][1], runs[1][1])
+    if agreed is None:
         raise DocError("the comparison of the record's runs gave no agreement")
-    return shares[:2]
+    return [f"{agreed.share:.1f}%", f"{agreed.share_cycles:.1f}%"]

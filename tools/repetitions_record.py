@@ -46,7 +46,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     results, _, _ = reporter_modules(ROOT)
-    from reporter.compare import compare  # noqa: E402
+    from reporter.compare import agreement  # noqa: E402
     record = {"what": "each setting's two runs judged on their first n repetitions",
               "command": "searchsweep --sweep_cpu=14 --benchmark_repetitions=R --benchmark_min_time=T "
                          "--benchmark_out=RUN.json",
@@ -61,8 +61,12 @@ def main(argv):
                    "wall seconds": [wall_seconds(p) for p in (first, second)], "by repetitions": []}
         for n in range(2, most + 1):
             a, b = (results.Results(first_repetitions(d, n), p) for d, p in zip(documents, (first, second)))
-            lines, _ = compare(a, b, worst=0)
-            shares = [float(m.group(1)) for m in (re.search(r"\(([0-9.]+)%\) agree", line) for line in lines) if m]
+            agreed = agreement(a, b)
+            if agreed is None:
+                print(f"repetitions_record.py: {first} and {second}: no case with a figure in both", file=sys.stderr)
+                return 2
+            # as the comparison prints them, to a tenth of a percent
+            shares = [round(agreed.share, 1), round(agreed.share_cycles, 1)]
             noisy = [100 * sum(c.noisy for c in r.figured()) / len(r.figured()) for r in (a, b)]
             setting["by repetitions"].append({"repetitions": n, "noisy %": [round(x, 1) for x in noisy],
                                               "agree per_floor %": shares[0], "agree cycles %": shares[1],

@@ -24,7 +24,6 @@ docs/timing.md's block "sweep-cost" comes from the record
 import argparse
 import datetime
 import os
-import re
 import resource
 import subprocess
 import sys
@@ -33,6 +32,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import sweepfile, write_json  # noqa: E402
+from reporter import results  # noqa: E402
+from reporter.compare import agreement  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = os.path.join("build", "release", "searchsweep")
@@ -55,13 +56,6 @@ def machine():
     return f"{os.cpu_count()} processors"
 
 
-def closing_lines(stderr):
-    """The run's closing lines: those after its last progress line."""
-    lines = [line for line in stderr.splitlines() if line.startswith("searchsweep: ")]
-    done = [i for i, line in enumerate(lines) if re.match(r"searchsweep: \d+ of \d+ cases done in ", line)]
-    return lines[done[-1]:] if done else lines[-4:]
-
-
 UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
@@ -74,32 +68,23 @@ def timed_seconds(path, clock="real_time"):
                if b.get("run_type") == "iteration" and not b.get("error_occurred"))
 
 
-def spent(lines):
-    """The seconds the closing lines give to waiting and timing batches again,
-    and to the one-off calls."""
-    text = " ".join(lines)
-    waiting = re.search(r"([0-9.]+) s of [0-9.]+ s spent waiting", text)
-    one_off = re.search(r"([0-9.]+) s of [0-9.]+ s spent on the one-off calls", text)
-    return (float(waiting.group(1)) if waiting else None, float(one_off.group(1)) if one_off else None)
-
-
 def compare(first, second, figure):
-    """The comparison's shares: agreeing within 5% (per_floor, the first
-    line) and noisy in each run, in `figure`."""
-    done = subprocess.run([sys.executable, os.path.join(ROOT, "sweep", "report.py"), "compare", first, second,
-                           "--worst", "0", "--figure", figure], capture_output=True, text=True)
-    text = done.stdout + done.stderr
-    agree = re.search(r"\(([0-9.]+)%\) agree within", text)
-    noisy = re.findall(r"cases, \d+ noisy \(([0-9.]+)%\)", text)
-    if agree is None or len(noisy) < 2:
-        raise SystemExit(f"sweep_time_record: the comparison of {first} and {second} gave no shares:\n{text}")
-    return {"agree": float(agree.group(1)), "noisy": [float(x) for x in noisy[:2]]}
+    """The comparison's shares, as report.py compare gives them: agreeing
+    within 5% (per_floor where both have it) and noisy in each run, in
+    `figure`."""
+    runs = [results.load(path, figure) for path in (first, second)]
+    agreed = agreement(*runs)
+    if agreed is None:
+        raise SystemExit(f"sweep_time_record: {first} and {second} share no case with a figure")
+    noisy = [100 * sum(1 for c in r.cases.values() if c.noisy) / len(r.cases) for r in runs]
+    return {"agree": round(agreed.share, 1), "noisy": [round(x, 1) for x in noisy]}
 
 
 def add_parts(run, out):
     """Where a run's time went: Google Benchmark's timed loops, the one-off
     calls, the waiting and timing again (the closing lines), the rest."""
-    waiting, one_off = spent(run["closing_lines"])
+    figures = sweepfile.closing(run["closing_lines"])
+    waiting, one_off = figures.get("waiting"), figures.get("one-off")
     run["timed_seconds"] = round(timed_seconds(out), 1) if os.path.exists(out) else None
     run["timed_processor_seconds"] = round(timed_seconds(out, "cpu_time"), 1) if os.path.exists(out) else None
     run["one_off_seconds"], run["waiting_seconds"] = one_off, waiting
@@ -119,7 +104,7 @@ def run_once(label, folder, out, flags):
            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"),
            "wall_seconds": round(wall, 1), "processor_seconds": round(processor, 1), "load_before": round(load_before, 2),
            "load_after": round(os.getloadavg()[0], 2), "exit": done.returncode,
-           "closing_lines": closing_lines(done.stderr)}
+           "closing_lines": sweepfile.closing_lines(done.stderr)}
     add_parts(run, out)
     print(f"{label} {run['commit']}: {wall:.1f} s, load {load_before:.2f} to {run['load_after']:.2f}", flush=True)
     return run

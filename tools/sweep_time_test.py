@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The sweep-time record's reading of a run's console and its pairing of the
+"""The closing lines the sweep-time record keeps of a run's console, and its pairing of the
 two builds' runs into rounds."""
 import os
 import sys
@@ -11,7 +11,7 @@ import sweep_time_record as r  # noqa: E402
 
 
 class ClosingLines(unittest.TestCase):
-    def test_the_lines_after_the_last_progress_line(self):
+    def test_the_closing_lines_among_the_console(self):
         stderr = "\n".join([
             "2027-01-03T06:00:00+00:00",
             "searchsweep: cases 10 of 20 done, 5 s spent, about 5 s left",
@@ -20,7 +20,7 @@ class ClosingLines(unittest.TestCase):
             "Load Average: 1.0",
             "searchsweep: 100 timed batches, 1 of them disturbed and left out",
         ])
-        self.assertEqual(r.closing_lines(stderr), [
+        self.assertEqual(r.sweepfile.closing_lines(stderr), [
             "searchsweep: 20 of 20 cases done in 10 s",
             "searchsweep: 20 cases run, 0 skipped by contract, 0 wrong-result reports, 1 noisy cases",
             "searchsweep: 100 timed batches, 1 of them disturbed and left out"])

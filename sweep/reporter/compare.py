@@ -26,30 +26,14 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
         share = 100 * noisy / n if n else 0
         lines.append(f"{label} {results.source}: {n} cases, {noisy} noisy ({share:.1f}%), "
                      f"{len(results.failed())} failed")
-    a = {c.name: c for c in first.figured()}
-    b = {c.name: c for c in second.figured()}
-    shared = [n for n in a if n in b]
-    if not shared:
+    agreed = agreement(first, second, tolerance)
+    if agreed is None:
         lines.append("no case with a figure in both files")
         return lines, 1
-    def apart_by(figure):
-        out = {}
-        for n in shared:
-            ratio = figure(b[n]) / figure(a[n])
-            out[n] = (max(ratio, 1 / ratio) - 1, ratio)
-        return out
-
-    paired = {n for n in shared if a[n].per_floor is not None and b[n].per_floor is not None}
-    apart = apart_by(lambda c: c.per_floor if c.name in paired else c.per_byte)
-    cycles = apart_by(lambda c: c.per_byte)
-
-    def agreeing(figures, names):
-        return sum(1 for n in names if figures[n][0] <= tolerance)
-    within = agreeing(apart, shared)
-    lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
+    a, b, shared, paired, apart = agreed.first, agreed.second, agreed.shared, agreed.paired, agreed.apart
+    lines.append(f"{len(shared)} shared cases, {agreed.within} ({agreed.share:.1f}%) agree within "
                  f"{100 * tolerance:g}% (per_floor; cycles/B on the {len(shared) - len(paired)} without)")
-    within = agreeing(cycles, shared)
-    lines.append(f"{len(shared)} shared cases, {within} ({100 * within / len(shared):.1f}%) agree within "
+    lines.append(f"{len(shared)} shared cases, {agreed.within_cycles} ({agreed.share_cycles:.1f}%) agree within "
                  f"{100 * tolerance:g}% in cycles/B alone")
     lines += _pace_lines(first, second, tolerance)
     if worst > 0:
@@ -61,6 +45,44 @@ def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TO
             lines.append(f"  {100 * (apart[n][1] - 1):+7.1f}%  {n:<40} {first_figure:10.4g} {second_figure:10.4g} "
                          f"{unit:<9}   {_spread(a[n])} {_spread(b[n])}")
     return lines, 0
+
+
+class Agreement:
+    """How far two sweeps agree case by case: the cases both hold with a
+    figure (shared, in the first file's order), those of them with a
+    per_floor in both (paired), each one's (distance, second / first) by
+    per_floor where paired, else cycles/B (apart), and the counts and
+    percentages of shared cases within the tolerance by that figure (within,
+    share) and by cycles/B alone (within_cycles, share_cycles)."""
+
+    def __init__(self, first, second, shared, paired, apart, cycles, tolerance):
+        self.first, self.second, self.shared, self.paired, self.apart = first, second, shared, paired, apart
+        self.within = sum(1 for n in shared if apart[n][0] <= tolerance)
+        self.within_cycles = sum(1 for n in shared if cycles[n][0] <= tolerance)
+        self.share = 100 * self.within / len(shared)
+        self.share_cycles = 100 * self.within_cycles / len(shared)
+
+
+def agreement(first, second, tolerance=rules.COMPARE_TOLERANCE):
+    """The Agreement of two Results, or None when no case has a figure in
+    both."""
+    a = {c.name: c for c in first.figured()}
+    b = {c.name: c for c in second.figured()}
+    shared = [n for n in a if n in b]
+    if not shared:
+        return None
+
+    def apart_by(figure):
+        out = {}
+        for n in shared:
+            ratio = figure(b[n]) / figure(a[n])
+            out[n] = (max(ratio, 1 / ratio) - 1, ratio)
+        return out
+
+    paired = {n for n in shared if a[n].per_floor is not None and b[n].per_floor is not None}
+    apart = apart_by(lambda c: c.per_floor if c.name in paired else c.per_byte)
+    cycles = apart_by(lambda c: c.per_byte)
+    return Agreement(a, b, shared, paired, apart, cycles, tolerance)
 
 
 def _pace_lines(first, second, tolerance, shown=6):

@@ -18,6 +18,16 @@ API (kept small; everything else in this module is its own):
     Name(name)                       a case name's parts (for names that have
                                      no record: skipped cases, listed names)
     needle_key(key)                  a needle's TEXT/SIZE/NAME key's parts
+    case_key(case)                   a case's TEXT/NEEDLE/SIZE[/all] key's parts
+                                     (Name.case: the name without its contender)
+    class_needle(needle)             a position class's needle nNatP[SUFFIX]'s parts
+    skip_reason(value)               the reason a "skipped NAME" value gives
+    variant_name(value)              a C library variant's name ("strstr variant")
+    display_tokens(display)          a display form cut into its characters and escapes
+    closing_lines(console)           a run's closing lines among its console's
+    closing(lines)                   the figures those lines give
+    progress(line)                   a progress line's cases done and in all
+    console_run(line)                the run and aggregate a console table's line is of
     SweepFileError                   what cannot be read, and why
 
 A Sweep holds:
@@ -169,6 +179,25 @@ def needle_key(key):
     return (parts[0], int(parts[1]), parts[2]) if len(parts) == 3 and parts[1].isdigit() else None
 
 
+def case_key(case):
+    """A case's key without its contender, TEXT/NEEDLE/SIZE[/all] (what
+    Name.case gives): its Name, with contender None; None for a key of
+    another form."""
+    n = Name("-/" + case) if isinstance(case, str) else None
+    if n is None or not n.parsed:
+        return None
+    n.name, n.contender = case, None
+    return n
+
+
+def class_needle(needle):
+    """A position class's needle nNatP, with a case-folding suffix or none:
+    (N, P, suffix or ""), or None for a needle of another name."""
+    base, suffix = split_needle(needle or "")
+    m = re.fullmatch(r"n([0-9]+)at([0-9]+)", base)
+    return (int(m.group(1)), int(m.group(2)), suffix or "") if m else None
+
+
 def needle_length(needle):
     """The length a synthetic needle's name gives (n5: 5), or None."""
     m = re.fullmatch(r"n([0-9]+)", split_needle(needle)[0])
@@ -201,6 +230,24 @@ def unprintable(text):
             out += text[i].encode("utf-8")
             i += 1
     return bytes(out)
+
+
+def display_tokens(display):
+    """A display form (console/Printable.h) as the pieces that stand for one
+    byte or character each: \\xHH, a doubled backslash, or one character."""
+    return re.findall(r"\\x[0-9a-f]{2}|\\\\|.", display, re.S)
+
+
+def skip_reason(value):
+    """The reason of a "skipped NAME" context value, its first clause (what
+    follows the semicolon says which limit, for that case alone)."""
+    return value.split(";")[0]
+
+
+def variant_name(value):
+    """The name of the variant a "strstr variant" or "strcasestr variant"
+    value names, without what follows it in brackets."""
+    return value.split(" (")[0]
 
 
 def _swap_case(data):
@@ -546,3 +593,72 @@ def compact(rows, context):
         benchmarks += [median, cv]
     return {"context": context, "benchmarks": benchmarks}
 
+
+
+# --- the console's closing lines ---------------------------------------------
+# searchsweep ends a run with lines on stderr that begin "searchsweep: ": the
+# cases done, run and refused, the timed batches, the one-off calls' time and
+# the floor's noise. A record keeps them as the run printed them.
+
+CLOSING_START = re.compile(r"searchsweep: ("
+                           r"\d+ of \d+ cases done in|\d+ cases run|\d+ timed batches|"
+                           r"[0-9.]+ s of [0-9.]+ s spent on the one-off calls|the floor is noisy)")
+
+# Each figure's name and the pattern that finds it in the closing lines,
+# joined by spaces; an integer where its text has no point.
+CLOSING_FIGURES = (
+    ("cases", r"(\d+) cases run"),
+    ("skipped", r"(\d+) skipped by contract"),
+    ("wrong", r"(\d+) wrong-result reports"),
+    ("noisy", r"(\d+) noisy cases"),
+    ("batches", r"(\d+) timed batches"),
+    ("left out", r"(\d+) of them disturbed and left out"),
+    ("kept disturbed", r"(\d+) kept disturbed"),
+    ("waiting", r"([0-9.]+) s of [0-9.]+ s spent waiting"),
+    ("spent", r"[0-9.]+ s of ([0-9.]+) s spent waiting"),
+    ("one-off", r"([0-9.]+) s of [0-9.]+ s spent on the one-off calls"),
+    ("one-off of", r"[0-9.]+ s of ([0-9.]+) s spent on the one-off calls"),
+)
+
+
+def closing_lines(console):
+    """The closing lines of a run's console (its stderr, CR or LF ending
+    the progress line's rewrites), in their order."""
+    return [line for line in console.replace("\r", "\n").split("\n") if CLOSING_START.match(line)]
+
+
+AGGREGATES = ("mean", "median", "stddev", "cv", "min", "max")
+
+
+def console_run(line):
+    """(run name, aggregate) of a line of Google Benchmark's console table
+    (its first column, NAME_AGGREGATE; aggregate None for a repetition's
+    line), or None for an empty line."""
+    words = line.split(" ", 1)
+    if not words[0]:
+        return None
+    name, _, aggregate = words[0].rpartition("_")
+    return (name, aggregate) if name and aggregate in AGGREGATES else (words[0], None)
+
+
+PROGRESS = re.compile(r"searchsweep: cases (\d+) of (\d+) done, ")
+
+
+def progress(line):
+    """(cases done, cases in all) of a progress line of the console, or None
+    for a line of another kind."""
+    m = PROGRESS.match(line)
+    return (int(m.group(1)), int(m.group(2))) if m else None
+
+
+def closing(lines):
+    """{figure: value} of the figures of CLOSING_FIGURES that a run's closing
+    lines give (an int, or a float where the text has a point); a figure the
+    lines do not give is absent."""
+    text = " ".join(lines)
+    out = {}
+    for key, pattern in CLOSING_FIGURES:
+        m = re.search(pattern, text)
+        if m is not None:
+            out[key] = float(m.group(1)) if "." in m.group(1) else int(m.group(1))
+    return out

@@ -164,6 +164,51 @@ class NameTest(unittest.TestCase):
         self.assertIsNone(sweepfile.needle_key("file/needle1"))
         self.assertIsNone(sweepfile.needle_key("found/big/n5"))
 
+    def test_case_keys_and_class_needles(self):
+        rows = [
+            ("english/common/65536/all", ("english", "common", 65536, True)),
+            ("adv_run/n16at7uc/65536", ("adv_run", "n16at7uc", 65536, False)),
+            ("adv_run/n16at7", None),          # no size
+            ("memmem/adv_run/n16at7/65536", None),  # a whole name, contender and all
+        ]
+        for key, want in rows:
+            n = sweepfile.case_key(key)
+            self.assertEqual(None if n is None else (n.text, n.needle, n.size, n.every), want, key)
+        for needle, want in [("n16at7", (16, 7, "")), ("n16at7uc", (16, 7, "uc")), ("n16", None),
+                             ("n16at", None), ("any", None), (None, None)]:
+            self.assertEqual(sweepfile.class_needle(needle), want, needle)
+
+
+class ConsoleTest(unittest.TestCase):
+    CONSOLE = ("searchsweep: cases 10 of 100 done, 1 s\r"
+               "searchsweep: cases 100 of 100 done, 9 s\n"
+               "searchsweep: 100 of 100 cases done in 9 s\n"
+               "searchsweep: 100 cases run, 5 skipped by contract, 0 wrong-result reports, 7 noisy cases\n"
+               "searchsweep: 900 timed batches, 40 of them disturbed and left out, 3 timed again on an unshared "
+               "core, 12 kept disturbed, 0 moves to another processor, 1.5 s of 9.0 s spent waiting and timing\n"
+               "searchsweep: 2.5 s of 9.0 s spent on the one-off calls and the other needles' searches\n"
+               "searchsweep: the floor is noisy in 1 case: every ratio to the floor on those texts is doubtful\n"
+               "searchsweep: warning of something else\n")
+
+    def test_closing_lines_and_their_figures(self):
+        lines = sweepfile.closing_lines(self.CONSOLE)
+        self.assertEqual([line.split()[1] for line in lines], ["100", "100", "900", "2.5", "the"])
+        self.assertEqual(sweepfile.closing(lines),
+                         {"cases": 100, "skipped": 5, "wrong": 0, "noisy": 7, "batches": 900, "left out": 40,
+                          "kept disturbed": 12, "waiting": 1.5, "spent": 9.0, "one-off": 2.5, "one-off of": 9.0})
+        # a figure the lines do not give is absent, not zero
+        self.assertNotIn("one-off", sweepfile.closing(lines[:3]))
+
+    def test_progress_and_console_rows(self):
+        self.assertEqual(sweepfile.progress("searchsweep: cases 10 of 100 done, 1 s"), (10, 100))
+        self.assertIsNone(sweepfile.progress("searchsweep: 100 of 100 cases done in 9 s"))
+        for line, want in [("plan/pcre2_jit_median     123 ns", ("plan/pcre2_jit", "median")),
+                           ("plan/floor_strlen_cv   1.2 %", ("plan/floor_strlen", "cv")),
+                           ("memmem/found/n5/256      55 ns", ("memmem/found/n5/256", None)),
+                           ("plan/InstrCi_1s  9 ns", ("plan/InstrCi_1s", None)),  # an underscore in the row's name
+                           ("", None)]:
+            self.assertEqual(sweepfile.console_run(line), want, line)
+
 
 if __name__ == "__main__":
     unittest.main()
