@@ -14,8 +14,7 @@ import subprocess
 from records import read_json
 
 SUBJECTS = {
-    "results/worstcase.json": ("search/pair", "worstcase/WorstCase.cpp"),
-    "results/pairblock-adversary.json": ("search/pair", "adversary/PairBlockAdversary.cpp"),
+    "results/worst-2027-01-03.json": ("search/pair", "sweep/inputs/WorstShapes.h", "sweep/inputs/WorstShapes.cpp"),
 }
 
 
