@@ -174,6 +174,24 @@ class EndToEnd(unittest.TestCase):
         self.assertIn("0 slower, 0 faster, 2 no change of 2 cases", text)
         self.assertEqual(err.count("ab: round "), 5)
 
+    @unittest.skipUnless(os.environ.get("AB_SLOW_MEMMEM"), "AB_SLOW_MEMMEM: the slower memmem to preload")
+    def test_a_planted_slowdown_in_one_contender(self):
+        program = os.environ["AB_SEARCHSWEEP"]
+        out = tempfile.mkdtemp(prefix="ab_test.")
+        self.addCleanup(shutil.rmtree, out)
+        slower = os.path.join(out, "slower")
+        with open(slower, "w") as f:
+            f.write("#!/bin/sh\nexec env 'LD_PRELOAD=%s' AB_SLOW_PERCENT=40 "
+                    "'ASAN_OPTIONS=verify_asan_link_order=0' '%s' \"$@\"\n" % (os.environ["AB_SLOW_MEMMEM"], program))
+        os.chmod(slower, 0o755)
+        # 40% more work in memmem against a threshold of 15%: found on any host.
+        status, err, text = run_ab(["--out", out, "--rounds", "5", "--threshold", "15", "--figure", "repeated",
+                                    "--fail-on", "contender", "--a-program", program, "--b-program", slower, "--",
+                                    "--benchmark_filter=^(memmem|strstr)/found/n16/65536$"])
+        self.assertEqual(status, ab.EXIT_SLOWER, err + text)
+        self.assertRegex(text, r"\| memmem \| 1 \| [^|]+ \| [^|]+ \| slower \| 1 \| 0 \|")
+        self.assertRegex(text, r"\| strstr \| 1 \| [^|]+ \| [^|]+ \| no change \| 0 \| 0 \|")
+
 
 if __name__ == "__main__":
     unittest.main()
