@@ -110,6 +110,16 @@ class Refused(unittest.TestCase):
         self.tmp = tempfile.mkdtemp(prefix="ab_test.")
         self.addCleanup(shutil.rmtree, self.tmp)
 
+    def variant(self, name, old, new):
+        """A stand-in searchsweep whose record is the fixture's with old
+        written as new."""
+        path = os.path.join(self.tmp, name + ".json")
+        with open(RECORDED, encoding="utf-8") as f, open(path, "w", encoding="utf-8") as g:
+            text = f.read()
+            self.assertIn(old, text)
+            g.write(text.replace(old, new))
+        return fake_program(self.tmp, name, path)
+
     def test_bad_input_exits_2_with_a_message(self):
         repo = os.path.join(self.tmp, "repo")
         os.makedirs(repo)
@@ -118,11 +128,10 @@ class Refused(unittest.TestCase):
             f.write('cmake_minimum_required(VERSION 3.25)\nproject(broken CXX)\nmessage(FATAL_ERROR "broken")\n')
         git(repo, "add", ".")
         git(repo, "commit", "-q", "-m", "broken")
-        other = os.path.join(self.tmp, "other.json")
-        with open(RECORDED, encoding="utf-8") as f, open(other, "w", encoding="utf-8") as g:
-            g.write(f.read().replace(RECORDED_SHA, "0" * 64))
         same = fake_program(self.tmp, "same", RECORDED)
-        differs = fake_program(self.tmp, "differs", other)
+        text_differs = self.variant("text", f'"sha256": "{RECORDED_SHA}"', '"sha256": "' + "0" * 64 + '"')
+        needle_differs = self.variant("needle", '"needle_hex": "74776f"', '"needle_hex": "74776e"')
+        answer_differs = self.variant("answer", '"answer": 5,', '"answer": 6,')
         common = ["--repo", repo, "--out", os.path.join(self.tmp, "out"), "--rounds", "5"]
         table = [
             ("an unknown revision", ["--base", "no-such-revision"], "unknown revision 'no-such-revision'"),
@@ -130,7 +139,10 @@ class Refused(unittest.TestCase):
             ("an option as revision", ["--base=--all"], "is not a revision"),
             ("no base", [], "no base revision"),
             ("a side that does not build", ["--base", "HEAD"], "side A"),
-            ("sides whose texts differ", ["--a-program", same, "--b-program", differs], "the text file differs"),
+            ("sides whose texts differ", ["--a-program", same, "--b-program", text_differs], "the text file differs"),
+            ("sides whose needles differ", ["--a-program", same, "--b-program", needle_differs],
+             "its needle_bytes differs"),
+            ("sides whose answers differ", ["--a-program", same, "--b-program", answer_differs], "its answer differs"),
             ("a side that is no program", ["--a-program", same, "--b-program", self.tmp], "not an executable"),
             ("one side given", ["--a-program", same], "give both"),
         ]
@@ -149,6 +161,21 @@ class Refused(unittest.TestCase):
         self.assertEqual(status, ab.EXIT_FAILED, err)
         self.assertIn("side B's run failed", err)
         self.assertFalse(os.path.exists(os.path.join(self.tmp, "out", "ab.md")))
+
+    def test_the_sides_take_turns_first(self):
+        calls = os.path.join(self.tmp, "calls")
+        programs = []
+        for label in "AB":
+            path = os.path.join(self.tmp, label)
+            with open(path, "w") as f:
+                f.write(f"#!/bin/sh\nprintf {label} >> '{calls}'\nexec '{fake_program(self.tmp, label + '.real', RECORDED)}' \"$@\"\n")
+            os.chmod(path, 0o755)
+            programs.append(path)
+        status, err, _ = run_ab(["--out", os.path.join(self.tmp, "out"), "--rounds", "5", "--a-program", programs[0],
+                                 "--b-program", programs[1]])
+        self.assertEqual(status, ab.EXIT_SUCCESS, err)
+        with open(calls) as f:
+            self.assertEqual(f.read(), "ABBAABBAAB")
 
     def test_the_same_figures_race_to_no_change(self):
         same = fake_program(self.tmp, "same", RECORDED)
