@@ -5,8 +5,8 @@ per contender, whether B is faster, slower or no different from A.
 usage: ab.py --base REV [--new REV] [options] [-- SEARCHSWEEP_FLAGS...]
        ab.py --a-program PATH --b-program PATH [options] [-- ...]
 
-Both sides are built with the same flags (sides.py), checked to list the
-same cases, then raced in rounds: each round runs one side's searchsweep and
+Both sides are built with the same flags (sides.py), each copied to a path
+of the same length (OUT/side-A/, OUT/side-B/), then raced in rounds: each round runs one side's searchsweep and
 then the other's over the selected cases (short repetitions: --sweep_quick
 unless the flags set repetitions), A first in even rounds, B first in odd
 ones, so that a drift of the host within a round falls on each side as often.
@@ -218,7 +218,7 @@ def main(argv=None):
                 sides.resolve(a.repo, a.new)
             side_a = sides.build(a.repo, out, "A", a.base, a.jobs, a.cmake_flag, log)
             side_b = sides.build(a.repo, out, "B", a.new or None, a.jobs, a.cmake_flag, log)
-        pairs, first = race(side_a, side_b, flags, rounds, out, a.figure, log)
+        pairs, first = race(sides.placed(side_a, out), sides.placed(side_b, out), flags, rounds, out, a.figure, log)
         contender_of = {name: first.sweep.cases[name].contender or name for name in pairs}
         cases, contenders = stats.judge_all(pairs, contender_of, threshold)
     except sides.Refused as e:

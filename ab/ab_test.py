@@ -162,20 +162,23 @@ class Refused(unittest.TestCase):
         self.assertIn("side B's run failed", err)
         self.assertFalse(os.path.exists(os.path.join(self.tmp, "out", "ab.md")))
 
-    def test_the_sides_take_turns_first(self):
+    def test_the_sides_take_turns_first_from_paths_of_one_length(self):
         calls = os.path.join(self.tmp, "calls")
         programs = []
-        for label in "AB":
-            path = os.path.join(self.tmp, label)
+        for label, name in (("A", "a"), ("B", "a-longer-name")):
+            path = os.path.join(self.tmp, name)
             with open(path, "w") as f:
-                f.write(f"#!/bin/sh\nprintf {label} >> '{calls}'\nexec '{fake_program(self.tmp, label + '.real', RECORDED)}' \"$@\"\n")
+                f.write(f"#!/bin/sh\nprintf '%s %s\\n' {label} \"$0\" >> '{calls}'\n"
+                        f"exec '{fake_program(self.tmp, label + '.real', RECORDED)}' \"$@\"\n")
             os.chmod(path, 0o755)
             programs.append(path)
         status, err, _ = run_ab(["--out", os.path.join(self.tmp, "out"), "--rounds", "5", "--a-program", programs[0],
                                  "--b-program", programs[1]])
         self.assertEqual(status, ab.EXIT_SUCCESS, err)
         with open(calls) as f:
-            self.assertEqual(f.read(), "ABBAABBAAB")
+            runs = [line.split(" ", 1) for line in f.read().splitlines()]
+        self.assertEqual("".join(label for label, _ in runs), "ABBAABBAAB")
+        self.assertEqual({len(path) for _, path in runs}, {len(runs[0][1])})
 
     def test_the_same_figures_race_to_no_change(self):
         same = fake_program(self.tmp, "same", RECORDED)

@@ -101,6 +101,23 @@ def build(repo, out, label, revision, jobs, extra_flags=(), log=print):
     return Side(label, origin, program)
 
 
+def placed(side, out):
+    """The side with its program copied to OUT/side-LABEL/searchsweep, so
+    that both sides run from paths of one length: the path is in every
+    process's start (its arguments, its environment, the kernel's note of
+    the file run), which sets where the stack lies, and a search whose
+    stack lies elsewhere can take a different time."""
+    folder = os.path.join(out, "side-" + side.label)
+    os.makedirs(folder, exist_ok=True)
+    program = os.path.join(folder, TARGET)
+    try:
+        shutil.copy2(side.program, program + ".new")
+        os.replace(program + ".new", program)
+    except OSError as e:
+        raise Refused(f"side {side.label}: cannot copy {side.program} to {program}: {e.strerror}") from None
+    return Side(side.label, side.origin, program)
+
+
 def given(label, program):
     """A side run from a searchsweep already built."""
     if not (os.path.isfile(program) and os.access(program, os.X_OK)):
