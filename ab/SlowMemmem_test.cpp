@@ -1,8 +1,9 @@
 // A stand-in for the C library's memmem that ab_test.py preloads into side B
 // of a race (LD_PRELOAD) to plant a known slowdown in one contender: each
 // call does the C library's search, then searches again the first
-// AB_SLOW_PERCENT per cent (default 5) of the bytes that search read, so a
-// call costs that much more wherever the first occurrence lies. A call that
+// AB_SLOW_PERCENT per cent (0 to 100, default 5) of the bytes that search
+// read, so a call costs that much more wherever the first occurrence lies
+// (0: the same calls as the C library's, through the same stand-in). A call that
 // read fewer than 100 / AB_SLOW_PERCENT needle lengths is left as it is.
 // The answer is always the C library's.
 #include <dlfcn.h>
@@ -16,7 +17,7 @@ using Memmem = void* (*)(const void*, std::size_t, const void*, std::size_t);
 std::size_t Percent() {
   const char* given = std::getenv("AB_SLOW_PERCENT");
   const long value = given != nullptr ? std::strtol(given, nullptr, 10) : 5;
-  return value > 0 && value <= 100 ? static_cast<std::size_t>(value) : 5;
+  return value >= 0 && value <= 100 ? static_cast<std::size_t>(value) : 5;
 }
 }  // namespace
 
