@@ -6,7 +6,8 @@ usage: ab.py --base REV [--new REV] [options] [-- SEARCHSWEEP_FLAGS...]
        ab.py --a-program PATH --b-program PATH [options] [-- ...]
 
 Both sides are built with the same flags (sides.py), each copied to a path
-of the same length (OUT/side-A/, OUT/side-B/), then raced in rounds: each round runs one side's searchsweep and
+of the same length (OUT/side-A/, OUT/side-B/), checked to list the same
+cases, then raced in rounds: each round runs one side's searchsweep and
 then the other's over the selected cases (short repetitions: --sweep_quick
 unless the flags set repetitions), A first in even rounds, B first in odd
 ones, so that a drift of the host within a round falls on each side as often.
@@ -117,6 +118,27 @@ def inputs_differ(a, b):
     return None
 
 
+def listed(side, flags):
+    """The case names a side's searchsweep lists for flags."""
+    done = subprocess.run([side.program, *flags, "--benchmark_list_tests=true"], capture_output=True,
+                          stdin=subprocess.DEVNULL)
+    if done.returncode != 0:
+        message = done.stderr.decode(errors="replace").strip().splitlines()[-3:]
+        raise sides.Refused(f"side {side.label}'s searchsweep refused to list its cases (exit status "
+                            f"{done.returncode}):\n" + "\n".join(message))
+    return done.stdout.decode(errors="replace").split()
+
+
+def same_list(a, b, flags):
+    """Refused unless both sides list the same cases for flags."""
+    la, lb = listed(a, flags), listed(b, flags)
+    if la != lb:
+        only_a, only_b = sorted(set(la) - set(lb)), sorted(set(lb) - set(la))
+        raise sides.Refused(f"the sides list different cases (only A: {', '.join(only_a[:5]) or 'none'}; only B: "
+                            f"{', '.join(only_b[:5]) or 'none'}{'' if only_a or only_b else '; in another order'}): "
+                            f"narrow SWEEP_FLAGS' --benchmark_filter to the cases both have")
+
+
 def race(a, b, flags, rounds, out, figure, log=print):
     """{case: [(a, b), ...]} over the rounds, and the first round's Results
     of side A (the cases' records)."""
@@ -218,7 +240,9 @@ def main(argv=None):
                 sides.resolve(a.repo, a.new)
             side_a = sides.build(a.repo, out, "A", a.base, a.jobs, a.cmake_flag, log)
             side_b = sides.build(a.repo, out, "B", a.new or None, a.jobs, a.cmake_flag, log)
-        pairs, first = race(sides.placed(side_a, out), sides.placed(side_b, out), flags, rounds, out, a.figure, log)
+        side_a, side_b = sides.placed(side_a, out), sides.placed(side_b, out)
+        same_list(side_a, side_b, flags)
+        pairs, first = race(side_a, side_b, flags, rounds, out, a.figure, log)
         contender_of = {name: first.sweep.cases[name].contender or name for name in pairs}
         cases, contenders = stats.judge_all(pairs, contender_of, threshold)
     except sides.Refused as e:

@@ -83,12 +83,13 @@ class Statistic(unittest.TestCase):
                 stats.judge_all(pairs, {c: c for c in pairs})
 
 
-def fake_program(folder, name, fixture, status=0):
-    """A stand-in searchsweep that writes fixture as its JSON and exits status."""
+def fake_program(folder, name, fixture, status=0, listing="memmem/file/needle1/42"):
+    """A stand-in searchsweep that writes fixture as its JSON and exits
+    status, and lists the cases named in listing."""
     path = os.path.join(folder, name)
     with open(path, "w") as f:
         f.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --benchmark_out=*) cp '%s' \"${a#--benchmark_out=}\";; "
-                "esac; done\nexit %d\n" % (fixture, status))
+                "--benchmark_list_tests=true) echo '%s'; exit 0;; esac; done\nexit %d\n" % (fixture, listing, status))
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
     return path
 
@@ -133,7 +134,10 @@ class Refused(unittest.TestCase):
         needle_differs = self.variant("needle", '"needle_hex": "74776f"', '"needle_hex": "74776e"')
         answer_differs = self.variant("answer", '"answer": 5,', '"answer": 6,')
         common = ["--repo", repo, "--out", os.path.join(self.tmp, "out"), "--rounds", "5"]
+        other_list = fake_program(self.tmp, "other_list", RECORDED, listing="memmem/file/needle2/42")
         table = [
+            ("sides that list different cases", ["--a-program", same, "--b-program", other_list],
+             "only A: memmem/file/needle1/42; only B: memmem/file/needle2/42"),
             ("an unknown revision", ["--base", "no-such-revision"], "unknown revision 'no-such-revision'"),
             ("an unknown new revision", ["--base", "HEAD", "--new", "nope"], "unknown revision 'nope'"),
             ("an option as revision", ["--base=--all"], "is not a revision"),
@@ -177,7 +181,8 @@ class Refused(unittest.TestCase):
         self.assertEqual(status, ab.EXIT_SUCCESS, err)
         with open(calls) as f:
             runs = [line.split(" ", 1) for line in f.read().splitlines()]
-        self.assertEqual("".join(label for label, _ in runs), "ABBAABBAAB")
+        # Each side lists its cases, then the five rounds.
+        self.assertEqual("".join(label for label, _ in runs), "AB" + "ABBAABBAAB")
         self.assertEqual({len(path) for _, path in runs}, {len(runs[0][1])})
 
     def test_the_same_figures_race_to_no_change(self):
