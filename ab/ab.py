@@ -156,6 +156,9 @@ def race(a, b, flags, rounds, out, figure, log=print):
             if why:
                 raise sides.Refused(why)
             first = got["A"]
+        for side in order:
+            if set(got[side.label].cases) != set(first.cases):
+                raise RunFailed(f"round {r + 1}: side {side.label} ran other cases than in the first round")
         fa, fb = figures(got["A"]), figures(got["B"])
         missing = sorted(set(got["A"].cases) - (set(fa) & set(fb)))
         if missing:
@@ -248,7 +251,7 @@ def main(argv=None):
     except sides.Refused as e:
         print(f"ab: {e}", file=sys.stderr)
         return EXIT_REFUSED
-    except RunFailed as e:
+    except (RunFailed, stats.StatsError) as e:
         print(f"ab: {e}", file=sys.stderr)
         return EXIT_FAILED
     meta = {"A": side_a.origin, "B": side_b.origin, "flags": flags, "rounds": rounds, "threshold": threshold,

@@ -185,6 +185,19 @@ class Refused(unittest.TestCase):
         self.assertEqual("".join(label for label, _ in runs), "AB" + "ABBAABBAAB")
         self.assertEqual({len(path) for _, path in runs}, {len(runs[0][1])})
 
+    def test_a_side_whose_cases_change_between_rounds_fails_the_race(self):
+        same = fake_program(self.tmp, "same", RECORDED)
+        later = fake_program(self.tmp, "later", os.path.join(os.path.dirname(RECORDED), "recorded_plan.json"))
+        changing = os.path.join(self.tmp, "changing")
+        with open(changing, "w") as f:
+            f.write(f"#!/bin/sh\nif [ -e '{self.tmp}/ran' ]; then exec '{later}' \"$@\"; fi\n"
+                    f"case \"$*\" in *--benchmark_out=*) touch '{self.tmp}/ran';; esac\nexec '{same}' \"$@\"\n")
+        os.chmod(changing, 0o755)
+        status, err, _ = run_ab(["--out", os.path.join(self.tmp, "out"), "--rounds", "5", "--a-program", same,
+                                 "--b-program", changing])
+        self.assertEqual(status, ab.EXIT_FAILED, err)
+        self.assertIn("round 2: side B ran other cases than in the first round", err)
+
     def test_the_same_figures_race_to_no_change(self):
         same = fake_program(self.tmp, "same", RECORDED)
         out = os.path.join(self.tmp, "out")
