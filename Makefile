@@ -9,6 +9,7 @@
 #   make sweep-adversaries   every position class of the adversarial families
 #   make sweep-worst     every contender on the worst shapes, by needle length
 #   make sweep-compare   two sweeps compared case by case (sweep-real-compare)
+#   make ab BASE=REV [NEW=REV]   two builds raced in the same moments, with a verdict (ab/)
 #   make layout   how much each figure depends on where the code lands (tools/layout.py)
 #   make layout-sweep   the same for searchsweep's contenders (tools/layout_sweep.py)
 #   make clean    remove build/
@@ -22,7 +23,7 @@
 # variables are neither exported on their own (make would expand them for the
 # environment) nor handed to the makes that cmake runs (MAKEOVERRIDES).
 user_text := JOBS SWEEP_TEXT SWEEP_NEEDLES SWEEP_NEEDLE_FILE SWEEP_QUICK SWEEP_FLAGS SEARCHSWEEP SWEEP_OUT OLD NEW \
-	LAYOUT_CPUS LAYOUT_RUNS
+	LAYOUT_CPUS LAYOUT_RUNS BASE AB_FLAGS
 MAKEOVERRIDES :=
 unexport $(foreach v,$(.VARIABLES),$(if $(filter command line,$(origin $(v))),$(v)))
 # The defaults, before the values are taken as written; a default that is
@@ -46,7 +47,7 @@ export $(user_text)
 # quotes, no $$, no backslashes. $(call words_of,VAR)
 words_of = set -f; for w in $$$(1); do set -- "$$@" "$$w"; done; set +f;
 
-.PHONY: all packages build run test clean sweep sweep-real sweep-adversaries sweep-worst sweep-compare sweep-real-compare layout layout-sweep
+.PHONY: all packages build run test clean sweep sweep-real sweep-adversaries sweep-worst sweep-compare sweep-real-compare layout layout-sweep ab
 
 all: build
 
@@ -146,6 +147,17 @@ sweep-worst: $(sweep_build)
 sweep-compare:
 	@if [ -n "$$OLD$$NEW" ]; then python3 sweep/report.py compare -- "$$OLD" "$$NEW"; \
 	else python3 sweep/report.py compare --last "$$SWEEP_OUT"; fi
+
+# Two builds raced in the same moments (ab/ab.py, docs/ab.md): BASE's
+# searchsweep (side A) against NEW's (side B; without NEW, the work tree's),
+# each built in build/ab/, in alternating rounds over the cases SWEEP_FLAGS,
+# SWEEP_TEXT and SWEEP_QUICK select, as make sweep takes them. AB_FLAGS: the
+# race's own flags (--threshold=PERCENT, --rounds=N, --fail-on=case|contender|none,
+# --figure=repeated). Writes build/ab/ab.md and build/ab/ab.json. Exit status: 0,
+# 1 a case slower past the threshold, 2 a refused input, 3 a side's run failed.
+ab:
+	set --; $(call words_of,AB_FLAGS) set -- "$$@" --; $(file_flags) $(quick_flag) $(call words_of,SWEEP_FLAGS) \
+	python3 ab/ab.py "--base=$$BASE" "--new=$$NEW" "--jobs=$$JOBS" "$$@"
 
 # The same for the last two make sweep-real runs.
 sweep-real-compare:
