@@ -65,7 +65,7 @@ def gen_sweep_cost(root, doc):
                    + f" | {parts[1]:.0f} s | {parts[2]:.0f} s | {rest:.0f} s |")
     if record.get("note"):
         out += ["", f"The record's note: {record['note']}."]
-    out += ["", "Each build's first two runs compared (`sweep/report.py compare`, per figure):", "",
+    out += ["", "Each build's two runs named in the note compared (`sweep/report.py compare`, per figure):", "",
             "| Build | Figure | Agree within 5% | Noisy (first, second run) |", "|---|---|---:|---:|"]
     for label in ("old", "new"):
         for figure, shares in builds[label]["figures"].items():
