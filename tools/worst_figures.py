@@ -3,7 +3,7 @@
 searchsweep --sweep_set=worst kept in results/.
 
     worst_figures.py record OUT.json RUN.json [RUN.json ...] --log LOG ... --wall S ...
-                     --load-before L ... --load-after L ... --machine M --commit C
+                     --load-before L ... --load-after L ... --machine M --commit C [--quick]
         the runs as one compact record: per run its date, load, time and
         closing lines, and each contender's cycles per byte on every worst
         shape by needle length (the growth table's figures)
@@ -21,7 +21,7 @@ from records import DocError, read_json, record_link, reporter_modules, write_js
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RECORD = "results/worst-2027-01-03.json"
-COMMAND = "searchsweep --sweep_set=worst --benchmark_out=RUN.json (default flags)"
+COMMAND = "searchsweep --sweep_set=worst --benchmark_out=RUN.json"
 
 
 def make_record(args):
@@ -36,9 +36,9 @@ def make_record(args):
     for i, path in enumerate(args.run):
         document = read_json("", path)
         results = results_module.Results(document, path)
-        if results.context.get("set") != growth.WORST_SET:
+        if results.sweep.set != growth.WORST_SET:
             raise DocError(f"{path}: not a run of the worst set (its context's set is "
-                           f"{results.context.get('set')!r})")
+                           f"{results.sweep.set!r})")
         figs, run_size = growth.figures(results)
         if size is not None and run_size != size:
             raise DocError(f"{path}: its text size {run_size} is not the first run's {size}")
@@ -46,7 +46,7 @@ def make_record(args):
         kinds.update({c: results.kind(c) for c in figs})
         with open(args.log[i], encoding="utf-8", errors="replace") as f:
             console = f.read()
-        context = results.context
+        context = results.sweep.context
         runs.append({
             "date": context.get("date", ""),
             "load average before": args.load_before[i],
@@ -60,7 +60,7 @@ def make_record(args):
     first = read_json("", args.run[0]).get("context", {})
     record = {
         "what": "the worst set: each contender's cycles per byte on every worst shape by needle length",
-        "command": COMMAND,
+        "command": COMMAND + (" --sweep_quick" if args.quick else " (default flags)"),
         "machine": args.machine,
         "glibc": first.get("libc", first.get("glibc", "")),
         "dispatch PairBlock": first.get("dispatch PairBlock", ""),
@@ -131,6 +131,7 @@ def main(argv):
     p.add_argument("--load-after", action="append", default=[])
     p.add_argument("--machine", required=True)
     p.add_argument("--commit", required=True)
+    p.add_argument("--quick", action="store_true", help="the runs were made with --sweep_quick")
     args = parser.parse_args(argv)
     try:
         return make_record(args)
