@@ -23,8 +23,7 @@ struct CaseRecord {
   std::vector<RunCounters> repetitions;
   std::vector<RunCounters> aggregates;
   std::string error;
-  double spread = -1;
-  bool noisy = false;
+  std::vector<FigureNoise> noise;
   bool ended = false;  // its runs reached the reporters
 };
 
@@ -85,9 +84,12 @@ std::string CaseJson(const CaseRecord& r) {
   out += "], \"aggregates\": {";
   for (std::size_t i = 0; i < r.aggregates.size(); ++i)
     out += (i ? ", " : "") + JsonString(r.aggregates[i].aggregate) + ": " + Counters(r.aggregates[i].counters);
-  out += "}, \"spread\": " + (r.spread < 0 ? std::string("null") : Number(r.spread)) +
-         ", \"noisy\": " + (r.noisy ? "true" : "false") + "}";
-  return out;
+  out += "}, \"noise\": {";
+  for (std::size_t i = 0; i < r.noise.size(); ++i)
+    out += (i ? ", " : "") + JsonString(r.noise[i].figure) + ": {\"spread\": " +
+           (r.noise[i].spread < 0 ? std::string("null") : Number(r.noise[i].spread)) +
+           ", \"noisy\": " + (r.noise[i].noisy ? "true" : "false") + "}";
+  return out + "}}";
 }
 
 std::string CachesJson(const Caches& caches) {
@@ -137,7 +139,7 @@ void Prepared(const std::string& name, std::optional<int64_t> answer, int64_t by
   }
 }
 
-void Ended(const std::string& name, const std::vector<RunCounters>& runs, double spread, bool noisy) {
+void Ended(const std::string& name, const std::vector<RunCounters>& runs, std::vector<FigureNoise> noise) {
   CaseRecord* r = Find(name);
   if (r == nullptr) return;
   std::vector<RunCounters> repetitions, aggregates;
@@ -147,8 +149,7 @@ void Ended(const std::string& name, const std::vector<RunCounters>& runs, double
   }
   if (!repetitions.empty()) r->repetitions = std::move(repetitions);
   if (!aggregates.empty()) r->aggregates = std::move(aggregates);
-  r->spread = spread;
-  r->noisy = noisy;
+  r->noise = std::move(noise);
   r->ended = true;
 }
 

@@ -51,8 +51,9 @@ needle (its name), needle_bytes (bytes, or None where the case searches for
 none), every (every occurrence, not the first), plan (a plan row, whose
 contender is the row's name), answer (the first occurrence's offset, -1 for
 none; the count in an every-occurrence case; None for the floor),
-bytes_read, spread and noisy as the run judged them (None in format 0), and
-`parsed` (whether the name had the parts of a case at all).
+bytes_read, noise ({figure: (spread, noisy)} for the repeated and the
+one-off figure, as the run judged them: the spread a fraction, -1 while
+unknown), and `parsed` (whether the name had the parts of a case at all).
 
 Format 0 (a file without the "searchsweep" object) is converted: a case's
 parts from its name (<contender>/<text>/<needle>/<size>[/all], plan/<row>),
@@ -63,15 +64,21 @@ needle's bytes from the display form in "needle KEY" (a case-folding needle
 from its exact one's: raised on the synthetic texts, case-swapped on the
 texts read), the user's path out of "file PATH N bytes; ...", the bytes read
 by the rule searchsweep applies (the whole text, or up to the end of the
-first match). A "searchsweep" object of another format is refused, naming it.
+first match), each figure's noise by the rule searchsweep applies
+(sweep/run/CaseTally.h; _noise below). Format 1 is read as format 2 but
+for its noise, which it records for the repeated figure alone: converted
+so too. A "searchsweep" object of another format is refused, naming it.
 """
 import csv
 import json
+import math
 import re
 
 from . import rules
 
-FORMAT = 1
+FORMAT = 2
+# The formats read: FORMAT and the older ones converted (0: no record at all).
+FORMATS = (0, 1, FORMAT)
 KEY = "searchsweep"
 
 
@@ -273,7 +280,7 @@ class Record:
     """One case; see the module's text."""
 
     __slots__ = ("name", "contender", "kind", "rule", "text", "group", "genre", "size", "needle",
-                 "needle_bytes", "every", "plan", "parsed", "answer", "bytes_read", "spread", "noisy")
+                 "needle_bytes", "every", "plan", "parsed", "answer", "bytes_read", "noise")
 
     def __init__(self, name, **fields):
         self.name = name
@@ -370,10 +377,10 @@ def read(doc, source="sweep.json"):
     if own is None:
         return _format_zero(source, context, doc["benchmarks"])
     fmt = own.get("format") if isinstance(own, dict) else None
-    if fmt != FORMAT:
-        raise SweepFileError(f"{source}: the sweep's record is of format {fmt!r}; this reader reads format "
-                             f"{FORMAT} and files without the record (format 0)")
-    return _format_one(source, context, doc["benchmarks"], own)
+    if fmt not in FORMATS[1:] or isinstance(fmt, bool):
+        raise SweepFileError(f"{source}: the sweep's record is of format {fmt!r}; this reader reads formats "
+                             f"{', '.join(map(str, FORMATS[1:]))} and files without the record (format 0)")
+    return _format_one(source, context, doc["benchmarks"], own, fmt)
 
 
 def _names(runs):
@@ -387,8 +394,17 @@ def _names(runs):
     return list(seen)
 
 
-def _format_one(source, context, runs, own):
-    sweep = Sweep(source, context, runs, FORMAT)
+def _recorded_noise(case):
+    """A format-2 case's {figure: (spread, noisy)} as the run judged them."""
+    noise = {}
+    for figure, mark in case["noise"].items():
+        spread = mark["spread"]
+        noise[figure] = (-1.0 if spread is None else float(spread), mark["noisy"] is True)
+    return noise
+
+
+def _format_one(source, context, runs, own, fmt):
+    sweep = Sweep(source, context, runs, fmt)
     run = own.get("run") if isinstance(own.get("run"), dict) else {}
     for c in run.get("contenders", []):
         sweep.contenders[c["name"]] = (c["kind"], c["rule"])
@@ -405,8 +421,8 @@ def _format_one(source, context, runs, own):
         record = Record(c["name"], contender=c["contender"], kind=c["kind"], rule=c["rule"], text=c["text"],
                         group=group, genre=c.get("genre"), size=c["size"], needle=c["needle"],
                         needle_bytes=needle_bytes, every=c["occurrences"] == "every", plan=c["group"] == rules.PLAN,
-                        parsed=True, answer=c["answer"], bytes_read=c["bytes_read"], spread=c.get("spread"),
-                        noisy=c.get("noisy"))
+                        parsed=True, answer=c["answer"], bytes_read=c["bytes_read"],
+                        noise=_recorded_noise(c) if fmt == FORMAT else None)
         records[record.name] = record
         sweep.recorded.add(record.name)
         if not record.plan:
@@ -425,6 +441,7 @@ def _format_one(source, context, runs, own):
     # read by its name alone.
     for name in _names(runs):
         sweep.cases[name] = records.get(name) or _record_of_name(sweep, name, {})
+    _convert_noise(sweep)
     return sweep
 
 
@@ -477,7 +494,57 @@ def _format_zero(source, context, runs):
                 labels.setdefault(name, run["label"])
     for name in _names(runs):
         sweep.cases[name] = _record_of_name(sweep, name, labels)
+    _convert_noise(sweep)
     return sweep
+
+
+def _number(run, key):
+    value = run.get(key)
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        return None
+    return float(value)
+
+
+def _convert_noise(sweep):
+    """Each record the run did not judge (format 0, format 1, a run without a
+    record) gets its noise by searchsweep's rule (sweep/run/CaseTally.h),
+    judged from the counters as the file writes them."""
+    pending = {name for name, record in sweep.cases.items() if record.noise is None}
+    if not pending:
+        return
+    failed, cv, repetitions = set(), {}, {}
+    for run in sweep.runs:
+        if not isinstance(run, dict):
+            continue
+        name = run.get("run_name") or run.get("name")
+        if name not in pending:
+            continue
+        if run.get("error_occurred") is True:
+            failed.add(name)
+            continue
+        for figure, (cycles_counter, _, _, floor_counter) in rules.FIGURE_COUNTERS.items():
+            if run.get("run_type") == "aggregate":
+                if run.get("aggregate_name") != "cv":
+                    continue
+                cycles = _number(run, cycles_counter)
+                cycles = _number(run, "real_time") if cycles is None else cycles
+                value = _number(run, floor_counter)
+                value = cycles if value is None else value
+                if value is not None:
+                    cv[(name, figure)] = value
+            elif _number(run, rules.BYTE_COUNTER) is not None:
+                cycles = _number(run, cycles_counter)
+                if cycles is not None and math.isfinite(cycles) and cycles > 0:
+                    repetitions.setdefault((name, figure), []).append(cycles)
+    for name in pending:
+        noise = {}
+        for figure in rules.FIGURE_COUNTERS:
+            spread = cv.get((name, figure), -1.0)
+            lowest = sorted(repetitions.get((name, figure), []))
+            if name not in failed and len(lowest) >= 2:
+                spread = lowest[1] / lowest[0] - 1
+            noise[figure] = (spread, name not in failed and spread > rules.NOISY_VARIATION + 1e-9)
+        sweep.cases[name].noise = noise
 
 
 def _derived_needle(sweep, text, needle, size):

@@ -34,6 +34,11 @@ class RecordTest(unittest.TestCase):
             one = sweepfile.read(document, "recorded.json")
             zero = sweepfile.read(_without_record(document), "recorded.json")
             self.assertEqual((one.format, zero.format), (sweepfile.FORMAT, 0))
+            older = copy.deepcopy(document)
+            older[sweepfile.KEY]["format"] = 1
+            for case in older[sweepfile.KEY]["cases"]:
+                case.pop("noise")
+            one_zero = sweepfile.read(older, "recorded.json")
             self.assertEqual(list(one.cases), list(zero.cases))
             for name, record in one.cases.items():
                 if record.plan:
@@ -43,6 +48,9 @@ class RecordTest(unittest.TestCase):
                 for field in ("contender", "kind", "rule", "text", "group", "genre", "size", "needle", "every",
                               "answer", "bytes_read"):
                     self.assertEqual(getattr(record, field), getattr(converted, field), f"{name}: {field}")
+                # Format 0 and format 1 judge the noise as the run did.
+                for other in (converted, one_zero.cases[name]):
+                    self.assertEqual(record.noise, other.noise, name)
                 exact = zero.needle_bytes(converted.text, converted.needle, converted.size)
                 self.assertEqual(record.needle_bytes, exact, name)
             # Every contender of the roster and no other (a plan row's own
@@ -72,7 +80,7 @@ class RecordTest(unittest.TestCase):
             self.assertEqual(summary.summary(one, "recorded.json"), summary.summary(zero, "recorded.json"))
 
     def test_a_record_of_another_format_is_refused(self):
-        for value in (2, 0, "1", None):
+        for value in (3, 0, "2", None):
             document = copy.deepcopy(self.document)
             document[sweepfile.KEY]["format"] = value
             with self.subTest(value=value), self.assertRaises(sweepfile.SweepFileError) as raised:
@@ -81,6 +89,17 @@ class RecordTest(unittest.TestCase):
         document = copy.deepcopy(self.document)
         document[sweepfile.KEY] = []
         self.assertRaises(sweepfile.SweepFileError, sweepfile.read, document)
+
+    def test_the_reporter_takes_the_records_noise_marks(self):
+        name = "memmem/file/needle1/42"
+        for case in self.document[sweepfile.KEY]["cases"]:
+            if case["name"] == name:
+                case["noise"] = {"repeated": {"spread": 0.5, "noisy": True},
+                                 "one-off": {"spread": None, "noisy": False}}
+        for figure, spread, noisy in (("repeated", 0.5, True), ("one-off", -1, False)):
+            with self.subTest(figure=figure):
+                case = Results(sweepfile.read(self.document), figure=figure).cases[name]
+                self.assertEqual((case.spread, case.noisy), (spread, noisy))
 
     def test_check_finds_a_case_without_its_record(self):
         listed = list(sweepfile.read(self.document).cases)
