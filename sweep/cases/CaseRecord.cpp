@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "console/Printable.h"
 #include "sweep/machine/Host.h"
 #include "sweep/machine/LibcVariant.h"
 #include "sweep/machine/Machine.h"
@@ -75,6 +76,7 @@ std::string CaseJson(const CaseRecord& r) {
                     ", \"genre\": " + (id.genre.empty() ? "null" : JsonString(id.genre)) +
                     ", \"size\": " + std::to_string(id.size) + ", \"needle\": " + JsonString(id.needle) +
                     ", \"needle_hex\": " + JsonString(Hex(id.needleBytes)) +
+                    ", \"needle_display\": " + JsonString(Printable(id.needleBytes, Utf8::Kept)) +
                     ", \"occurrences\": " + (id.every ? "\"every\"" : "\"first\"") +
                     ", \"answer\": " + Optional(r.answer) + ", \"bytes_read\": " + Optional(r.bytesRead) +
                     ", \"error\": " + (r.error.empty() ? "null" : JsonString(r.error));
@@ -103,13 +105,17 @@ std::string CachesJson(const Caches& caches) {
 }
 
 std::string InputJson(const Input& input) {
-  std::vector<std::string> hex;
-  for (const std::string& path : input.paths) hex.push_back(Hex(path));
+  std::vector<std::string> hex, display;
+  for (const std::string& path : input.paths) {
+    hex.push_back(Hex(path));
+    display.push_back(Printable(path, Utf8::Kept));
+  }
   std::string out = "{\"text\": " + JsonString(input.text) + ", \"package\": " +
                     (input.package.empty() ? "null" : JsonString(input.package)) + ", \"version\": " +
                     (input.version.empty() ? "null" : JsonString(input.version)) + ", \"genre\": " +
                     (input.genre.empty() ? "null" : JsonString(input.genre)) + ", \"paths\": " +
                     Strings(input.paths) + ", \"paths_hex\": " + Strings(hex) +
+                    ", \"paths_display\": " + Strings(display) +
                     ", \"whole_bytes\": " + std::to_string(input.wholeBytes) + ", \"cuts\": [";
   for (std::size_t i = 0; i < input.cuts.size(); ++i)
     out += std::string(i ? ", " : "") + "{\"bytes\": " + std::to_string(input.cuts[i].bytes) +

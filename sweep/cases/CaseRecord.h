@@ -5,7 +5,8 @@
 //
 // Each case has one record, opened when the case is registered (what it
 // searches: the contender, its kind and byte rule, the text, its group and
-// kind, the size, the needle's name and bytes, first or every occurrence),
+// kind, the size, the needle's name, bytes and display form as the console
+// shows it (console/Printable.h), first or every occurrence),
 // completed when it is prepared (the reference's answer and the bytes a
 // call has to read) and when its runs end (each repetition's counters as
 // the case wrote them, the aggregates', the first failure, the spread of

@@ -46,7 +46,7 @@ TEST(CaseRecord, ACaseRecordHoldsItsNeedlesBytesAnswerAndRuns) {
   ASSERT_NE(at, std::string::npos) << json;
   const std::string one = json.substr(at, json.find('\n', at) - at);
   for (const char* field :
-       {"\"needle\": \"n2\"", "\"needle_hex\": \"00ff\"", "\"occurrences\": \"first\"", "\"answer\": 62",
+       {"\"needle\": \"n2\"", "\"needle_hex\": \"00ff\"", "\"needle_display\": \"\\\\x00\\\\xff\"", "\"occurrences\": \"first\"", "\"answer\": 62",
         "\"bytes_read\": 64", "\"repetitions\": [{\"cycles/call\": 10.5}, {\"cycles/call\": 12}]",
         "\"aggregates\": {\"min\": {\"cycles/call\": 10.5}}", "\"error\": null",
         "\"noise\": {\"repeated\": {\"spread\": 0.25, \"noisy\": true}, \"one-off\": {\"spread\": null, \"noisy\": false}}"})

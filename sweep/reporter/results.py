@@ -66,34 +66,6 @@ class Case:
         return None if self.record.every else self.record.answer
 
 
-def printable(data):
-    r"""Bytes for display, as searchsweep prints them: printable ASCII and
-    whole UTF-8 sequences as they are, a backslash doubled, other bytes \xHH."""
-    out = []
-    i = 0
-    while i < len(data):
-        b = data[i]
-        if b == 0x5C:
-            out.append("\\\\")
-            i += 1
-            continue
-        if 0x20 <= b < 0x7F and b != 0x22:
-            out.append(chr(b))
-            i += 1
-            continue
-        length = 4 if b >= 0xF0 else 3 if b >= 0xE0 else 2
-        if 0xC2 <= b <= 0xF4:
-            try:
-                out.append(data[i:i + length].decode("utf-8"))
-                i += length
-                continue
-            except UnicodeDecodeError:
-                pass
-        out.append(f"\\x{b:02x}")
-        i += 1
-    return "".join(out)
-
-
 def _text_of(name):
     """What a case's floor pace is kept under: its text and size; the plan's
     cases all search the report's one text. None for a name of no known form."""
@@ -293,6 +265,11 @@ class Results:
         """The bytes of a case's needle; None when the run does not say."""
         return self.sweep.needle_bytes(text, needle, size)
 
+    def needle_display(self, text, needle, size):
+        """A needle's display form as the console shows it; None when the run
+        does not say."""
+        return self.sweep.needle_display(text, needle, size)
+
     def needle_length(self, text, needle, size):
         """The needle's length in bytes: its bytes' where the run has them,
         else the number in a synthetic needle's name (n5: 5); None."""
@@ -317,6 +294,11 @@ class Results:
     def file_path(self):
         """The user's file's path as bytes, None when the run read none."""
         return self.sweep.text(rules.FILE_TEXT).path
+
+    def file_path_display(self):
+        """The user's file's path as the console shows it, None when the run
+        read none."""
+        return self.sweep.text(rules.FILE_TEXT).path_display
 
     def occurrences(self, text, needle, size=None, rule=None):
         """How often the needle occurs in the text (at that size, when given:

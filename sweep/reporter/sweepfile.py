@@ -221,6 +221,37 @@ def class_place(needle, length):
 BACKSLASH = chr(0x5C)
 
 
+def printable(data):
+    r"""Bytes for display, as searchsweep prints them (console/Printable.h):
+    printable ASCII and whole UTF-8 sequences as they are, a backslash
+    doubled, other bytes \xHH. The conversion's: a record of format 2 holds
+    each needle's and path's display form."""
+    out = []
+    i = 0
+    while i < len(data):
+        b = data[i]
+        if b == 0x5C:
+            out.append("\\\\")
+            i += 1
+            continue
+        if 0x20 <= b < 0x7F and b != 0x22:
+            out.append(chr(b))
+            i += 1
+            continue
+        length = 4 if b >= 0xF0 else 3 if b >= 0xE0 else 2
+        if 0xC2 <= b <= 0xF4:
+            try:
+                out.append(data[i:i + length].decode("utf-8"))
+                i += length
+                continue
+            except UnicodeDecodeError:
+                pass
+        out.append(f"\\x{b:02x}")
+        i += 1
+    return "".join(out)
+
+
+
 def unprintable(text):
     r"""The bytes of searchsweep's display form (console/Printable.h):
     \\ for a backslash, \xHH for an escaped byte, UTF-8 for the rest."""
@@ -272,15 +303,17 @@ class Text:
     written for people ('' when none), the SHA-256 of each cut it read (in
     ascending size) and the path of the user's file (None otherwise)."""
 
-    def __init__(self, group, genre=None, note="", hashes=(), path=None):
+    def __init__(self, group, genre=None, note="", hashes=(), path=None, path_display=None):
         self.group, self.genre, self.note, self.hashes, self.path = group, genre, note, list(hashes), path
+        # The path as the console shows it.
+        self.path_display = path_display if path_display is not None or path is None else printable(path)
 
 
 class Record:
     """One case; see the module's text."""
 
     __slots__ = ("name", "contender", "kind", "rule", "text", "group", "genre", "size", "needle",
-                 "needle_bytes", "every", "plan", "parsed", "answer", "bytes_read", "noise")
+                 "needle_bytes", "needle_display", "every", "plan", "parsed", "answer", "bytes_read", "noise")
 
     def __init__(self, name, **fields):
         self.name = name
@@ -312,6 +345,7 @@ class Sweep:
         self.core_cache_bytes = core_cache_bytes(context)
         self.recorded = set()  # the names of the cases the file holds a record of
         self._needles = {}
+        self._displays = {}  # the needles' display forms, where the file holds them
         self._derived = {}  # format 0: the case-folding needles made from their exact ones
 
     def kind(self, contender):
@@ -340,6 +374,15 @@ class Sweep:
             if key in self._needles:
                 return self._needles[key]
         return self._derived.get((text, size, needle))
+
+    def needle_display(self, text, needle, size):
+        """A needle's display form as the console shows it (as needle_bytes
+        finds it), None when the run does not say."""
+        for key in ((text, size, needle), (text, None, needle)):
+            if key in self._displays:
+                return self._displays[key]
+        data = self.needle_bytes(text, needle, size)
+        return None if data is None else printable(data)
 
     def needles(self):
         """{(text, size, needle): bytes} of every needle the run records (size
@@ -412,15 +455,17 @@ def _format_one(source, context, runs, own, fmt):
     for i in run.get("inputs", []):
         hashes = [cut["sha256"] for cut in i.get("cuts", [])]
         path = bytes.fromhex(i["paths_hex"][0]) if i.get("package") is None and i.get("paths_hex") else None
+        shown = i["paths_display"][0] if path is not None and fmt == FORMAT else None
         sweep.texts[i["text"]] = Text(rules.FILE if i.get("package") is None else rules.REAL, i.get("genre"),
-                                      _note(context, i["text"]), hashes, path)
+                                      _note(context, i["text"]), hashes, path, shown)
     records = {}
     for c in own.get("cases", []):
         group = rules.SYNTHETIC if c["group"] == rules.PLAN else c["group"]
         needle_bytes = bytes.fromhex(c["needle_hex"]) if c["needle_hex"] else None
         record = Record(c["name"], contender=c["contender"], kind=c["kind"], rule=c["rule"], text=c["text"],
                         group=group, genre=c.get("genre"), size=c["size"], needle=c["needle"],
-                        needle_bytes=needle_bytes, every=c["occurrences"] == "every", plan=c["group"] == rules.PLAN,
+                        needle_bytes=needle_bytes, needle_display=c["needle_display"] if fmt == FORMAT else None,
+                        every=c["occurrences"] == "every", plan=c["group"] == rules.PLAN,
                         parsed=True, answer=c["answer"], bytes_read=c["bytes_read"],
                         noise=_recorded_noise(c) if fmt == FORMAT else None)
         records[record.name] = record
@@ -437,6 +482,8 @@ def _format_one(source, context, runs, own, fmt):
             if needle_bytes is not None:
                 key = (record.text, None if group == rules.FILE else record.size, record.needle)
                 sweep._needles[key] = needle_bytes
+                if record.needle_display is not None:
+                    sweep._displays[key] = record.needle_display
     # A run's name without a record (a run of no case of the sweep's) is
     # read by its name alone.
     for name in _names(runs):
@@ -472,15 +519,15 @@ def _format_zero(source, context, runs):
             genre = context.get(f"genre {text}")
             genre = genre.strip() if isinstance(genre, str) and genre.strip() else None
             words = value.split(" bytes;")[0].split()
-            path = unprintable(" ".join(words[1:-1])) if group == rules.FILE and len(words) >= 3 and words[0] == "file" \
-                else None
-            sweep.texts[text] = Text(group, genre, value.strip(), SHA256.findall(value), path)
+            shown = " ".join(words[1:-1]) if group == rules.FILE and len(words) >= 3 and words[0] == "file" else None
+            path = unprintable(shown) if shown is not None else None
+            sweep.texts[text] = Text(group, genre, value.strip(), SHA256.findall(value), path, shown)
         elif key.startswith("needle ") and isinstance(value, str):
             sized, parts = needle_key(key[len("needle "):]), key[len("needle "):].split("/")
-            if sized is not None:
-                sweep._needles[sized] = unprintable(value)
-            elif len(parts) == 2:
-                sweep._needles[(parts[0], None, parts[1])] = unprintable(value)
+            key = sized if sized is not None else (parts[0], None, parts[1]) if len(parts) == 2 else None
+            if key is not None:
+                sweep._needles[key] = unprintable(value)
+                sweep._displays[key] = value
     # A genre without a text's sentence: the text's group by its name.
     for key, value in context.items():
         if key.startswith("genre ") and key[len("genre "):] not in sweep.texts and isinstance(value, str):

@@ -53,13 +53,16 @@ class RecordTest(unittest.TestCase):
                     self.assertEqual(record.noise, other.noise, name)
                 exact = zero.needle_bytes(converted.text, converted.needle, converted.size)
                 self.assertEqual(record.needle_bytes, exact, name)
+                # The record's display form is the console's, as the context wrote it.
+                self.assertEqual(one.needle_display(record.text, record.needle, record.size),
+                                 zero.needle_display(converted.text, converted.needle, converted.size), name)
             # Every contender of the roster and no other (a plan row's own
             # contender need not be one): the charts' colours are drawn by it.
             self.assertEqual(set(one.contenders), set(zero.contenders), path)
             for name, text in one.texts.items():
-                self.assertEqual((text.group, text.genre, text.path, text.hashes),
+                self.assertEqual((text.group, text.genre, text.path, text.path_display, text.hashes),
                                  (zero.texts[name].group, zero.texts[name].genre, zero.texts[name].path,
-                                  zero.texts[name].hashes), name)
+                                  zero.texts[name].path_display, zero.texts[name].hashes), name)
 
     def test_the_records_bytes_are_the_given_needles(self):
         one = sweepfile.read(self.document)
@@ -119,7 +122,7 @@ class RecordTest(unittest.TestCase):
                 ("the same", lambda r: None, None),
                 ("another file", lambda r: r["run"]["inputs"][0]["cuts"][0].update(sha256="d" * 64),
                  "text file: sha256 5753ed2d559d89fe… in first.json, dddddddddddddddd… in second.json"),
-                ("another needle", lambda r: [c.update(needle_hex="74776e") for c in r["cases"]
+                ("another needle", lambda r: [c.update(needle_hex="74776e", needle_display="twn") for c in r["cases"]
                                               if c["needle"] == "needle1"],
                  "needle file/needle1: 'two' in first.json, 'twn' in second.json")]:
             document = copy.deepcopy(self.document)
