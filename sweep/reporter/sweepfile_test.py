@@ -167,6 +167,34 @@ class ConversionTest(unittest.TestCase):
                 self.assertEqual(record.needle_bytes, None if "any" in name else b"a\x00b\\c")
 
 
+class NoiseConversionTest(unittest.TestCase):
+    """A file that records no noise is judged by the run's rule, each figure
+    on its own counters."""
+
+    def test_each_figure_is_judged_as_the_run_judges_it(self):
+        def repetition(cycles, one_off, error=False):
+            run = {"name": "x/found/n5/256", "run_name": "x/found/n5/256", "run_type": "iteration",
+                   "cycles/B": cycles / 256, "cycles/call": cycles, "one-off cycles/call": one_off}
+            return dict(run, error_occurred=True, error_message="wrong") if error else run
+        cv = {"name": "x/found/n5/256_cv", "run_name": "x/found/n5/256", "run_type": "aggregate",
+              "aggregate_name": "cv", "cycles/call": 0.03, "one-off cycles/call": 0.5, "one-off per_floor": 0.02}
+        for what, runs, repeated, one_off in [
+                ("steady repeated, noisy one-off", [repetition(100, 200), repetition(101, 220), repetition(150, 400)],
+                 (0.01, False), (0.1, True)),
+                ("no positive one-off figure: the cv", [repetition(100, 0), repetition(110, 0)],
+                 (0.1, True), (0.02, False)),
+                ("a failed case: the cv, never noisy", [repetition(100, 200, error=True), repetition(110, 300),
+                                                        dict(cv, **{"cycles/call": 0.08})],
+                 (0.08, False), (0.02, False)),
+                ("at the bar is not noisy", [repetition(100, 200), repetition(105, 210)], (0.05, False), (0.05, False))]:
+            with self.subTest(what):
+                runs = runs if runs[-1]["run_type"] == "aggregate" else runs + [cv]
+                noise = sweepfile.read({"benchmarks": runs}).cases["x/found/n5/256"].noise
+                for figure, (spread, noisy) in (("repeated", repeated), ("one-off", one_off)):
+                    self.assertAlmostEqual(noise[figure][0], spread, places=12, msg=figure)
+                    self.assertEqual(noise[figure][1], noisy, figure)
+
+
 class NameTest(unittest.TestCase):
     def test_names(self):
         rows = [

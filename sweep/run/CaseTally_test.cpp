@@ -82,13 +82,14 @@ TEST(NoisyMark, JudgesEachFigureOnItsOwnCounter) {
   struct {
     std::vector<std::pair<double, double>> repetitions;  // cycles/call, one-off cycles/call
     bool failed;
+    double cv;                // the cv aggregate's cycles/call
     double repeated, oneOff;  // the spreads the record is told
     bool repeatedNoisy, oneOffNoisy;
     const char* what;
   } const cases[] = {
-      {{{100, 200}, {101, 220}, {150, 400}}, false, 0.01, 0.1, false, true, "steady repeated, noisy one-off"},
-      {{{100, 0}, {110, 0}}, false, 0.1, 0.02, true, false, "no positive one-off figure: the cv"},
-      {{{100, 200}, {110, 300}}, true, 0.03, 0.02, false, false, "a failed case: the cv, never noisy"},
+      {{{100, 200}, {101, 220}, {150, 400}}, false, 0.03, 0.01, 0.1, false, true, "steady repeated, noisy one-off"},
+      {{{100, 0}, {110, 0}}, false, 0.03, 0.1, 0.02, true, false, "no positive one-off figure: the cv"},
+      {{{100, 200}, {110, 300}}, true, 0.08, 0.08, 0.02, false, false, "a failed case: the cv, never noisy"},
   };
   for (const auto& c : cases) {
     std::vector<BenchRun> runs;
@@ -96,7 +97,7 @@ TEST(NoisyMark, JudgesEachFigureOnItsOwnCounter) {
     if (c.failed) runs.front().error_occurred = true;
     sweep::CaseTally<Recorder> reporter;
     reporter.ReportRuns(runs);
-    BenchRun cv = Aggregate("cv", 0.03);
+    BenchRun cv = Aggregate("cv", c.cv);
     cv.counters["one-off cycles/call"] = benchmark::Counter(0.5);
     cv.counters["one-off per_floor"] = benchmark::Counter(0.02);
     reporter.ReportRuns({Aggregate("min", 100), cv});
