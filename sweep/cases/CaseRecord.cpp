@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "console/Printable.h"
 #include "sweep/machine/Host.h"
 #include "sweep/machine/LibcVariant.h"
 #include "sweep/machine/Machine.h"
@@ -23,8 +24,7 @@ struct CaseRecord {
   std::vector<RunCounters> repetitions;
   std::vector<RunCounters> aggregates;
   std::string error;
-  double spread = -1;
-  bool noisy = false;
+  std::vector<FigureNoise> noise;
   bool ended = false;  // its runs reached the reporters
 };
 
@@ -76,6 +76,7 @@ std::string CaseJson(const CaseRecord& r) {
                     ", \"genre\": " + (id.genre.empty() ? "null" : JsonString(id.genre)) +
                     ", \"size\": " + std::to_string(id.size) + ", \"needle\": " + JsonString(id.needle) +
                     ", \"needle_hex\": " + JsonString(Hex(id.needleBytes)) +
+                    ", \"needle_display\": " + JsonString(Printable(id.needleBytes, Utf8::Kept)) +
                     ", \"occurrences\": " + (id.every ? "\"every\"" : "\"first\"") +
                     ", \"answer\": " + Optional(r.answer) + ", \"bytes_read\": " + Optional(r.bytesRead) +
                     ", \"error\": " + (r.error.empty() ? "null" : JsonString(r.error));
@@ -85,9 +86,12 @@ std::string CaseJson(const CaseRecord& r) {
   out += "], \"aggregates\": {";
   for (std::size_t i = 0; i < r.aggregates.size(); ++i)
     out += (i ? ", " : "") + JsonString(r.aggregates[i].aggregate) + ": " + Counters(r.aggregates[i].counters);
-  out += "}, \"spread\": " + (r.spread < 0 ? std::string("null") : Number(r.spread)) +
-         ", \"noisy\": " + (r.noisy ? "true" : "false") + "}";
-  return out;
+  out += "}, \"noise\": {";
+  for (std::size_t i = 0; i < r.noise.size(); ++i)
+    out += (i ? ", " : "") + JsonString(r.noise[i].figure) + ": {\"spread\": " +
+           (r.noise[i].spread < 0 ? std::string("null") : Number(r.noise[i].spread)) +
+           ", \"noisy\": " + (r.noise[i].noisy ? "true" : "false") + "}";
+  return out + "}}";
 }
 
 std::string CachesJson(const Caches& caches) {
@@ -101,13 +105,17 @@ std::string CachesJson(const Caches& caches) {
 }
 
 std::string InputJson(const Input& input) {
-  std::vector<std::string> hex;
-  for (const std::string& path : input.paths) hex.push_back(Hex(path));
+  std::vector<std::string> hex, display;
+  for (const std::string& path : input.paths) {
+    hex.push_back(Hex(path));
+    display.push_back(Printable(path, Utf8::Kept));
+  }
   std::string out = "{\"text\": " + JsonString(input.text) + ", \"package\": " +
                     (input.package.empty() ? "null" : JsonString(input.package)) + ", \"version\": " +
                     (input.version.empty() ? "null" : JsonString(input.version)) + ", \"genre\": " +
                     (input.genre.empty() ? "null" : JsonString(input.genre)) + ", \"paths\": " +
                     Strings(input.paths) + ", \"paths_hex\": " + Strings(hex) +
+                    ", \"paths_display\": " + Strings(display) +
                     ", \"whole_bytes\": " + std::to_string(input.wholeBytes) + ", \"cuts\": [";
   for (std::size_t i = 0; i < input.cuts.size(); ++i)
     out += std::string(i ? ", " : "") + "{\"bytes\": " + std::to_string(input.cuts[i].bytes) +
@@ -137,7 +145,7 @@ void Prepared(const std::string& name, std::optional<int64_t> answer, int64_t by
   }
 }
 
-void Ended(const std::string& name, const std::vector<RunCounters>& runs, double spread, bool noisy) {
+void Ended(const std::string& name, const std::vector<RunCounters>& runs, std::vector<FigureNoise> noise) {
   CaseRecord* r = Find(name);
   if (r == nullptr) return;
   std::vector<RunCounters> repetitions, aggregates;
@@ -147,8 +155,7 @@ void Ended(const std::string& name, const std::vector<RunCounters>& runs, double
   }
   if (!repetitions.empty()) r->repetitions = std::move(repetitions);
   if (!aggregates.empty()) r->aggregates = std::move(aggregates);
-  r->spread = spread;
-  r->noisy = noisy;
+  r->noise = std::move(noise);
   r->ended = true;
 }
 

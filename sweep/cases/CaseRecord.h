@@ -5,18 +5,20 @@
 //
 // Each case has one record, opened when the case is registered (what it
 // searches: the contender, its kind and byte rule, the text, its group and
-// kind, the size, the needle's name and bytes, first or every occurrence),
+// kind, the size, the needle's name, bytes and display form as the console
+// shows it (console/Printable.h), first or every occurrence),
 // completed when it is prepared (the reference's answer and the bytes a
 // call has to read) and when its runs end (each repetition's counters as
 // the case wrote them, the aggregates', the first failure, the spread of
-// its repetitions and the noise mark CaseTally gives it). The run's facts
+// each figure's repetitions and the noise mark CaseTally gives it). The run's facts
 // (processor, caches, the C library and its variants, pinning, address
 // randomisation, the texts read with their paths and hashes) are fields
 // of the run, never sentences.
 //
-// The record carries raw numbers: the figure of a case (its lowest
-// repetition, its ratio to the floor's pace) is the reader's
-// (sweep/reporter/sweepfile.py).
+// The record carries raw numbers and the run's noise marks: the figure of
+// a case (its lowest repetition, its ratio to the floor's pace) is the
+// reader's (sweep/reporter/results.py); its spread and noise mark, in each
+// figure, are the run's (sweep/run/CaseTally.h), which the reader takes.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,7 +30,7 @@ namespace sweep::record {
 
 // The version of the "searchsweep" object; a reader refuses one it does
 // not know.
-inline constexpr int RecordFormat = 1;
+inline constexpr int RecordFormat = 2;
 
 // What a registered case searches.
 struct CaseId {
@@ -90,10 +92,17 @@ struct RunCounters {
   std::string error;  // "" when it did not fail
   std::string aggregate;  // "" for a repetition, else the aggregate's name (min, median, cv, ...)
 };
-// The runs of a case once it has run, and the spread its repetitions
-// give with the noise mark. Repetitions or aggregates already recorded are
-// kept when a call carries none (a reporter shown the aggregates only).
-void Ended(const std::string& name, const std::vector<RunCounters>& runs, double spread, bool noisy);
+// One figure's noise as the run judged it: the spread of its repetitions
+// (a fraction, negative while unknown) and whether that makes it noisy.
+struct FigureNoise {
+  std::string figure;  // "repeated", "one-off"
+  double spread = -1;
+  bool noisy = false;
+};
+// The runs of a case once it has run, and each figure's noise. Repetitions
+// or aggregates already recorded are kept when a call carries none (a
+// reporter shown the aggregates only).
+void Ended(const std::string& name, const std::vector<RunCounters>& runs, std::vector<FigureNoise> noise);
 
 void AddInput(Input input);
 

@@ -36,18 +36,20 @@ TEST(CaseRecord, ACaseRecordHoldsItsNeedlesBytesAnswerAndRuns) {
                                       std::string("\0\xff", 2), 64, false});
   record::Open("memmem/found/n9/64", {"memmem", "library", "exact", "found", "synthetic", "", "n9", "x", 64, false});
   record::Prepared("memmem/found/n2/64", 62, 64);
-  record::Ended("memmem/found/n2/64", {{{{"cycles/call", 10.5}}, "", ""}, {{{"cycles/call", 12}}, "", ""}}, -1, false);
+  record::Ended("memmem/found/n2/64", {{{{"cycles/call", 10.5}}, "", ""}, {{{"cycles/call", 12}}, "", ""}}, {});
   // The aggregates' call keeps the repetitions recorded before it.
-  record::Ended("memmem/found/n2/64", {{{{"cycles/call", 10.5}}, "", "min"}}, 0.25, true);
+  record::Ended("memmem/found/n2/64", {{{{"cycles/call", 10.5}}, "", "min"}},
+                {{"repeated", 0.25, true}, {"one-off", -1, false}});
   const std::string json = record::RunJson();
-  EXPECT_NE(json.find("\"format\": 1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"format\": 2"), std::string::npos) << json;
   const std::size_t at = json.find("{\"name\": \"memmem/found/n2/64\"");
   ASSERT_NE(at, std::string::npos) << json;
   const std::string one = json.substr(at, json.find('\n', at) - at);
   for (const char* field :
-       {"\"needle\": \"n2\"", "\"needle_hex\": \"00ff\"", "\"occurrences\": \"first\"", "\"answer\": 62",
+       {"\"needle\": \"n2\"", "\"needle_hex\": \"00ff\"", "\"needle_display\": \"\\\\x00\\\\xff\"", "\"occurrences\": \"first\"", "\"answer\": 62",
         "\"bytes_read\": 64", "\"repetitions\": [{\"cycles/call\": 10.5}, {\"cycles/call\": 12}]",
-        "\"aggregates\": {\"min\": {\"cycles/call\": 10.5}}", "\"spread\": 0.25", "\"noisy\": true", "\"error\": null"})
+        "\"aggregates\": {\"min\": {\"cycles/call\": 10.5}}", "\"error\": null",
+        "\"noise\": {\"repeated\": {\"spread\": 0.25, \"noisy\": true}, \"one-off\": {\"spread\": null, \"noisy\": false}}"})
     EXPECT_NE(one.find(field), std::string::npos) << field << " in " << one;
   EXPECT_EQ(json.find("memmem/found/n9/64"), std::string::npos) << "a case that never ran has no record";
 }

@@ -98,7 +98,7 @@ def check(document, listed, status=0, must_skip=(), contenders=(), source="the r
         if facts.group == rules.REAL and facts.note.startswith(rules.REAL + " ") and not facts.genre:
             bad += 1
             lines.append(f"FAIL: {text}: no genre (genre {text}) in the context")
-    if sweep.format == sweepfile.FORMAT:
+    if sweep.format != 0:
         for name in sorted(ok - sweep.recorded):
             bad += 1
             lines.append(f"FAIL: {name}: no record in the sweep's record")

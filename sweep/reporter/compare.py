@@ -14,7 +14,6 @@ different runs of different inputs (different_inputs), and the comparison is
 refused.
 """
 from . import rules
-from .results import printable
 
 
 def compare(first, second, worst=rules.COMPARE_WORST, tolerance=rules.COMPARE_TOLERANCE):
@@ -131,6 +130,7 @@ def different_inputs(first, second):
     a, b = first.sweep.needles(), second.sweep.needles()
     for key, value in a.items():
         if key in b and b[key] != value:
-            lines.append(f"{_needle_key(key)}: '{printable(value)}' in {first.source}, '{printable(b[key])}' in "
-                         f"{second.source}")
+            text, size, needle = key
+            lines.append(f"{_needle_key(key)}: '{first.sweep.needle_display(text, needle, size)}' in "
+                         f"{first.source}, '{second.sweep.needle_display(text, needle, size)}' in {second.source}")
     return lines

@@ -4,11 +4,9 @@ A case is a run name. Its figures are those of its lowest repetition (the
 "min" aggregate; the median where a file has no such aggregate; without
 aggregates, the repetition of the fewest cycles/call): a disturbance only ever adds
 time, and every repetition is taken at another moment of the run, so the
-least disturbed one is the case's own cost. Its spread, which NOISY judges,
-is how far its second-lowest repetition's cycles/call lie above the lowest
-(a fraction: a lowest repetition that no other confirms is noisy); where the
-file holds no repetitions, the coefficient of variation of its aggregates;
--1 without either. Its ratio to the floor, per_floor, is its lowest
+least disturbed one is the case's own cost. Its spread and noise mark in
+that figure are the run's (sweep/run/CaseTally.h judges them; the reader,
+sweepfile, converts them for files that do not record them). Its ratio to the floor, per_floor, is its lowest
 cycles/call over the floor's pace on its text: the lower quartile of the
 floor's halves ("floor/call") timed beside every case of the run on that
 text and size; on a text larger than one core's own caches, the floor's own
@@ -40,10 +38,8 @@ ReportError = sweepfile.SweepFileError
 class Case:
     """One case's figures: per_byte (cycles/B), per_call (cycles/call), ticks
     (ticks/call), per_floor (the ratio to the floor, None when unpaired),
-    count (occurrences, every-occurrence cases only), spread (what NOISY
-    judges, a fraction: the second-lowest repetition over the lowest, or
-    the coefficient of variation where the file has no repetitions; -1
-    without either), cycles_cv (the coefficient of variation of cycles/call),
+    count (occurrences, every-occurrence cases only), spread (the run's, in
+    the figure read: a fraction, -1 while unknown), cycles_cv (the coefficient of variation of cycles/call),
     repetitions (None when the runs do not say), label (without the NOISY
     note); error is the failure's message, or None."""
 
@@ -53,48 +49,21 @@ class Case:
         self.parsed = Name.of(record)
         self.per_byte = self.per_call = self.ticks = self.count = self.per_floor = None
         self.spread = self.cycles_cv = -1.0
+        self._noisy = False
         self.repetitions = None  # as the runs say, when they say
         self.label = ""
         self.error = None
 
     @property
     def noisy(self):
-        # A spread equal to the bar, up to rounding, is not noisy.
-        return self.error is None and self.spread > rules.NOISY_VARIATION + 1e-9
+        """The run's noise mark; a case without a figure is never noisy."""
+        return self.error is None and self._noisy
 
     @property
     def at(self):
         """The 0-based offset of the first occurrence, -1 for none; None for
         an every-occurrence case, the floor, or where the run does not say."""
         return None if self.record.every else self.record.answer
-
-
-def printable(data):
-    r"""Bytes for display, as searchsweep prints them: printable ASCII and
-    whole UTF-8 sequences as they are, a backslash doubled, other bytes \xHH."""
-    out = []
-    i = 0
-    while i < len(data):
-        b = data[i]
-        if b == 0x5C:
-            out.append("\\\\")
-            i += 1
-            continue
-        if 0x20 <= b < 0x7F and b != 0x22:
-            out.append(chr(b))
-            i += 1
-            continue
-        length = 4 if b >= 0xF0 else 3 if b >= 0xE0 else 2
-        if 0xC2 <= b <= 0xF4:
-            try:
-                out.append(data[i:i + length].decode("utf-8"))
-                i += length
-                continue
-            except UnicodeDecodeError:
-                pass
-        out.append(f"\\x{b:02x}")
-        i += 1
-    return "".join(out)
 
 
 def _text_of(name):
@@ -165,7 +134,6 @@ class Results:
         self.cases = {}
         self._folding_seen = {}
         lowest, medians, singles = {}, {}, {}
-        repetition_cycles = {}  # name: each repetition's cycles/call
         floor_halves = {}  # (text, size): every repetition's floor/call on it
         for run in sweep.runs:
             if not isinstance(run, dict):
@@ -176,6 +144,7 @@ class Results:
             case = self.cases.get(name)
             if case is None:
                 case = self.cases[name] = Case(name, sweep.cases[name])
+                case.spread, case._noisy = case.record.noise[self.figure]
             repetitions = run.get("repetitions")
             if isinstance(repetitions, int) and not isinstance(repetitions, bool) and repetitions > 0:
                 case.repetitions = repetitions
@@ -195,18 +164,11 @@ class Results:
                         cycles = _number(run, "real_time")
                     if cycles is not None:
                         case.cycles_cv = cycles
-                    cv = _number(run, floor_counter)
-                    cv = cycles if cv is None else cv
-                    if cv is not None:
-                        case.spread = cv
             elif _number(run, rules.BYTE_COUNTER) is not None:
                 # Without aggregates, the lowest repetition is the figure.
                 kept = singles.get(name)
                 if kept is None or (_number(run, rank_counter) or 0) < (_number(kept, rank_counter) or 0):
                     singles[name] = run
-                cycles = _number(run, rank_counter)
-                if _positive(cycles):
-                    repetition_cycles.setdefault(name, []).append(cycles)
                 floor = _number(run, rules.FLOOR_HALF_COUNTER)
                 if _positive(floor) and _text_of(case.parsed) is not None:
                     floor_halves.setdefault(_text_of(case.parsed), []).append(floor)
@@ -236,9 +198,6 @@ class Results:
             run = lowest.get(name) or medians.get(name) or singles.get(name)
             if run is None:
                 continue
-            repetitions = sorted(repetition_cycles.get(name, []))
-            if len(repetitions) >= 2:
-                case.spread = repetitions[1] / repetitions[0] - 1
             case.per_byte = _number(run, byte_counter)
             case.per_call = _number(run, rank_counter)
             case.ticks = _number(run, ticks_counter)
@@ -306,6 +265,11 @@ class Results:
         """The bytes of a case's needle; None when the run does not say."""
         return self.sweep.needle_bytes(text, needle, size)
 
+    def needle_display(self, text, needle, size):
+        """A needle's display form as the console shows it; None when the run
+        does not say."""
+        return self.sweep.needle_display(text, needle, size)
+
     def needle_length(self, text, needle, size):
         """The needle's length in bytes: its bytes' where the run has them,
         else the number in a synthetic needle's name (n5: 5); None."""
@@ -330,6 +294,11 @@ class Results:
     def file_path(self):
         """The user's file's path as bytes, None when the run read none."""
         return self.sweep.text(rules.FILE_TEXT).path
+
+    def file_path_display(self):
+        """The user's file's path as the console shows it, None when the run
+        read none."""
+        return self.sweep.text(rules.FILE_TEXT).path_display
 
     def occurrences(self, text, needle, size=None, rule=None):
         """How often the needle occurs in the text (at that size, when given:

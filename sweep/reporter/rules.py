@@ -1,14 +1,14 @@
 """Every threshold and name that more than one part of the reporter shares.
 
-searchsweep marks a case NOISY in its aggregates' label by the same rule as
-NOISY_VARIATION here; the reporter decides from the coefficient of variation
-itself, so the label's wording does not matter.
+searchsweep judges each case's noise in both figures and records it
+(sweep/run/CaseTally.h); the reporter takes the record's marks, so the
+label's wording does not matter.
 """
 
-# A case is noisy when its second-lowest repetition's cycles/call lie more
-# than this fraction above its lowest (equal to it is not noisy): its figure,
-# the lowest, is then not confirmed by another moment of the run. A file
-# without repetitions is judged by the coefficient of variation instead.
+# searchsweep's bar (CaseTally.h: NoisyVariation): a case is noisy when its
+# second-lowest repetition's cycles/call lie more than this fraction above
+# its lowest. The reporter names it in its words, and the reader
+# (sweepfile) judges by it only in converting a file that records no noise.
 NOISY_VARIATION = 0.05
 
 # compare: two figures agree when the larger is at most this fraction above

@@ -51,8 +51,9 @@ needle (its name), needle_bytes (bytes, or None where the case searches for
 none), every (every occurrence, not the first), plan (a plan row, whose
 contender is the row's name), answer (the first occurrence's offset, -1 for
 none; the count in an every-occurrence case; None for the floor),
-bytes_read, spread and noisy as the run judged them (None in format 0), and
-`parsed` (whether the name had the parts of a case at all).
+bytes_read, noise ({figure: (spread, noisy)} for the repeated and the
+one-off figure, as the run judged them: the spread a fraction, -1 while
+unknown), and `parsed` (whether the name had the parts of a case at all).
 
 Format 0 (a file without the "searchsweep" object) is converted: a case's
 parts from its name (<contender>/<text>/<needle>/<size>[/all], plan/<row>),
@@ -63,15 +64,21 @@ needle's bytes from the display form in "needle KEY" (a case-folding needle
 from its exact one's: raised on the synthetic texts, case-swapped on the
 texts read), the user's path out of "file PATH N bytes; ...", the bytes read
 by the rule searchsweep applies (the whole text, or up to the end of the
-first match). A "searchsweep" object of another format is refused, naming it.
+first match), each figure's noise by the rule searchsweep applies
+(sweep/run/CaseTally.h; _noise below). Format 1 is read as format 2 but
+for its noise, which it records for the repeated figure alone: converted
+so too. A "searchsweep" object of another format is refused, naming it.
 """
 import csv
 import json
+import math
 import re
 
 from . import rules
 
-FORMAT = 1
+FORMAT = 2
+# The formats read: FORMAT and the older ones converted (0: no record at all).
+FORMATS = (0, 1, FORMAT)
 KEY = "searchsweep"
 
 
@@ -214,6 +221,37 @@ def class_place(needle, length):
 BACKSLASH = chr(0x5C)
 
 
+def printable(data):
+    r"""Bytes for display, as searchsweep prints them (console/Printable.h):
+    printable ASCII and whole UTF-8 sequences as they are, a backslash
+    doubled, other bytes \xHH. The conversion's: a record of format 2 holds
+    each needle's and path's display form."""
+    out = []
+    i = 0
+    while i < len(data):
+        b = data[i]
+        if b == 0x5C:
+            out.append("\\\\")
+            i += 1
+            continue
+        if 0x20 <= b < 0x7F and b != 0x22:
+            out.append(chr(b))
+            i += 1
+            continue
+        length = 4 if b >= 0xF0 else 3 if b >= 0xE0 else 2
+        if 0xC2 <= b <= 0xF4:
+            try:
+                out.append(data[i:i + length].decode("utf-8"))
+                i += length
+                continue
+            except UnicodeDecodeError:
+                pass
+        out.append(f"\\x{b:02x}")
+        i += 1
+    return "".join(out)
+
+
+
 def unprintable(text):
     r"""The bytes of searchsweep's display form (console/Printable.h):
     \\ for a backslash, \xHH for an escaped byte, UTF-8 for the rest."""
@@ -265,15 +303,17 @@ class Text:
     written for people ('' when none), the SHA-256 of each cut it read (in
     ascending size) and the path of the user's file (None otherwise)."""
 
-    def __init__(self, group, genre=None, note="", hashes=(), path=None):
+    def __init__(self, group, genre=None, note="", hashes=(), path=None, path_display=None):
         self.group, self.genre, self.note, self.hashes, self.path = group, genre, note, list(hashes), path
+        # The path as the console shows it.
+        self.path_display = path_display if path_display is not None or path is None else printable(path)
 
 
 class Record:
     """One case; see the module's text."""
 
     __slots__ = ("name", "contender", "kind", "rule", "text", "group", "genre", "size", "needle",
-                 "needle_bytes", "every", "plan", "parsed", "answer", "bytes_read", "spread", "noisy")
+                 "needle_bytes", "needle_display", "every", "plan", "parsed", "answer", "bytes_read", "noise")
 
     def __init__(self, name, **fields):
         self.name = name
@@ -305,6 +345,7 @@ class Sweep:
         self.core_cache_bytes = core_cache_bytes(context)
         self.recorded = set()  # the names of the cases the file holds a record of
         self._needles = {}
+        self._displays = {}  # the needles' display forms, where the file holds them
         self._derived = {}  # format 0: the case-folding needles made from their exact ones
 
     def kind(self, contender):
@@ -333,6 +374,15 @@ class Sweep:
             if key in self._needles:
                 return self._needles[key]
         return self._derived.get((text, size, needle))
+
+    def needle_display(self, text, needle, size):
+        """A needle's display form as the console shows it (as needle_bytes
+        finds it), None when the run does not say."""
+        for key in ((text, size, needle), (text, None, needle)):
+            if key in self._displays:
+                return self._displays[key]
+        data = self.needle_bytes(text, needle, size)
+        return None if data is None else printable(data)
 
     def needles(self):
         """{(text, size, needle): bytes} of every needle the run records (size
@@ -370,10 +420,10 @@ def read(doc, source="sweep.json"):
     if own is None:
         return _format_zero(source, context, doc["benchmarks"])
     fmt = own.get("format") if isinstance(own, dict) else None
-    if fmt != FORMAT:
-        raise SweepFileError(f"{source}: the sweep's record is of format {fmt!r}; this reader reads format "
-                             f"{FORMAT} and files without the record (format 0)")
-    return _format_one(source, context, doc["benchmarks"], own)
+    if fmt not in FORMATS[1:] or isinstance(fmt, bool):
+        raise SweepFileError(f"{source}: the sweep's record is of format {fmt!r}; this reader reads formats "
+                             f"{', '.join(map(str, FORMATS[1:]))} and files without the record (format 0)")
+    return _format_one(source, context, doc["benchmarks"], own, fmt)
 
 
 def _names(runs):
@@ -387,8 +437,17 @@ def _names(runs):
     return list(seen)
 
 
-def _format_one(source, context, runs, own):
-    sweep = Sweep(source, context, runs, FORMAT)
+def _recorded_noise(case):
+    """A format-2 case's {figure: (spread, noisy)} as the run judged them."""
+    noise = {}
+    for figure, mark in case["noise"].items():
+        spread = mark["spread"]
+        noise[figure] = (-1.0 if spread is None else float(spread), mark["noisy"] is True)
+    return noise
+
+
+def _format_one(source, context, runs, own, fmt):
+    sweep = Sweep(source, context, runs, fmt)
     run = own.get("run") if isinstance(own.get("run"), dict) else {}
     for c in run.get("contenders", []):
         sweep.contenders[c["name"]] = (c["kind"], c["rule"])
@@ -396,17 +455,19 @@ def _format_one(source, context, runs, own):
     for i in run.get("inputs", []):
         hashes = [cut["sha256"] for cut in i.get("cuts", [])]
         path = bytes.fromhex(i["paths_hex"][0]) if i.get("package") is None and i.get("paths_hex") else None
+        shown = i["paths_display"][0] if path is not None and fmt == FORMAT else None
         sweep.texts[i["text"]] = Text(rules.FILE if i.get("package") is None else rules.REAL, i.get("genre"),
-                                      _note(context, i["text"]), hashes, path)
+                                      _note(context, i["text"]), hashes, path, shown)
     records = {}
     for c in own.get("cases", []):
         group = rules.SYNTHETIC if c["group"] == rules.PLAN else c["group"]
         needle_bytes = bytes.fromhex(c["needle_hex"]) if c["needle_hex"] else None
         record = Record(c["name"], contender=c["contender"], kind=c["kind"], rule=c["rule"], text=c["text"],
                         group=group, genre=c.get("genre"), size=c["size"], needle=c["needle"],
-                        needle_bytes=needle_bytes, every=c["occurrences"] == "every", plan=c["group"] == rules.PLAN,
-                        parsed=True, answer=c["answer"], bytes_read=c["bytes_read"], spread=c.get("spread"),
-                        noisy=c.get("noisy"))
+                        needle_bytes=needle_bytes, needle_display=c["needle_display"] if fmt == FORMAT else None,
+                        every=c["occurrences"] == "every", plan=c["group"] == rules.PLAN,
+                        parsed=True, answer=c["answer"], bytes_read=c["bytes_read"],
+                        noise=_recorded_noise(c) if fmt == FORMAT else None)
         records[record.name] = record
         sweep.recorded.add(record.name)
         if not record.plan:
@@ -421,10 +482,13 @@ def _format_one(source, context, runs, own):
             if needle_bytes is not None:
                 key = (record.text, None if group == rules.FILE else record.size, record.needle)
                 sweep._needles[key] = needle_bytes
+                if record.needle_display is not None:
+                    sweep._displays[key] = record.needle_display
     # A run's name without a record (a run of no case of the sweep's) is
     # read by its name alone.
     for name in _names(runs):
         sweep.cases[name] = records.get(name) or _record_of_name(sweep, name, {})
+    _convert_noise(sweep)
     return sweep
 
 
@@ -455,15 +519,15 @@ def _format_zero(source, context, runs):
             genre = context.get(f"genre {text}")
             genre = genre.strip() if isinstance(genre, str) and genre.strip() else None
             words = value.split(" bytes;")[0].split()
-            path = unprintable(" ".join(words[1:-1])) if group == rules.FILE and len(words) >= 3 and words[0] == "file" \
-                else None
-            sweep.texts[text] = Text(group, genre, value.strip(), SHA256.findall(value), path)
+            shown = " ".join(words[1:-1]) if group == rules.FILE and len(words) >= 3 and words[0] == "file" else None
+            path = unprintable(shown) if shown is not None else None
+            sweep.texts[text] = Text(group, genre, value.strip(), SHA256.findall(value), path, shown)
         elif key.startswith("needle ") and isinstance(value, str):
             sized, parts = needle_key(key[len("needle "):]), key[len("needle "):].split("/")
-            if sized is not None:
-                sweep._needles[sized] = unprintable(value)
-            elif len(parts) == 2:
-                sweep._needles[(parts[0], None, parts[1])] = unprintable(value)
+            key = sized if sized is not None else (parts[0], None, parts[1]) if len(parts) == 2 else None
+            if key is not None:
+                sweep._needles[key] = unprintable(value)
+                sweep._displays[key] = value
     # A genre without a text's sentence: the text's group by its name.
     for key, value in context.items():
         if key.startswith("genre ") and key[len("genre "):] not in sweep.texts and isinstance(value, str):
@@ -477,7 +541,57 @@ def _format_zero(source, context, runs):
                 labels.setdefault(name, run["label"])
     for name in _names(runs):
         sweep.cases[name] = _record_of_name(sweep, name, labels)
+    _convert_noise(sweep)
     return sweep
+
+
+def _number(run, key):
+    value = run.get(key)
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        return None
+    return float(value)
+
+
+def _convert_noise(sweep):
+    """Each record the run did not judge (format 0, format 1, a run without a
+    record) gets its noise by searchsweep's rule (sweep/run/CaseTally.h),
+    judged from the counters as the file writes them."""
+    pending = {name for name, record in sweep.cases.items() if record.noise is None}
+    if not pending:
+        return
+    failed, cv, repetitions = set(), {}, {}
+    for run in sweep.runs:
+        if not isinstance(run, dict):
+            continue
+        name = run.get("run_name") or run.get("name")
+        if name not in pending:
+            continue
+        if run.get("error_occurred") is True:
+            failed.add(name)
+            continue
+        for figure, (cycles_counter, _, _, floor_counter) in rules.FIGURE_COUNTERS.items():
+            if run.get("run_type") == "aggregate":
+                if run.get("aggregate_name") != "cv":
+                    continue
+                cycles = _number(run, cycles_counter)
+                cycles = _number(run, "real_time") if cycles is None else cycles
+                value = _number(run, floor_counter)
+                value = cycles if value is None else value
+                if value is not None:
+                    cv[(name, figure)] = value
+            elif _number(run, rules.BYTE_COUNTER) is not None:
+                cycles = _number(run, cycles_counter)
+                if cycles is not None and math.isfinite(cycles) and cycles > 0:
+                    repetitions.setdefault((name, figure), []).append(cycles)
+    for name in pending:
+        noise = {}
+        for figure in rules.FIGURE_COUNTERS:
+            spread = cv.get((name, figure), -1.0)
+            lowest = sorted(repetitions.get((name, figure), []))
+            if name not in failed and len(lowest) >= 2:
+                spread = lowest[1] / lowest[0] - 1
+            noise[figure] = (spread, name not in failed and spread > rules.NOISY_VARIATION + 1e-9)
+        sweep.cases[name].noise = noise
 
 
 def _derived_needle(sweep, text, needle, size):

@@ -34,6 +34,11 @@ class RecordTest(unittest.TestCase):
             one = sweepfile.read(document, "recorded.json")
             zero = sweepfile.read(_without_record(document), "recorded.json")
             self.assertEqual((one.format, zero.format), (sweepfile.FORMAT, 0))
+            older = copy.deepcopy(document)
+            older[sweepfile.KEY]["format"] = 1
+            for case in older[sweepfile.KEY]["cases"]:
+                case.pop("noise")
+            one_zero = sweepfile.read(older, "recorded.json")
             self.assertEqual(list(one.cases), list(zero.cases))
             for name, record in one.cases.items():
                 if record.plan:
@@ -43,15 +48,21 @@ class RecordTest(unittest.TestCase):
                 for field in ("contender", "kind", "rule", "text", "group", "genre", "size", "needle", "every",
                               "answer", "bytes_read"):
                     self.assertEqual(getattr(record, field), getattr(converted, field), f"{name}: {field}")
+                # Format 0 and format 1 judge the noise as the run did.
+                for other in (converted, one_zero.cases[name]):
+                    self.assertEqual(record.noise, other.noise, name)
                 exact = zero.needle_bytes(converted.text, converted.needle, converted.size)
                 self.assertEqual(record.needle_bytes, exact, name)
+                # The record's display form is the console's, as the context wrote it.
+                self.assertEqual(one.needle_display(record.text, record.needle, record.size),
+                                 zero.needle_display(converted.text, converted.needle, converted.size), name)
             # Every contender of the roster and no other (a plan row's own
             # contender need not be one): the charts' colours are drawn by it.
             self.assertEqual(set(one.contenders), set(zero.contenders), path)
             for name, text in one.texts.items():
-                self.assertEqual((text.group, text.genre, text.path, text.hashes),
+                self.assertEqual((text.group, text.genre, text.path, text.path_display, text.hashes),
                                  (zero.texts[name].group, zero.texts[name].genre, zero.texts[name].path,
-                                  zero.texts[name].hashes), name)
+                                  zero.texts[name].path_display, zero.texts[name].hashes), name)
 
     def test_the_records_bytes_are_the_given_needles(self):
         one = sweepfile.read(self.document)
@@ -72,7 +83,7 @@ class RecordTest(unittest.TestCase):
             self.assertEqual(summary.summary(one, "recorded.json"), summary.summary(zero, "recorded.json"))
 
     def test_a_record_of_another_format_is_refused(self):
-        for value in (2, 0, "1", None):
+        for value in (3, 0, "2", None):
             document = copy.deepcopy(self.document)
             document[sweepfile.KEY]["format"] = value
             with self.subTest(value=value), self.assertRaises(sweepfile.SweepFileError) as raised:
@@ -81,6 +92,17 @@ class RecordTest(unittest.TestCase):
         document = copy.deepcopy(self.document)
         document[sweepfile.KEY] = []
         self.assertRaises(sweepfile.SweepFileError, sweepfile.read, document)
+
+    def test_the_reporter_takes_the_records_noise_marks(self):
+        name = "memmem/file/needle1/42"
+        for case in self.document[sweepfile.KEY]["cases"]:
+            if case["name"] == name:
+                case["noise"] = {"repeated": {"spread": 0.5, "noisy": True},
+                                 "one-off": {"spread": None, "noisy": False}}
+        for figure, spread, noisy in (("repeated", 0.5, True), ("one-off", -1, False)):
+            with self.subTest(figure=figure):
+                case = Results(sweepfile.read(self.document), figure=figure).cases[name]
+                self.assertEqual((case.spread, case.noisy), (spread, noisy))
 
     def test_check_finds_a_case_without_its_record(self):
         listed = list(sweepfile.read(self.document).cases)
@@ -100,7 +122,7 @@ class RecordTest(unittest.TestCase):
                 ("the same", lambda r: None, None),
                 ("another file", lambda r: r["run"]["inputs"][0]["cuts"][0].update(sha256="d" * 64),
                  "text file: sha256 5753ed2d559d89fe… in first.json, dddddddddddddddd… in second.json"),
-                ("another needle", lambda r: [c.update(needle_hex="74776e") for c in r["cases"]
+                ("another needle", lambda r: [c.update(needle_hex="74776e", needle_display="twn") for c in r["cases"]
                                               if c["needle"] == "needle1"],
                  "needle file/needle1: 'two' in first.json, 'twn' in second.json")]:
             document = copy.deepcopy(self.document)
@@ -143,6 +165,34 @@ class ConversionTest(unittest.TestCase):
             with self.subTest(name=name, label=label):
                 self.assertEqual((record.answer, record.bytes_read), (answer, read))
                 self.assertEqual(record.needle_bytes, None if "any" in name else b"a\x00b\\c")
+
+
+class NoiseConversionTest(unittest.TestCase):
+    """A file that records no noise is judged by the run's rule, each figure
+    on its own counters."""
+
+    def test_each_figure_is_judged_as_the_run_judges_it(self):
+        def repetition(cycles, one_off, error=False):
+            run = {"name": "x/found/n5/256", "run_name": "x/found/n5/256", "run_type": "iteration",
+                   "cycles/B": cycles / 256, "cycles/call": cycles, "one-off cycles/call": one_off}
+            return dict(run, error_occurred=True, error_message="wrong") if error else run
+        cv = {"name": "x/found/n5/256_cv", "run_name": "x/found/n5/256", "run_type": "aggregate",
+              "aggregate_name": "cv", "cycles/call": 0.03, "one-off cycles/call": 0.5, "one-off per_floor": 0.02}
+        for what, runs, repeated, one_off in [
+                ("steady repeated, noisy one-off", [repetition(100, 200), repetition(101, 220), repetition(150, 400)],
+                 (0.01, False), (0.1, True)),
+                ("no positive one-off figure: the cv", [repetition(100, 0), repetition(110, 0)],
+                 (0.1, True), (0.02, False)),
+                ("a failed case: the cv, never noisy", [repetition(100, 200, error=True), repetition(110, 300),
+                                                        dict(cv, **{"cycles/call": 0.08})],
+                 (0.08, False), (0.02, False)),
+                ("at the bar is not noisy", [repetition(100, 200), repetition(105, 210)], (0.05, False), (0.05, False))]:
+            with self.subTest(what):
+                runs = runs if runs[-1]["run_type"] == "aggregate" else runs + [cv]
+                noise = sweepfile.read({"benchmarks": runs}).cases["x/found/n5/256"].noise
+                for figure, (spread, noisy) in (("repeated", repeated), ("one-off", one_off)):
+                    self.assertAlmostEqual(noise[figure][0], spread, places=12, msg=figure)
+                    self.assertEqual(noise[figure][1], noisy, figure)
 
 
 class NameTest(unittest.TestCase):

@@ -10,7 +10,6 @@ import re
 
 from . import rules
 from .glyphs import drawable
-from .results import printable
 
 EXACT, FOLDING = "exact", "folding"
 
@@ -142,10 +141,9 @@ def needle_shown(results, text, needle, size, chart=False):
     (the scripts a chart's default font draws: Latin, Greek, Cyrillic) that
     no installed font has a glyph for (glyphs.drawable) are written \\uXXXX:
     such a glyph would be drawn as an empty box."""
-    data = results.needle_bytes(text, needle, size)
-    if data is None:
+    shown = results.needle_display(text, needle, size)
+    if shown is None:
         return None
-    shown = printable(data)
     if chart:
         shown = "".join(c if drawable(c) else f"\\u{ord(c):04x}" for c in shown)
     if len(shown) <= rules.NEEDLE_SHOWN:

@@ -22,7 +22,7 @@ from collections import Counter
 from . import rules
 from .flags import BELOW, differing, suspicious
 from .ranking import genre_scopes, rank
-from .results import Name, printable
+from .results import Name
 
 
 def slug(heading):
@@ -113,8 +113,8 @@ def verdict_lines(results):
 def _shown(results, text):
     """A text as the verdict's heading names it: the user's file by its path,
     any other by its name."""
-    path = results.file_path() if results.text_group(text) == rules.FILE else None
-    return f"`{printable(path)}`" if path else text
+    path = results.file_path_display() if results.text_group(text) == rules.FILE else None
+    return f"`{path}`" if path else text
 
 
 def tie_bar(ranking, contenders):

@@ -24,7 +24,7 @@ void JsonFile::Finalize() {
   file_->flush();
 }
 
-void JsonFile::Judged(const std::vector<Run>& runs, double spread, bool noisy) {
+void JsonFile::Judged(const std::vector<Run>& runs, const Noise* noise) {
   if (runs.empty()) return;
   std::vector<record::RunCounters> counters;
   for (const Run& run : runs) {
@@ -33,7 +33,9 @@ void JsonFile::Judged(const std::vector<Run>& runs, double spread, bool noisy) {
     if (run.error_occurred) c.error = run.error_message.empty() ? "failed" : run.error_message;
     if (run.run_type == Run::RT_Aggregate) c.aggregate = run.aggregate_name;
   }
-  record::Ended(runs.front().run_name.str(), counters, spread, noisy);
+  std::vector<record::FigureNoise> figures;
+  for (std::size_t f = 0; f < std::size(Figures); ++f) figures.push_back({Figures[f].name, noise[f].spread, noise[f].noisy});
+  record::Ended(runs.front().run_name.str(), counters, std::move(figures));
 }
 
 }  // namespace sweep

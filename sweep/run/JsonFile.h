@@ -9,13 +9,15 @@
 //
 // After the cases, the file holds the sweep's own record of the run and its
 // cases, "searchsweep" (CaseRecord.h, docs/format.md); CaseTally tells it
-// each case's runs and noise mark (Judged).
+// each case's runs and each figure's noise (Judged).
 //
 // The context is the JSON reporter's own at the end of the run: its "date"
 // is when the run ended (Google Benchmark reads the date as it writes the
 // context); the machine's facts, the load average among them, are those it
 // read at the start.
 #include <benchmark/benchmark.h>
+
+#include "sweep/run/CaseTally.h"
 
 #include <functional>
 #include <optional>
@@ -33,9 +35,9 @@ class JsonFile : public benchmark::JSONReporter {
 
   bool ReportContext(const Context& context) override;
   void Finalize() override;
-  // A case's runs as CaseTally passes them on, its spread and noise mark,
-  // for the case's record.
-  void Judged(const std::vector<Run>& runs, double spread, bool noisy);
+  // A case's runs as CaseTally passes them on and each figure's noise (in
+  // the order of Figures), for the case's record.
+  void Judged(const std::vector<Run>& runs, const Noise* noise);
 
  private:
   std::function<void()> lastContext_;
