@@ -32,7 +32,7 @@ import math
 import re
 import unicodedata
 
-from . import rules
+from . import rules, sweepfile
 from .folding import folds_nothing
 from .results import split_needle
 from .tables import count_shown, needle_shown, sizename
@@ -155,7 +155,8 @@ def size_chart(results, text, needle, out, only=None, what=""):
     # family's are the text's last bytes, other at each size)
     shown = {needle_shown(results, text, needle, x, chart=True) for x in xs}
     bytes_shown = f' "{shown.pop()}"' if len(shown) == 1 and None not in shown else ""
-    headline = (f"{what}{text} family, {needle[1:] if re.fullmatch(r'n[0-9]+', needle) else needle}-byte needle"
+    length = sweepfile.needle_length(needle)
+    headline = (f"{what}{text} family, {needle if length is None else length}-byte needle"
                 f"{bytes_shown}: cycles per byte against text size (lowest repetition; lower is faster)")
     return _script(chart, out, headline, xs, [sizename(x) for x in xs], "text size (log scale)", True,
                    floor_points=True)
@@ -185,25 +186,18 @@ def _one_size(results, text, size, x_of):
 
 
 def needle_chart(results, text, size, out):
-    chart = _one_size(results, text, size,
-                      lambda needle: int(needle[1:]) if re.fullmatch(r"n[0-9]+", needle) else None)
+    chart = _one_size(results, text, size, sweepfile.needle_length)
     headline = (f"{text} family, {sizename(size)} text: cycles per byte against needle length "
                 f"(lowest repetition; lower is faster)")
     xs = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
     return _script(chart, out, headline, xs, [str(x) for x in xs], "needle length in bytes (log scale)", True)
 
 
-CLASS_NEEDLE = re.compile(r"n([0-9]+)at([0-9]+)")
-
-
 def class_chart(results, text, length, size, out):
     """A position classes' family at one size and needle length: cycles per
     byte against the odd byte's position (needles nNatP), each labelled with
     its class as the run names it; None without such cases."""
-    def x_of(needle):
-        match = CLASS_NEEDLE.fullmatch(needle)
-        return int(match.group(2)) if match and int(match.group(1)) == length else None
-    chart = _one_size(results, text, size, x_of)
+    chart = _one_size(results, text, size, lambda needle: sweepfile.class_place(needle, length))
     # The positions in order, one place apart on the axis (1, 2, ...): the
     # classes around the middle are a byte apart, the ends far from them.
     positions = sorted({x for p in chart.panels.values() for c in p.values() for x in c})
@@ -229,9 +223,9 @@ def class_charts(results, texts, base):
     for text in texts:
         if results.text_group(text) != rules.ADVERSARIAL:
             continue
-        found = sorted({(c.parsed.size, int(m.group(1))) for c in results.figured()
+        found = sorted({(c.parsed.size, m[0]) for c in results.figured()
                         if c.parsed.parsed and c.parsed.text == text and not c.parsed.every
-                        and (m := CLASS_NEEDLE.fullmatch(c.parsed.base_needle))})
+                        and (m := sweepfile.class_needle(c.parsed.base_needle))})
         safe = re.sub(r"[^A-Za-z0-9_.-]", "_", text)
         for size, length in found:
             path = f"{base}-{safe}-n{length}-{sizename(size).replace(' ', '')}.png"

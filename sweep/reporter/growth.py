@@ -7,17 +7,12 @@ grows with the needle's length; a linear one stays flat.
 The table is built from figures alone ({contender: {shape: {length: c/B}}}),
 so that the summary and a record of a run (docs/worst-case.md) print the
 same table."""
-import re
 
-from . import rules
-from .results import split_needle
+from . import rules, sweepfile
 
 # The worst shapes in the order the sweep defines them (sweep/inputs/
 # WorstShapes.h); another adversarial family of a run follows, by name.
 SHAPES = ("adv_forward", "adv_pair", "adv_shift", "adv_period")
-# A needle named by its length alone: the shapes' needles (the position
-# classes' nNatP are not these).
-LENGTH_NEEDLE = re.compile(r"n([0-9]+)")
 # The set whose summary holds the table, as the run's context names it.
 WORST_SET = "worst"
 
@@ -34,9 +29,9 @@ def figures(results):
         if (not n.parsed or n.every or n.contender == rules.FLOOR_CONTENDER
                 or results.text_group(n.text) != rules.ADVERSARIAL):
             continue
-        m = LENGTH_NEEDLE.fullmatch(split_needle(n.needle)[0])
-        if m:
-            cases.append((n, int(m.group(1)), c.per_byte))
+        length = sweepfile.needle_length(n.needle)
+        if length is not None:
+            cases.append((n, length, c.per_byte))
     sizes = {n.size for n, _, _ in cases}
     if not sizes:
         return {}, None
