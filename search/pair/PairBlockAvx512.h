@@ -1,7 +1,8 @@
 #pragma once
 // The AVX-512 forms of PairBlock, shared by PairBlock_avx512.cpp (AVX-512F
 // and BW) and PairBlock_avx512vbmi.cpp (the same, and AVX-512 VBMI for the
-// block loop): Search<kFold, kVbmi>.
+// block loop): Search<kFold, kVbmi>, and Find<kFold, kVbmi> for a needle
+// prepared once (PreparedNeedle.h).
 //
 // Each probe (PairCheck.h) loads the 64 text bytes that start at its offset
 // in the needle (0, 1 and needleLength - 1) from the block's first position
@@ -57,11 +58,11 @@ struct Probes {
 
 // The block compares of a needle's probes (PairCheck.h).
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t needleLength) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const pairblock::Needle& needle) {
   Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const std::size_t* offsets = needle.probes.offset;
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offsets[k]]);
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
     p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
     p.offset[k] = offsets[k];
@@ -161,8 +162,8 @@ template <bool kFold, int kProbes>
 // its probes from the needle again, so that the caller's stay in registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
-                                           std::size_t positions, const Byte* needle, std::size_t needleLength) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
+                                           std::size_t positions, const pairblock::Needle& needle) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
@@ -206,13 +207,12 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 }
 
 template <bool kFold, int kProbes, bool kVbmi>
-PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
-                                  std::size_t needleLength) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, needleLength);
+PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
-  const std::size_t positions = textLength - needleLength + 1;
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  const std::size_t positions = textLength - needle.length + 1;
+  pairblock::Verifier<kFold> verifier(text, textLength, needle);
   // Up to the text's first 64-byte boundary with masked loads, so that the
   // first probe's loads in the loop are aligned and never split a line.
   std::size_t i = (kWidth - reinterpret_cast<uintptr_t>(text) % kWidth) % kWidth;
@@ -227,7 +227,7 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
-    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle, needleLength))
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;
@@ -255,20 +255,26 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
 }
 
 template <bool kFold, bool kVbmi>
+PAIRBLOCK_AVX512 const char* Find(const char* text, std::size_t textLength, const pairblock::Needle& needle) {
+  if (needle.length > textLength) return nullptr;
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  switch (needle.probes.count) {
+    case 1:
+      return Scan<kFold, 1, kVbmi>(t, textLength, needle);
+    case 2:
+      return Scan<kFold, 2, kVbmi>(t, textLength, needle);
+    default:
+      return Scan<kFold, 3, kVbmi>(t, textLength, needle);
+  }
+}
+
+template <bool kFold, bool kVbmi>
 PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle,
                                     std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
-  const auto* t = reinterpret_cast<const Byte*>(text);
-  const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ProbeCount(needleLength)) {
-    case 1:
-      return Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
-    case 2:
-      return Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
-    default:
-      return Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
-  }
+  return Find<kFold, kVbmi>(text, textLength,
+                            pairblock::PrepareNeedle(reinterpret_cast<const Byte*>(needle), needleLength));
 }
 
 }  // namespace

@@ -56,17 +56,16 @@ template <bool kFold, int kProbes>
 }
 
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength,
-                                                              const Byte* needle, std::size_t needleLength) {
+[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 31 + needleLength - 1].
-  const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  const std::size_t positions = textLength - needle.length + 1;
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle);
   Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const std::size_t* offsets = needle.probes.offset;
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offsets[k]]);
     p.value[k] = _mm256_set1_epi8(static_cast<char>(probe.value));
     p.orMask[k] = _mm256_set1_epi8(static_cast<char>(probe.orMask));
     p.offset[k] = offsets[k];
@@ -99,20 +98,24 @@ template <bool kFold, int kProbes>
 }
 
 template <bool kFold>
-PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, const char* needle,
-                                  std::size_t needleLength) {
+PAIRBLOCK_AVX2 const char* Find(const char* text, std::size_t textLength, const pairblock::Needle& needle) {
+  if (needle.length > textLength) return nullptr;
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  switch (needle.probes.count) {
+    case 1:
+      return Scan<kFold, 1>(t, textLength, needle);
+    case 2:
+      return Scan<kFold, 2>(t, textLength, needle);
+    default:
+      return Scan<kFold, 3>(t, textLength, needle);
+  }
+}
+
+template <bool kFold>
+PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
-  const auto* t = reinterpret_cast<const Byte*>(text);
-  const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ProbeCount(needleLength)) {
-    case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
-    case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
-    default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
-  }
+  return Find<kFold>(text, textLength, pairblock::PrepareNeedle(reinterpret_cast<const Byte*>(needle), needleLength));
 }
 
 }  // namespace
@@ -125,4 +128,12 @@ PAIRBLOCK_AVX2 const char* PairBlock_avx2(const char* text, std::size_t textLeng
 PAIRBLOCK_AVX2 const char* PairBlockCi_avx2(const char* text, std::size_t textLength, const char* needle,
                                             std::size_t needleLength) {
   return Search<true>(text, textLength, needle, needleLength);
+}
+
+PAIRBLOCK_AVX2 const char* pairblock::FindNeedle_avx2(const char* text, std::size_t textLength, const Needle& needle) {
+  return Find<false>(text, textLength, needle);
+}
+
+PAIRBLOCK_AVX2 const char* pairblock::FindNeedleCi_avx2(const char* text, std::size_t textLength, const Needle& needle) {
+  return Find<true>(text, textLength, needle);
 }

@@ -51,16 +51,16 @@ template <bool kFold, int kProbes>
 [[gnu::always_inline]] inline uint32_t Mask(__m128i e) { return static_cast<uint32_t>(_mm_movemask_epi8(e)); }
 
 template <bool kFold, int kProbes>
-const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength) {
+const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
-  const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength);
+  const std::size_t positions = textLength - needle.length + 1;
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle);
   Probes p;
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
+  const std::size_t* offsets = needle.probes.offset;
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offsets[k]]);
     p.value[k] = _mm_set1_epi8(static_cast<char>(probe.value));
     p.orMask[k] = _mm_set1_epi8(static_cast<char>(probe.orMask));
     p.offset[k] = offsets[k];
@@ -103,19 +103,24 @@ const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle, s
 }
 
 template <bool kFold>
+const char* Find(const char* text, std::size_t textLength, const pairblock::Needle& needle) {
+  if (needle.length > textLength) return nullptr;
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  switch (needle.probes.count) {
+    case 1:
+      return Scan<kFold, 1>(t, textLength, needle);
+    case 2:
+      return Scan<kFold, 2>(t, textLength, needle);
+    default:
+      return Scan<kFold, 3>(t, textLength, needle);
+  }
+}
+
+template <bool kFold>
 const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
-  const auto* t = reinterpret_cast<const Byte*>(text);
-  const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ProbeCount(needleLength)) {
-    case 1:
-      return Scan<kFold, 1>(t, textLength, n, needleLength);
-    case 2:
-      return Scan<kFold, 2>(t, textLength, n, needleLength);
-    default:
-      return Scan<kFold, 3>(t, textLength, n, needleLength);
-  }
+  return Find<kFold>(text, textLength, pairblock::PrepareNeedle(reinterpret_cast<const Byte*>(needle), needleLength));
 }
 
 }  // namespace
@@ -126,4 +131,12 @@ const char* PairBlock_sse2(const char* text, std::size_t textLength, const char*
 
 const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   return Search<true>(text, textLength, needle, needleLength);
+}
+
+const char* pairblock::FindNeedle_sse2(const char* text, std::size_t textLength, const Needle& needle) {
+  return Find<false>(text, textLength, needle);
+}
+
+const char* pairblock::FindNeedleCi_sse2(const char* text, std::size_t textLength, const Needle& needle) {
+  return Find<true>(text, textLength, needle);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "search/pair/Mismatch.h"
+#include "search/pair/PreparedNeedle.h"
 #include "search/pair/TwoWay.h"
 
 namespace pairblock {
@@ -88,9 +89,13 @@ class Verifier {
 
   // `spent`: what the search's candidates have cost before (for a loop in a
   // function of its own, which takes the count over and hands it back).
-  Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
-           std::size_t spent = 0)
-      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {}
+  Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
+      : text_(text),
+        textLength_(textLength),
+        needle_(needle.bytes),
+        needleLength_(needle.length),
+        plan_(needle.plan),
+        spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -119,7 +124,7 @@ class Verifier {
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Finish(const char* found) const {
     if (kProbes < 3 || found != End()) return found;
-    return Switch(text_, textLength_, spent_, needle_, needleLength_);
+    return Switch(text_, textLength_, spent_, needle_, needleLength_, plan_);
   }
 
   // What Confirm hands back at the switch. It cannot be a match (a match
@@ -129,10 +134,13 @@ class Verifier {
   std::size_t From() const { return spent_; }
 
   // Two-Way over the positions from `from` on: the leftmost occurrence
-  // there, or null. Out of line and cold, taking values, so that the
-  // functions that call it keep no state in memory for it.
+  // there, or null; with the needle's factorisation where it was made up
+  // front (plan), else making it here. Out of line and cold, taking values,
+  // so that the functions that call it keep no state in memory for it.
   [[gnu::noinline, gnu::cold]] static const char* Switch(const Byte* text, std::size_t textLength, std::size_t from,
-                                                         const Byte* needle, std::size_t needleLength) {
+                                                         const Byte* needle, std::size_t needleLength,
+                                                         const TwoWayPlan* plan) {
+    if (plan != nullptr) return TwoWay(text, textLength, from, needle, needleLength, kFold, *plan);
     return TwoWay(text, textLength, from, needle, needleLength, kFold);
   }
 
@@ -153,19 +161,21 @@ class Verifier {
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
+  const TwoWayPlan* plan_;
   std::size_t spent_;
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
-// needle matches, or null, for a text of positions + needleLength - 1 bytes.
+// needle matches, or null, for a text of positions + needle.length - 1 bytes.
 // Its candidates (the probes' bytes match) go through a verifier of its own,
 // so they are bounded alike, and past its allowance the rest goes to
-// Two-Way. Reads text[0, positions + needleLength - 1).
+// Two-Way. Reads text[0, positions + needle.length - 1).
 template <bool kFold>
-inline const char* ScalarFind(const Byte* text, std::size_t positions, const Byte* needle, std::size_t needleLength) {
-  Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength);
-  const std::size_t offsets[3] = {0, 1, needleLength - 1};
-  const int probes = ProbeCount(needleLength);
+inline const char* ScalarFind(const Byte* text, std::size_t positions, const Needle& prepared) {
+  const Byte* needle = prepared.bytes;
+  Verifier<kFold> verifier(text, positions + prepared.length - 1, prepared);
+  const std::size_t* offsets = prepared.probes.offset;
+  const int probes = prepared.probes.count;
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])

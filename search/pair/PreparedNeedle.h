@@ -1,0 +1,39 @@
+#pragma once
+// A needle as every form of PairBlock searches for it: its bytes, the probes
+// its block compares make (ProbeChoice.h), and, where it was made up front,
+// its Two-Way factorisation (TwoWay.h) for the switch past the candidates'
+// budget (PairCheck.h). The one-shot forms make one on the stack at each call
+// without the factorisation (the switch then makes it); a PairBlockFinder
+// makes one at construction, with it.
+#include <cstddef>
+
+#include "search/pair/ProbeChoice.h"
+#include "search/pair/TwoWay.h"
+
+namespace pairblock {
+
+struct Needle {
+  const unsigned char* bytes;  // length bytes, length >= 1
+  std::size_t length;
+  ProbeChoice probes;
+  const TwoWayPlan* plan;  // null: made at the switch, if one is made
+};
+
+inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, const TwoWayPlan* plan = nullptr) {
+  return {bytes, length, ChooseProbes(bytes, length), plan};
+}
+
+// The forms' searches of a prepared needle (needle.length >= 1), one per
+// width, exact and folded: the contract of PairBlock.h with the needle's
+// bytes and probes taken from `needle`. PairBlockFinder calls them; each
+// named form makes a Needle and calls its own.
+const char* FindNeedle_sse2(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedle_avx2(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedle_avx512(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedle_avx512vbmi(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedleCi_sse2(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedleCi_avx2(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedleCi_avx512(const char* text, std::size_t textLength, const Needle& needle);
+const char* FindNeedleCi_avx512vbmi(const char* text, std::size_t textLength, const Needle& needle);
+
+}  // namespace pairblock
