@@ -38,7 +38,9 @@
 // empty needle (its Find returns text).
 #include <cstddef>
 
-#include "search/pair/PairBlock.h"
+// Beside it in the source tree and where it is installed (as
+// <searchbench/PairBlockFinder.h>), so named from here.
+#include "PairBlock.h"
 
 namespace pairblock {
 struct FinderState;
