@@ -56,18 +56,26 @@ struct Probes {
   std::size_t offset[3];
 };
 
-// The block compares of a needle's probes (PairCheck.h).
+// The block compares of a needle's probes (PairCheck.h): probe k compares
+// the needle byte (bytes >> 8k) & 0xFF at offset offsets[k].
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const pairblock::Needle& needle) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(uint32_t bytes, const std::size_t* offsets) {
   Probes p;
-  const std::size_t* offsets = needle.probes.offset;
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offsets[k]]);
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(static_cast<Byte>(bytes >> (8 * k)));
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
     p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
     p.offset[k] = offsets[k];
   }
   return p;
+}
+
+// The needle's probe bytes, packed as MakeProbes takes them.
+template <int kProbes>
+[[gnu::always_inline]] inline uint32_t ProbeBytes(const pairblock::Needle& needle) {
+  uint32_t bytes = 0;
+  for (int k = 0; k < kProbes; ++k) bytes |= uint32_t{needle.bytes[needle.probes.offset[k]]} << (8 * k);
+  return bytes;
 }
 
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Text(const Byte* at) { return _mm512_loadu_si512(at); }
@@ -159,11 +167,13 @@ template <bool kFold, int kProbes>
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
-// its probes from the needle again, so that the caller's stay in registers.
+// its probes again from the probe bytes and the last probe's offset, handed
+// over in registers, so that the caller's stay in registers too.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
-                                           std::size_t positions, const pairblock::Needle& needle) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle);
+                                           std::size_t positions, uint32_t probeBytes, std::size_t lastOffset) {
+  const std::size_t offsets[3] = {0, 1, lastOffset};
+  const Probes p = MakeProbes<kFold, kProbes>(probeBytes, offsets);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
@@ -207,8 +217,8 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 }
 
 template <bool kFold, int kProbes, bool kVbmi>
-PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle);
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+  const Probes p = MakeProbes<kFold, kProbes>(ProbeBytes<kProbes>(needle), needle.probes.offset);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -227,7 +237,8 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
-    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle))
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, ProbeBytes<kProbes>(needle),
+                                                                needle.probes.offset[kProbes - 1]))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;
@@ -254,8 +265,11 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   return nullptr;
 }
 
+// A prepared needle's search: FindNeedle's body (PreparedNeedle.h), the
+// probes and bytes read from `needle` in memory.
 template <bool kFold, bool kVbmi>
-PAIRBLOCK_AVX512 const char* Find(const char* text, std::size_t textLength, const pairblock::Needle& needle) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Find(const char* text, std::size_t textLength,
+                                               const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   switch (needle.probes.count) {
@@ -268,13 +282,29 @@ PAIRBLOCK_AVX512 const char* Find(const char* text, std::size_t textLength, cons
   }
 }
 
+// A one-shot search with kProbes probes: the needle made here, so that it
+// stays in registers, and the block loop inlined, one function per count as
+// the search of a prepared needle has one loop per count.
+template <bool kFold, bool kVbmi, int kProbes>
+PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
+                                      std::size_t needleLength) {
+  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
+}
+
 template <bool kFold, bool kVbmi>
-PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle,
-                                    std::size_t needleLength) {
+PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
-  return Find<kFold, kVbmi>(text, textLength,
-                            pairblock::PrepareNeedle(reinterpret_cast<const Byte*>(needle), needleLength));
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  const auto* n = reinterpret_cast<const Byte*>(needle);
+  switch (pairblock::ChooseProbes(n, needleLength).count) {
+    case 1:
+      return OneShot<kFold, kVbmi, 1>(t, textLength, n, needleLength);
+    case 2:
+      return OneShot<kFold, kVbmi, 2>(t, textLength, n, needleLength);
+    default:
+      return OneShot<kFold, kVbmi, 3>(t, textLength, n, needleLength);
+  }
 }
 
 }  // namespace

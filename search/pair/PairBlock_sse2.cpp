@@ -51,7 +51,7 @@ template <bool kFold, int kProbes>
 [[gnu::always_inline]] inline uint32_t Mask(__m128i e) { return static_cast<uint32_t>(_mm_movemask_epi8(e)); }
 
 template <bool kFold, int kProbes>
-const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+[[gnu::always_inline]] inline const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -102,8 +102,11 @@ const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Need
   return nullptr;
 }
 
+// A prepared needle's search: FindNeedle's body (PreparedNeedle.h), the
+// probes and bytes read from `needle` in memory.
 template <bool kFold>
-const char* Find(const char* text, std::size_t textLength, const pairblock::Needle& needle) {
+[[gnu::always_inline]] inline const char* Find(const char* text, std::size_t textLength,
+                                               const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   switch (needle.probes.count) {
@@ -116,11 +119,29 @@ const char* Find(const char* text, std::size_t textLength, const pairblock::Need
   }
 }
 
+// A one-shot search with kProbes probes: the needle made here, so that it
+// stays in registers, and the block loop inlined, one function per count as
+// the search of a prepared needle has one loop per count.
+template <bool kFold, int kProbes>
+inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
+                                      std::size_t needleLength) {
+  return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
+}
+
 template <bool kFold>
 const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
-  return Find<kFold>(text, textLength, pairblock::PrepareNeedle(reinterpret_cast<const Byte*>(needle), needleLength));
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  const auto* n = reinterpret_cast<const Byte*>(needle);
+  switch (pairblock::ChooseProbes(n, needleLength).count) {
+    case 1:
+      return OneShot<kFold, 1>(t, textLength, n, needleLength);
+    case 2:
+      return OneShot<kFold, 2>(t, textLength, n, needleLength);
+    default:
+      return OneShot<kFold, 3>(t, textLength, n, needleLength);
+  }
 }
 
 }  // namespace

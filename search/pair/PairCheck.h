@@ -90,12 +90,7 @@ class Verifier {
   // `spent`: what the search's candidates have cost before (for a loop in a
   // function of its own, which takes the count over and hands it back).
   Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
-      : text_(text),
-        textLength_(textLength),
-        needle_(needle.bytes),
-        needleLength_(needle.length),
-        plan_(needle.plan),
-        spent_(spent) {}
+      : text_(text), textLength_(textLength), needle_(needle), spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -107,7 +102,7 @@ class Verifier {
   // every candidate is a match.
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Confirm(const Byte* at, uint64_t candidates) {
-    if (kProbes < 3 || needleLength_ <= 3)
+    if (kProbes < 3 || needle_.length <= 3)
       return candidates == 0 ? nullptr : reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
     if (__builtin_expect(candidates == 0, 1)) return nullptr;
     do {
@@ -124,7 +119,7 @@ class Verifier {
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Finish(const char* found) const {
     if (kProbes < 3 || found != End()) return found;
-    return Switch(text_, textLength_, spent_, needle_, needleLength_, plan_);
+    return Switch(text_, textLength_, spent_, needle_.bytes, needle_.length, needle_.plan);
   }
 
   // What Confirm hands back at the switch. It cannot be a match (a match
@@ -152,16 +147,14 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
+    const std::size_t k = MiddleMismatch<kFold>(c, needle_.bytes, needle_.length);
     spent_ += kCandidateCost + k - 1;
-    return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+    return k == needle_.length - 1 ? reinterpret_cast<const char*>(c) : nullptr;
   }
 
   const Byte* text_;
   std::size_t textLength_;
-  const Byte* needle_;
-  std::size_t needleLength_;
-  const TwoWayPlan* plan_;
+  Needle needle_;
   std::size_t spent_;
 };
 
