@@ -217,7 +217,8 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 }
 
 template <bool kFold, int kProbes, bool kVbmi>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength,
+                                                                const pairblock::Needle& needle) {
   const Probes p = MakeProbes<kFold, kProbes>(ProbeBytes<kProbes>(needle), needle.probes.offset);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
@@ -238,7 +239,7 @@ template <bool kFold, int kProbes, bool kVbmi>
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
     if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, ProbeBytes<kProbes>(needle),
-                                                                needle.probes.offset[kProbes - 1]))
+                                                      needle.probes.offset[kProbes - 1]))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;
@@ -269,7 +270,7 @@ template <bool kFold, int kProbes, bool kVbmi>
 // probes and bytes read from `needle` in memory.
 template <bool kFold, bool kVbmi>
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Find(const char* text, std::size_t textLength,
-                                               const pairblock::Needle& needle) {
+                                                                const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   switch (needle.probes.count) {
@@ -287,12 +288,13 @@ template <bool kFold, bool kVbmi>
 // the search of a prepared needle has one loop per count.
 template <bool kFold, bool kVbmi, int kProbes>
 PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
-                                      std::size_t needleLength) {
+                                            std::size_t needleLength) {
   return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
 }
 
 template <bool kFold, bool kVbmi>
-PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
+PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle,
+                                    std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);

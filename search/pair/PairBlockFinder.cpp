@@ -90,8 +90,8 @@ PairBlockFinder::PairBlockFinder(PairBlockFinder&& other) noexcept
 
 PairBlockFinder& PairBlockFinder::operator=(const PairBlockFinder& other) {
   if (this != &other) {
-    const pairblock::FinderState* copy = pairblock::Build(other.Needle(), other.NeedleLength(), other.Width(),
-                                                          other.Folds());
+    const pairblock::FinderState* copy =
+        pairblock::Build(other.Needle(), other.NeedleLength(), other.Width(), other.Folds());
     pairblock::Free(state_);
     state_ = copy;
   }

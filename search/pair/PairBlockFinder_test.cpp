@@ -43,8 +43,8 @@ TEST(PairBlockFinder, OneFinderSearchesManyTextsRight) {
     for (bool fold : {false, true}) {
       for (std::size_t length : {1, 2, 3, 5, 16, 33, 64, 65, 300, 1401}) {
         const bool spike = length > 1000;
-        std::string needle = spike ? std::string(700, 'a') + "b" + std::string(700, 'a')
-                                   : RandomString(rng, length, alphabet);
+        std::string needle =
+            spike ? std::string(700, 'a') + "b" + std::string(700, 'a') : RandomString(rng, length, alphabet);
         const std::string reversed(needle.rbegin(), needle.rend());
         // Each text with the offsets the reference gives for the needle and
         // for the reversed needle.
@@ -71,8 +71,8 @@ TEST(PairBlockFinder, OneFinderSearchesManyTextsRight) {
         for (int pass = 0; pass < 2; ++pass) {
           for (const auto& [text, expected] : texts) {
             ASSERT_EQ(OffsetOf(finder.Find(text.data(), text.size()), text.data()), expected.first)
-                << "seed " << seed << ", " << PairWidthName(width) << (fold ? " folded" : " exact")
-                << ", needle of " << length << ", text of " << text.size() << ", pass " << pass;
+                << "seed " << seed << ", " << PairWidthName(width) << (fold ? " folded" : " exact") << ", needle of "
+                << length << ", text of " << text.size() << ", pass " << pass;
             ASSERT_EQ(OffsetOf(other.Find(text.data(), text.size()), text.data()), expected.second)
                 << "seed " << seed << ", the second finder, needle of " << length;
           }

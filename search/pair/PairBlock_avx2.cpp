@@ -56,7 +56,8 @@ template <bool kFold, int kProbes>
 }
 
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+[[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Scan(const Byte* text, std::size_t textLength,
+                                                              const pairblock::Needle& needle) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 31 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -101,7 +102,7 @@ template <bool kFold, int kProbes>
 // probes and bytes read from `needle` in memory.
 template <bool kFold>
 [[gnu::always_inline]] PAIRBLOCK_AVX2 inline const char* Find(const char* text, std::size_t textLength,
-                                               const pairblock::Needle& needle) {
+                                                              const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   switch (needle.probes.count) {
@@ -119,12 +120,13 @@ template <bool kFold>
 // the search of a prepared needle has one loop per count.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX2 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
-                                      std::size_t needleLength) {
+                                          std::size_t needleLength) {
   return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
 }
 
 template <bool kFold>
-PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
+PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, const char* needle,
+                                  std::size_t needleLength) {
   if (needleLength == 0) return text;
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
@@ -155,6 +157,7 @@ PAIRBLOCK_AVX2 const char* pairblock::FindNeedle_avx2(const char* text, std::siz
   return Find<false>(text, textLength, needle);
 }
 
-PAIRBLOCK_AVX2 const char* pairblock::FindNeedleCi_avx2(const char* text, std::size_t textLength, const Needle& needle) {
+PAIRBLOCK_AVX2 const char* pairblock::FindNeedleCi_avx2(const char* text, std::size_t textLength,
+                                                        const Needle& needle) {
   return Find<true>(text, textLength, needle);
 }

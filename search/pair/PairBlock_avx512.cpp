@@ -17,10 +17,12 @@ PAIRBLOCK_AVX512 const char* PairBlockCi_avx512(const char* text, std::size_t te
   return Search<true, false>(text, textLength, needle, needleLength);
 }
 
-PAIRBLOCK_AVX512 const char* pairblock::FindNeedle_avx512(const char* text, std::size_t textLength, const Needle& needle) {
+PAIRBLOCK_AVX512 const char* pairblock::FindNeedle_avx512(const char* text, std::size_t textLength,
+                                                          const Needle& needle) {
   return Find<false, false>(text, textLength, needle);
 }
 
-PAIRBLOCK_AVX512 const char* pairblock::FindNeedleCi_avx512(const char* text, std::size_t textLength, const Needle& needle) {
+PAIRBLOCK_AVX512 const char* pairblock::FindNeedleCi_avx512(const char* text, std::size_t textLength,
+                                                            const Needle& needle) {
   return Find<true, false>(text, textLength, needle);
 }

@@ -51,7 +51,8 @@ template <bool kFold, int kProbes>
 [[gnu::always_inline]] inline uint32_t Mask(__m128i e) { return static_cast<uint32_t>(_mm_movemask_epi8(e)); }
 
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] inline const char* Scan(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+[[gnu::always_inline]] inline const char* Scan(const Byte* text, std::size_t textLength,
+                                               const pairblock::Needle& needle) {
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 15 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -123,8 +124,7 @@ template <bool kFold>
 // stays in registers, and the block loop inlined, one function per count as
 // the search of a prepared needle has one loop per count.
 template <bool kFold, int kProbes>
-inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
-                                      std::size_t needleLength) {
+inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength) {
   return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
 }
 
