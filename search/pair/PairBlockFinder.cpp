@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "search/pair/PreparedNeedle.h"
@@ -42,6 +44,11 @@ FindForm FormOf(PairWidth width, bool fold) {
 }
 
 const FinderState* Build(const char* needle, std::size_t needleLength, PairWidth width, bool fold) {
+  // A form this processor lacks would stop the program at its first
+  // instruction, on the first Find: refused here instead.
+  if (!PairBlockRuns(width))
+    throw std::invalid_argument(std::string("PairBlockFinder: this processor does not run the ") +
+                                PairWidthName(width) + " form");
   auto state = std::make_unique<FinderState>();
   state->width = width;
   state->fold = fold;

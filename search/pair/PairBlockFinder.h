@@ -4,7 +4,8 @@
 // PairBlockCi.
 //
 //   PairBlockFinder finder(needle, needleLength);          the widest form this processor runs
-//   PairBlockFinder finder(needle, needleLength, width);   the form of `width` (PairBlockRuns(width) must hold)
+//   PairBlockFinder finder(needle, needleLength, width);   the form of `width`; std::invalid_argument
+//                                                          where PairBlockRuns(width) does not hold
 //   finder.Find(text, textLength)                          as PairBlock(text, textLength, needle, needleLength)
 //
 //   needle        needleLength bytes, any address, any byte values; may be

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,19 @@ TEST(PairBlockFinder, OneFinderSearchesManyTextsRight) {
         }
       }
     }
+  }
+}
+
+// A width this processor lacks is refused when the finder is built (on the
+// emulated narrower processors, qemu/, the wider widths), not at its search.
+TEST(PairBlockFinder, RefusesAWidthThisProcessorLacks) {
+  for (PairWidth width : Widths) {
+    if (PairBlockRuns(width)) {
+      EXPECT_NO_THROW(PairBlockFinder("ab", 2, width)) << PairWidthName(width);
+      continue;
+    }
+    EXPECT_THROW(PairBlockFinder("ab", 2, width), std::invalid_argument) << PairWidthName(width);
+    EXPECT_THROW(PairBlockFinderCi("ab", 2, width), std::invalid_argument) << PairWidthName(width);
   }
 }
 
