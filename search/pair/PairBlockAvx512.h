@@ -266,6 +266,15 @@ template <bool kFold, int kProbes, bool kVbmi>
   return nullptr;
 }
 
+// A prepared needle's search with kProbes probes, one function per count
+// (as the one-shot search has), so that the short paths do not pay for the
+// frame of the long ones.
+template <bool kFold, bool kVbmi, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* Prepared(const Byte* text, std::size_t textLength,
+                                                        const pairblock::Needle& needle) {
+  return Scan<kFold, kProbes, kVbmi>(text, textLength, needle);
+}
+
 // A prepared needle's search: FindNeedle's body (PreparedNeedle.h), the
 // probes and bytes read from `needle` in memory.
 template <bool kFold, bool kVbmi>
@@ -275,11 +284,11 @@ template <bool kFold, bool kVbmi>
   const auto* t = reinterpret_cast<const Byte*>(text);
   switch (needle.probes.count) {
     case 1:
-      return Scan<kFold, 1, kVbmi>(t, textLength, needle);
+      return Prepared<kFold, kVbmi, 1>(t, textLength, needle);
     case 2:
-      return Scan<kFold, 2, kVbmi>(t, textLength, needle);
+      return Prepared<kFold, kVbmi, 2>(t, textLength, needle);
     default:
-      return Scan<kFold, 3, kVbmi>(t, textLength, needle);
+      return Prepared<kFold, kVbmi, 3>(t, textLength, needle);
   }
 }
 

@@ -103,6 +103,14 @@ template <bool kFold, int kProbes>
   return nullptr;
 }
 
+// A prepared needle's search with kProbes probes, one function per count
+// (as the one-shot search has), so that the short paths do not pay for the
+// frame of the long ones.
+template <bool kFold, int kProbes>
+[[gnu::noinline]] const char* Prepared(const Byte* text, std::size_t textLength, const pairblock::Needle& needle) {
+  return Scan<kFold, kProbes>(text, textLength, needle);
+}
+
 // A prepared needle's search: FindNeedle's body (PreparedNeedle.h), the
 // probes and bytes read from `needle` in memory.
 template <bool kFold>
@@ -112,11 +120,11 @@ template <bool kFold>
   const auto* t = reinterpret_cast<const Byte*>(text);
   switch (needle.probes.count) {
     case 1:
-      return Scan<kFold, 1>(t, textLength, needle);
+      return Prepared<kFold, 1>(t, textLength, needle);
     case 2:
-      return Scan<kFold, 2>(t, textLength, needle);
+      return Prepared<kFold, 2>(t, textLength, needle);
     default:
-      return Scan<kFold, 3>(t, textLength, needle);
+      return Prepared<kFold, 3>(t, textLength, needle);
   }
 }
 
