@@ -2,9 +2,9 @@
 // A needle as every form of PairBlock searches for it: its bytes, the probes
 // its block compares make (ProbeChoice.h), and, where it was made up front,
 // its Two-Way factorisation (TwoWay.h) for the switch past the candidates'
-// budget (PairCheck.h). The one-shot forms make one on the stack at each call
-// without the factorisation (the switch then makes it); a PairBlockFinder
-// makes one at construction, with it.
+// budget (PairCheck.h). The one-shot forms make one at each call, in
+// registers, without the factorisation (the switch then makes it); a
+// PairBlockFinder makes one at construction, with it, and keeps it.
 #include <cstddef>
 
 #include "search/pair/ProbeChoice.h"
@@ -26,7 +26,7 @@ inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, cons
 // The forms' searches of a prepared needle (needle.length >= 1), one per
 // width, exact and folded: the contract of PairBlock.h with the needle's
 // bytes and probes taken from `needle`. PairBlockFinder calls them; each
-// named form makes a Needle and calls its own.
+// width's named forms run the same block loops on a Needle they make.
 const char* FindNeedle_sse2(const char* text, std::size_t textLength, const Needle& needle);
 const char* FindNeedle_avx2(const char* text, std::size_t textLength, const Needle& needle);
 const char* FindNeedle_avx512(const char* text, std::size_t textLength, const Needle& needle);
