@@ -282,7 +282,7 @@ template <bool kFold, bool kVbmi>
                                                                 const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
-  switch (needle.probes.count) {
+  switch (needle.probeCount) {
     case 1:
       return Prepared<kFold, kVbmi, 1>(t, textLength, needle);
     case 2:
@@ -298,7 +298,7 @@ template <bool kFold, bool kVbmi>
 template <bool kFold, bool kVbmi, int kProbes>
 PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
                                             std::size_t needleLength) {
-  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
+  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle(needle, needleLength, kFold));
 }
 
 template <bool kFold, bool kVbmi>
@@ -308,7 +308,7 @@ PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, co
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ChooseProbes(n, needleLength).count) {
+  switch (pairblock::ProbeCount(needleLength)) {
     case 1:
       return OneShot<kFold, kVbmi, 1>(t, textLength, n, needleLength);
     case 2:

@@ -114,7 +114,7 @@ template <bool kFold>
                                                               const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
-  switch (needle.probes.count) {
+  switch (needle.probeCount) {
     case 1:
       return Prepared<kFold, 1>(t, textLength, needle);
     case 2:
@@ -130,7 +130,7 @@ template <bool kFold>
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX2 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
                                           std::size_t needleLength) {
-  return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
+  return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength, kFold));
 }
 
 template <bool kFold>
@@ -140,7 +140,7 @@ PAIRBLOCK_AVX2 const char* Search(const char* text, std::size_t textLength, cons
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ChooseProbes(n, needleLength).count) {
+  switch (pairblock::ProbeCount(needleLength)) {
     case 1:
       return OneShot<kFold, 1>(t, textLength, n, needleLength);
     case 2:

@@ -118,7 +118,7 @@ template <bool kFold>
                                                const pairblock::Needle& needle) {
   if (needle.length > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
-  switch (needle.probes.count) {
+  switch (needle.probeCount) {
     case 1:
       return Prepared<kFold, 1>(t, textLength, needle);
     case 2:
@@ -133,7 +133,7 @@ template <bool kFold>
 // the search of a prepared needle has one loop per count.
 template <bool kFold, int kProbes>
 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength) {
-  return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength));
+  return Scan<kFold, kProbes>(text, textLength, pairblock::PrepareNeedle(needle, needleLength, kFold));
 }
 
 template <bool kFold>
@@ -142,7 +142,7 @@ const char* Search(const char* text, std::size_t textLength, const char* needle,
   if (needleLength > textLength) return nullptr;
   const auto* t = reinterpret_cast<const Byte*>(text);
   const auto* n = reinterpret_cast<const Byte*>(needle);
-  switch (pairblock::ChooseProbes(n, needleLength).count) {
+  switch (pairblock::ProbeCount(needleLength)) {
     case 1:
       return OneShot<kFold, 1>(t, textLength, n, needleLength);
     case 2:

@@ -168,7 +168,7 @@ inline const char* ScalarFind(const Byte* text, std::size_t positions, const Nee
   const Byte* needle = prepared.bytes;
   Verifier<kFold> verifier(text, positions + prepared.length - 1, prepared);
   const std::size_t* offsets = prepared.probes.offset;
-  const int probes = prepared.probes.count;
+  const int probes = prepared.probeCount;
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])

@@ -15,12 +15,14 @@ namespace pairblock {
 struct Needle {
   const unsigned char* bytes;  // length bytes, length >= 1
   std::size_t length;
-  ProbeChoice probes;
+  ProbeOffsets probes;
+  int probeCount;          // how many of the offsets the compares use: 3, or the length of a shorter needle
   const TwoWayPlan* plan;  // null: made at the switch, if one is made
 };
 
-inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, const TwoWayPlan* plan = nullptr) {
-  return {bytes, length, ChooseProbes(bytes, length), plan};
+inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, bool fold,
+                            const TwoWayPlan* plan = nullptr) {
+  return {bytes, length, ChooseProbes(bytes, length, fold), length >= 3 ? 3 : static_cast<int>(length), plan};
 }
 
 // The forms' searches of a prepared needle (needle.length >= 1), one per
