@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "search/pair/Mismatch.h"
-#include "search/pair/ProbeChoice.h"
+#include "search/pair/PreparedNeedle.h"
 #include "search/pair/TwoWay.h"
 
 namespace pairblock {
@@ -98,17 +98,12 @@ class Verifier {
   static constexpr std::size_t kCostSlack = 4096;
   static constexpr std::size_t kTail = 8;
 
-  // `third`: the third probe's offset (ChooseProbes). `spent`:
-  // what the search's candidates have cost before (for a loop in a function
-  // of its own, which takes the count over and hands it back).
-  Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
-           std::size_t third, std::size_t spent = 0)
-      : text_(text),
-        textLength_(textLength),
-        needle_(needle),
-        needleLength_(needleLength),
-        third_(third),
-        spent_(spent) {}
+  // `spent`: what the search's candidates have cost before (for a loop in a
+  // function of its own, which takes the count over and hands it back). The
+  // needle's third probe offset (ChooseProbes) says which check its
+  // candidates get.
+  Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
+      : text_(text), textLength_(textLength), needle_(needle), spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -120,7 +115,7 @@ class Verifier {
   // every candidate is a match.
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Confirm(const Byte* at, uint64_t candidates) {
-    if (kProbes < 3 || needleLength_ <= 3)
+    if (kProbes < 3 || needle_.length <= 3)
       return candidates == 0 ? nullptr : reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
     if (__builtin_expect(candidates == 0, 1)) return nullptr;
     do {
@@ -137,7 +132,7 @@ class Verifier {
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Finish(const char* found) const {
     if (kProbes < 3 || found != End()) return found;
-    return Switch(text_, textLength_, spent_, needle_, needleLength_);
+    return Switch(text_, textLength_, spent_, needle_.bytes, needle_.length, needle_.plan);
   }
 
   // What Confirm hands back at the switch. It cannot be a match (a match
@@ -147,10 +142,13 @@ class Verifier {
   std::size_t From() const { return spent_; }
 
   // Two-Way over the positions from `from` on: the leftmost occurrence
-  // there, or null. Out of line and cold, taking values, so that the
-  // functions that call it keep no state in memory for it.
+  // there, or null; with the needle's factorisation where it was made up
+  // front (plan), else making it here. Out of line and cold, taking values,
+  // so that the functions that call it keep no state in memory for it.
   [[gnu::noinline, gnu::cold]] static const char* Switch(const Byte* text, std::size_t textLength, std::size_t from,
-                                                         const Byte* needle, std::size_t needleLength) {
+                                                         const Byte* needle, std::size_t needleLength,
+                                                         const TwoWayPlan* plan) {
+    if (plan != nullptr) return TwoWay(text, textLength, from, needle, needleLength, kFold, *plan);
     return TwoWay(text, textLength, from, needle, needleLength, kFold);
   }
 
@@ -162,39 +160,39 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    if (third_ + 1 >= needleLength_) {  // the last byte is probed: bytes 2 to needleLength - 2
-      const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, needleLength_ - 1);
+    const Byte* needle = needle_.bytes;
+    const std::size_t length = needle_.length;
+    if (needle_.probes.offset[2] + 1 >= length) {  // the last byte is probed: bytes 2 to length - 2
+      const std::size_t k = RangeMismatch<kFold>(c, needle, 2, length - 1);
       spent_ += kCandidateCost + k - 1;
-      return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+      return k == length - 1 ? reinterpret_cast<const char*>(c) : nullptr;
     }
-    const std::size_t tail = needleLength_ >= 2 + kTail ? needleLength_ - kTail : 2;
-    const std::size_t t = RangeMismatch<kFold>(c, needle_, tail, needleLength_);
+    const std::size_t tail = length >= 2 + kTail ? length - kTail : 2;
+    const std::size_t t = RangeMismatch<kFold>(c, needle, tail, length);
     spent_ += kCandidateCost + t + 1 - tail;
-    if (t != needleLength_) return nullptr;
-    const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, tail);
+    if (t != length) return nullptr;
+    const std::size_t k = RangeMismatch<kFold>(c, needle, 2, tail);
     spent_ += k - 1;
     return k == tail ? reinterpret_cast<const char*>(c) : nullptr;
   }
 
   const Byte* text_;
   std::size_t textLength_;
-  const Byte* needle_;
-  std::size_t needleLength_;
-  std::size_t third_;  // the third probe's offset: the last byte's when needleLength - 1
+  Needle needle_;  // its third probe's offset is the last byte's when length - 1
   std::size_t spent_;
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
-// needle matches, or null, for a text of positions + needleLength - 1 bytes.
+// needle matches, or null, for a text of positions + needle.length - 1 bytes.
 // Its candidates (the probes' bytes match) go through a verifier of its own,
 // so they are bounded alike, and past its allowance the rest goes to
-// Two-Way. Reads text[0, positions + needleLength - 1).
+// Two-Way. Reads text[0, positions + needle.length - 1).
 template <bool kFold>
-inline const char* ScalarFind(const Byte* text, std::size_t positions, const Byte* needle, std::size_t needleLength) {
-  const std::size_t third = ChooseProbes<3>(needle, needleLength, kFold).offset[2];
-  Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength, third);
-  const std::size_t offsets[3] = {0, 1, third};
-  const int probes = ProbeCount(needleLength);
+inline const char* ScalarFind(const Byte* text, std::size_t positions, const Needle& prepared) {
+  const Byte* needle = prepared.bytes;
+  Verifier<kFold> verifier(text, positions + prepared.length - 1, prepared);
+  const std::size_t* offsets = prepared.probes.offset;
+  const int probes = prepared.probeCount;
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])

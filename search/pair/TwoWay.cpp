@@ -135,21 +135,28 @@ std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t l
 }
 
 template <bool kFold>
-const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_t m) {
+TwoWayPlan Factor(const Byte* x, std::ptrdiff_t m) {
   std::ptrdiff_t p = 1, q = 1;
   const std::ptrdiff_t byOrder = MaximalSuffix<kFold>(x, m, false, p);
   const std::ptrdiff_t byReverse = MaximalSuffix<kFold>(x, m, true, q);
+  TwoWayPlan plan;
+  plan.ell = byOrder > byReverse ? byOrder : byReverse;
+  plan.period = byOrder > byReverse ? p : q;
+  // u a suffix of x[0, period + ell]: the needle has period `period`.
+  plan.periodic = FirstMismatch<kFold>(x, x + plan.period, 0, plan.ell + 1) == plan.ell + 1;
+  return plan;
+}
+
+template <bool kFold>
+const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_t m, const TwoWayPlan& plan) {
   // The right part v is x[ell + 1, m), u is x[0, ell].
-  const std::ptrdiff_t ell = byOrder > byReverse ? byOrder : byReverse;
-  std::ptrdiff_t period = byOrder > byReverse ? p : q;
+  const std::ptrdiff_t ell = plan.ell;
+  std::ptrdiff_t period = plan.period;
   const std::ptrdiff_t last = n - m;  // the last window
   const std::ptrdiff_t critical = ell + 1;
   const Byte c = Key<kFold>(x[critical]);
 
-  // u a suffix of x[0, period + ell]: the needle has period `period`.
-  const bool periodic = FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1;
-
-  if (periodic) {
+  if (plan.periodic) {
     // memory: the needle's bytes [0, memory] are known to match at j.
     std::ptrdiff_t j = 0, memory = -1;
     while (j <= last) {
@@ -193,10 +200,20 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
 
 }  // namespace
 
+TwoWayPlan FactorTwoWay(const Byte* needle, std::size_t needleLength, bool fold) {
+  const auto m = static_cast<std::ptrdiff_t>(needleLength);
+  return fold ? Factor<true>(needle, m) : Factor<false>(needle, m);
+}
+
+const char* TwoWay(const Byte* text, std::size_t textLength, std::size_t from, const Byte* needle,
+                   std::size_t needleLength, bool fold, const TwoWayPlan& plan) {
+  const auto n = static_cast<std::ptrdiff_t>(textLength - from), m = static_cast<std::ptrdiff_t>(needleLength);
+  return fold ? Search<true>(text + from, n, needle, m, plan) : Search<false>(text + from, n, needle, m, plan);
+}
+
 const char* TwoWay(const Byte* text, std::size_t textLength, std::size_t from, const Byte* needle,
                    std::size_t needleLength, bool fold) {
-  const auto n = static_cast<std::ptrdiff_t>(textLength - from), m = static_cast<std::ptrdiff_t>(needleLength);
-  return fold ? Search<true>(text + from, n, needle, m) : Search<false>(text + from, n, needle, m);
+  return TwoWay(text, textLength, from, needle, needleLength, fold, FactorTwoWay(needle, needleLength, fold));
 }
 
 }  // namespace pairblock

@@ -48,4 +48,22 @@ namespace pairblock {
 const char* TwoWay(const unsigned char* text, std::size_t textLength, std::size_t from, const unsigned char* needle,
                    std::size_t needleLength, bool fold);
 
+// The needle's critical factorisation, made once: the cut (u is needle[0,
+// ell], v the rest), the period, and whether u is a suffix of the needle's
+// first period (then the search remembers what matched). The same for the
+// same needle and fold, whatever the text; fewer than 5 * needleLength
+// compares. Reads needle[0, needleLength) only (needleLength >= 1).
+struct TwoWayPlan {
+  std::ptrdiff_t ell;
+  std::ptrdiff_t period;
+  bool periodic;
+};
+
+TwoWayPlan FactorTwoWay(const unsigned char* needle, std::size_t needleLength, bool fold);
+
+// TwoWay with the factorisation FactorTwoWay made of this needle under this
+// fold: the search alone, fewer than 2 * (textLength - from) compares.
+const char* TwoWay(const unsigned char* text, std::size_t textLength, std::size_t from, const unsigned char* needle,
+                   std::size_t needleLength, bool fold, const TwoWayPlan& plan);
+
 }  // namespace pairblock
