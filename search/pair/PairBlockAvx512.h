@@ -57,29 +57,21 @@ struct Probes {
   std::size_t offset[3];
 };
 
-// The block compares of a needle's probes (PairCheck.h): probe k compares
-// the needle byte (bytes >> 8k) & 0xFF at offset 0, 1 and lastOffset (the
-// last probe's offset: ChooseProbes puts the first two on offsets 0 and 1,
-// so that they are constants here and only the last one takes a register).
+// The block compares of a needle's probes (PairCheck.h), at offsets 0, 1
+// and lastOffset (the last probe's: ChooseProbes puts the first two on
+// offsets 0 and 1, so that they are constants here and only the last one
+// takes a register).
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(uint32_t bytes, std::size_t lastOffset) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t lastOffset) {
   Probes p;
   const std::size_t offsets[3] = {0, 1, lastOffset};
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(static_cast<Byte>(bytes >> (8 * k)));
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
     p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
     p.offset[k] = offsets[k];
   }
   return p;
-}
-
-// The needle's probe bytes, packed as MakeProbes takes them.
-template <int kProbes>
-[[gnu::always_inline]] inline uint32_t ProbeBytes(const pairblock::Needle& needle) {
-  uint32_t bytes = 0;
-  for (int k = 0; k < kProbes; ++k) bytes |= uint32_t{needle.bytes[needle.probes.offset[k]]} << (8 * k);
-  return bytes;
 }
 
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Text(const Byte* at) { return _mm512_loadu_si512(at); }
@@ -171,13 +163,13 @@ template <bool kFold, int kProbes>
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
-// its probes again from the probe bytes and the last probe's offset, handed
-// over in registers (not the choice: ChooseProbes runs once per call), so
-// that the caller's stay in registers too.
+// its probes again from the needle's bytes and the last probe's offset (not
+// the choice: ChooseProbes runs once per call), so that the caller's stay in
+// registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
-                                           std::size_t positions, uint32_t probeBytes, std::size_t lastOffset) {
-  const Probes p = MakeProbes<kFold, kProbes>(probeBytes, lastOffset);
+                                           std::size_t positions, const Byte* needle, std::size_t lastOffset) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
@@ -223,7 +215,7 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 template <bool kFold, int kProbes, bool kVbmi>
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength,
                                                                 const pairblock::Needle& needle) {
-  const Probes p = MakeProbes<kFold, kProbes>(ProbeBytes<kProbes>(needle), needle.probes.offset[kProbes - 1]);
+  const Probes p = MakeProbes<kFold, kProbes>(needle.bytes, needle.probes.offset[kProbes - 1]);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -242,7 +234,7 @@ template <bool kFold, int kProbes, bool kVbmi>
   if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
-    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, ProbeBytes<kProbes>(needle),
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,
                                                       needle.probes.offset[kProbes - 1]))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;

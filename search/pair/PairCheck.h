@@ -102,8 +102,16 @@ class Verifier {
   // function of its own, which takes the count over and hands it back). The
   // needle's third probe offset (ChooseProbes) says which check its
   // candidates get.
+  // It keeps of the needle only what the checks and the switch read, so
+  // that a copy of it (the VBMI turns' in memory) stays small.
   Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
-      : text_(text), textLength_(textLength), needle_(needle), spent_(spent) {}
+      : text_(text),
+        textLength_(textLength),
+        needle_(needle.bytes),
+        needleLength_(needle.length),
+        third_(needle.probes.offset[2]),
+        plan_(needle.plan),
+        spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -115,7 +123,7 @@ class Verifier {
   // every candidate is a match.
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Confirm(const Byte* at, uint64_t candidates) {
-    if (kProbes < 3 || needle_.length <= 3)
+    if (kProbes < 3 || needleLength_ <= 3)
       return candidates == 0 ? nullptr : reinterpret_cast<const char*>(at + __builtin_ctzll(candidates));
     if (__builtin_expect(candidates == 0, 1)) return nullptr;
     do {
@@ -132,7 +140,7 @@ class Verifier {
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Finish(const char* found) const {
     if (kProbes < 3 || found != End()) return found;
-    return Switch(text_, textLength_, spent_, needle_.bytes, needle_.length, needle_.plan);
+    return Switch(text_, textLength_, spent_, needle_, needleLength_, plan_);
   }
 
   // What Confirm hands back at the switch. It cannot be a match (a match
@@ -160,9 +168,9 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    const Byte* needle = needle_.bytes;
-    const std::size_t length = needle_.length;
-    if (needle_.probes.offset[2] + 1 >= length) {  // the last byte is probed: bytes 2 to length - 2
+    const Byte* needle = needle_;
+    const std::size_t length = needleLength_;
+    if (third_ + 1 >= length) {  // the last byte is probed: bytes 2 to length - 2
       const std::size_t k = RangeMismatch<kFold>(c, needle, 2, length - 1);
       spent_ += kCandidateCost + k - 1;
       return k == length - 1 ? reinterpret_cast<const char*>(c) : nullptr;
@@ -178,7 +186,10 @@ class Verifier {
 
   const Byte* text_;
   std::size_t textLength_;
-  Needle needle_;  // its third probe's offset is the last byte's when length - 1
+  const Byte* needle_;
+  std::size_t needleLength_;
+  std::size_t third_;      // the third probe's offset: the last byte's when needleLength - 1
+  const TwoWayPlan* plan_;  // the needle's factorisation, or null to make it at the switch
   std::size_t spent_;
 };
 
