@@ -45,7 +45,7 @@ inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 :
 template <bool kFold>
 inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_t needleLength) {
   const std::size_t end = needleLength - 1;
-  if (kFold) return static_cast<std::size_t>(FirstMismatch<true>(at, needle, 2, static_cast<std::ptrdiff_t>(end)));
+  if (kFold) return static_cast<std::size_t>(FirstMismatch<true>(needle, at, 2, static_cast<std::ptrdiff_t>(end)));
   std::size_t k = 2;
   for (; k + 8 <= end; k += 8) {
     uint64_t a, b;
