@@ -104,31 +104,39 @@ std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std
 }
 
 // The first window j in [from, last] whose byte at offset `at` is the
-// critical byte c (as its Key), or last + 1. A few windows byte by byte,
-// since the next one is often near; then memchr where one byte value is the
-// only match (exact, or a folded byte that is not a letter), and for a
-// letter FindEitherCase (EitherCase.h), the same kind of scan for a byte in
-// either case. Reads y[from + at, last + at] only.
-template <bool kFold>
-std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at, Byte c) {
-  std::ptrdiff_t j = from;
-  for (const std::ptrdiff_t stop = from + 16 < last ? from + 16 : last; j <= stop; ++j)
-    if (Key<kFold>(y[j + at]) == c) return j;
-  if (j > last) return j;
+// critical byte c, or last + 1: a text byte t is c where t | orMask == c
+// (orMask 0x20 for a folded letter, else 0: MakeProbe's rule, PairCheck.h).
+// A few windows byte by byte, inline, since the next one is often near;
+// then, out of line, memchr where one byte value is the only match (exact,
+// or a folded byte that is not a letter), and for a letter FindEitherCase
+// (EitherCase.h), the same kind of scan for a byte in either case. Reads
+// y[from + at, last + at] only.
+[[gnu::noinline]] inline std::ptrdiff_t ScanCritical(const Byte* y, std::ptrdiff_t j, std::ptrdiff_t last,
+                                                     std::ptrdiff_t at, Byte c, Byte orMask) {
   const auto length = static_cast<std::size_t>(last - j + 1);
-  if (!kFold || static_cast<Byte>(c - 'a') >= 26) {
+  if (orMask == 0) {
     const void* hit = std::memchr(y + j + at, c, length);
     return hit == nullptr ? last + 1 : static_cast<const Byte*>(hit) - y - at;
   }
   return j + static_cast<std::ptrdiff_t>(FindEitherCase(y + j + at, length, c));
 }
 
+template <bool kFold>
+inline std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at, Byte c,
+                                   Byte orMask) {
+  if (!kFold) orMask = 0;
+  std::ptrdiff_t j = from;
+  for (const std::ptrdiff_t stop = from + 16 < last ? from + 16 : last; j <= stop; ++j)
+    if ((y[j + at] | orMask) == c) return j;
+  return j > last ? j : ScanCritical(y, j, last, at, c, orMask);
+}
+
 // The needle cut at its critical position: u is x[0, ell], v is x[ell + 1, m),
-// and c the critical byte x[ell + 1] as its Key.
+// and the critical byte x[ell + 1] as NextCritical compares it (c, orMask).
 struct Cut {
   const Byte* x;
   std::ptrdiff_t m, ell, period;
-  Byte c;
+  Byte c, orMask;
 };
 
 // The search of y[0, last + m) for a needle of period `period` (u a suffix
@@ -142,8 +150,8 @@ template <bool kFold>
   // memory: the needle's bytes [0, memory] are known to match at j.
   std::ptrdiff_t j = 0, memory = -1;
   while (j <= last) {
-    if (memory < 0 && Key<kFold>(y[j + critical]) != cut.c) {
-      j = NextCritical<kFold>(y, j + 1, last, critical, cut.c);
+    if (memory < 0 && (y[j + critical] | (kFold ? cut.orMask : 0)) != cut.c) {
+      j = NextCritical<kFold>(y, j + 1, last, critical, cut.c, cut.orMask);
       continue;
     }
     std::ptrdiff_t i = Forward<kFold>(x, y + j, (ell > memory ? ell : memory) + 1, m);
@@ -168,8 +176,8 @@ template <bool kFold>
   const std::ptrdiff_t m = cut.m, ell = cut.ell, shift = cut.period, critical = ell + 1;
   std::ptrdiff_t j = 0;
   while (j <= last) {
-    if (Key<kFold>(y[j + critical]) != cut.c) {
-      j = NextCritical<kFold>(y, j + 1, last, critical, cut.c);
+    if ((y[j + critical] | (kFold ? cut.orMask : 0)) != cut.c) {
+      j = NextCritical<kFold>(y, j + 1, last, critical, cut.c, cut.orMask);
       continue;
     }
     std::ptrdiff_t i = Forward<kFold>(x, y + j, critical + 1, m);
@@ -193,9 +201,10 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
   const std::ptrdiff_t period = byOrder > byReverse ? p : q;
   const std::ptrdiff_t last = n - m;  // the last window
   const Byte c = Key<kFold>(x[ell + 1]);
+  const Byte orMask = kFold && static_cast<Byte>(c - 'a') < 26 ? 0x20 : 0;
   // u a suffix of x[0, period + ell]: the needle has period `period`.
-  if (FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1) return Periodic<kFold>(y, last, {x, m, ell, period, c});
-  return Apart<kFold>(y, last, {x, m, ell, (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1, c});
+  if (FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1) return Periodic<kFold>(y, last, {x, m, ell, period, c, orMask});
+  return Apart<kFold>(y, last, {x, m, ell, (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1, c, orMask});
 }
 
 }  // namespace
