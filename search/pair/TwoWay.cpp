@@ -104,15 +104,17 @@ std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std
 }
 
 // The first window j in [from, last] whose byte at offset `at` is the
-// critical byte c, or last + 1: a text byte t is c where t | orMask == c
-// (orMask 0x20 for a folded letter, else 0: MakeProbe's rule, PairCheck.h).
-// A few windows byte by byte, inline, since the next one is often near;
-// then, out of line, memchr where one byte value is the only match (exact,
-// or a folded byte that is not a letter), and for a letter FindEitherCase
-// (EitherCase.h), the same kind of scan for a byte in either case. Reads
-// y[from + at, last + at] only.
-[[gnu::noinline]] inline std::ptrdiff_t ScanCritical(const Byte* y, std::ptrdiff_t j, std::ptrdiff_t last,
-                                                     std::ptrdiff_t at, Byte c, Byte orMask) {
+// critical byte c (as its Key), or last + 1. A few windows byte by byte,
+// since the next one is often near; then memchr where one byte value is the
+// only match (exact, or a folded byte that is not a letter), and for a
+// letter FindEitherCase (EitherCase.h), the same kind of scan for a byte in
+// either case. Reads y[from + at, last + at] only.
+//
+// Folded, a text byte t is c where t | orMask == c (orMask 0x20 for a
+// letter, else 0: MakeProbe's rule, PairCheck.h), and the near windows are
+// tested inline, in the search loop, the scan past them out of line.
+std::ptrdiff_t ScanCritical(const Byte* y, std::ptrdiff_t j, std::ptrdiff_t last, std::ptrdiff_t at, Byte c,
+                            Byte orMask) {
   const auto length = static_cast<std::size_t>(last - j + 1);
   if (orMask == 0) {
     const void* hit = std::memchr(y + j + at, c, length);
@@ -122,62 +124,75 @@ std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std
 }
 
 template <bool kFold>
-inline std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at, Byte c,
-                                   Byte orMask) {
-  if (!kFold) orMask = 0;
+std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at, Byte c) {
+  std::ptrdiff_t j = from;
+  for (const std::ptrdiff_t stop = from + 16 < last ? from + 16 : last; j <= stop; ++j)
+    if (y[j + at] == c) return j;
+  return j > last ? j : ScanCritical(y, j, last, at, c, 0);
+}
+
+template <>
+inline std::ptrdiff_t NextCritical<true>(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at,
+                                         Byte c) {
+  const Byte orMask = static_cast<Byte>(c - 'a') < 26 ? 0x20 : 0;
   std::ptrdiff_t j = from;
   for (const std::ptrdiff_t stop = from + 16 < last ? from + 16 : last; j <= stop; ++j)
     if ((y[j + at] | orMask) == c) return j;
   return j > last ? j : ScanCritical(y, j, last, at, c, orMask);
 }
 
-// The needle cut at its critical position: u is x[0, ell], v is x[ell + 1, m),
-// and the critical byte x[ell + 1] as NextCritical compares it (c, orMask).
-struct Cut {
-  const Byte* x;
-  std::ptrdiff_t m, ell, period;
-  Byte c, orMask;
-};
-
-// The search of y[0, last + m) for a needle of period `period` (u a suffix
-// of x[0, period + ell]). Each loop is a function of its own, so that its
-// few live values stay in registers: the window j is the chain each window
-// waits on.
+// Whether the window's critical byte y is not c: folded, a text byte t is
+// c where t | orMask == c (orMask 0x20 for a letter, else 0: MakeProbe's
+// rule, PairCheck.h), one OR for the fold.
 template <bool kFold>
-[[gnu::noinline]] const char* Periodic(const Byte* y, std::ptrdiff_t last, const Cut cut) {
-  const Byte* const x = cut.x;
-  const std::ptrdiff_t m = cut.m, ell = cut.ell, period = cut.period, critical = ell + 1;
-  // memory: the needle's bytes [0, memory] are known to match at j.
-  std::ptrdiff_t j = 0, memory = -1;
-  while (j <= last) {
-    if (memory < 0 && (y[j + critical] | (kFold ? cut.orMask : 0)) != cut.c) {
-      j = NextCritical<kFold>(y, j + 1, last, critical, cut.c, cut.orMask);
-      continue;
-    }
-    std::ptrdiff_t i = Forward<kFold>(x, y + j, (ell > memory ? ell : memory) + 1, m);
-    if (i < m) {
-      j += i - ell;
-      memory = -1;
-      continue;
-    }
-    i = Backward<kFold>(x, y + j, ell, memory, m);
-    if (i <= memory) return reinterpret_cast<const char*>(y + j);
-    j += period;
-    memory = m - period - 1;
-  }
-  return nullptr;
+inline bool Misses(Byte y, Byte c, Byte orMask) {
+  return kFold ? (y | orMask) != c : y != c;
 }
 
-// The search where no shift of at most half the needle can hold an
-// occurrence: a mismatch in u shifts by cut.period, more than half the needle.
 template <bool kFold>
-[[gnu::noinline]] const char* Apart(const Byte* y, std::ptrdiff_t last, const Cut cut) {
-  const Byte* const x = cut.x;
-  const std::ptrdiff_t m = cut.m, ell = cut.ell, shift = cut.period, critical = ell + 1;
+const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_t m) {
+  std::ptrdiff_t p = 1, q = 1;
+  const std::ptrdiff_t byOrder = MaximalSuffix<kFold>(x, m, false, p);
+  const std::ptrdiff_t byReverse = MaximalSuffix<kFold>(x, m, true, q);
+  // The right part v is x[ell + 1, m), u is x[0, ell].
+  const std::ptrdiff_t ell = byOrder > byReverse ? byOrder : byReverse;
+  std::ptrdiff_t period = byOrder > byReverse ? p : q;
+  const std::ptrdiff_t last = n - m;  // the last window
+  const std::ptrdiff_t critical = ell + 1;
+  const Byte c = Key<kFold>(x[critical]);
+  const Byte orMask = static_cast<Byte>(c - 'a') < 26 ? 0x20 : 0;
+
+  // u a suffix of x[0, period + ell]: the needle has period `period`.
+  const bool periodic = FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1;
+
+  if (periodic) {
+    // memory: the needle's bytes [0, memory] are known to match at j.
+    std::ptrdiff_t j = 0, memory = -1;
+    while (j <= last) {
+      if (memory < 0 && Misses<kFold>(y[j + critical], c, orMask)) {
+        j = NextCritical<kFold>(y, j + 1, last, critical, c);
+        continue;
+      }
+      std::ptrdiff_t i = Forward<kFold>(x, y + j, (ell > memory ? ell : memory) + 1, m);
+      if (i < m) {
+        j += i - ell;
+        memory = -1;
+        continue;
+      }
+      i = Backward<kFold>(x, y + j, ell, memory, m);
+      if (i <= memory) return reinterpret_cast<const char*>(y + j);
+      j += period;
+      memory = m - period - 1;
+    }
+    return nullptr;
+  }
+
+  // Otherwise no shift of at most half the needle can hold an occurrence.
+  period = (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1;
   std::ptrdiff_t j = 0;
   while (j <= last) {
-    if ((y[j + critical] | (kFold ? cut.orMask : 0)) != cut.c) {
-      j = NextCritical<kFold>(y, j + 1, last, critical, cut.c, cut.orMask);
+    if (Misses<kFold>(y[j + critical], c, orMask)) {
+      j = NextCritical<kFold>(y, j + 1, last, critical, c);
       continue;
     }
     std::ptrdiff_t i = Forward<kFold>(x, y + j, critical + 1, m);
@@ -187,24 +202,9 @@ template <bool kFold>
     }
     i = Backward<kFold>(x, y + j, ell, -1, m);
     if (i < 0) return reinterpret_cast<const char*>(y + j);
-    j += shift;
+    j += period;
   }
   return nullptr;
-}
-
-template <bool kFold>
-const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_t m) {
-  std::ptrdiff_t p = 1, q = 1;
-  const std::ptrdiff_t byOrder = MaximalSuffix<kFold>(x, m, false, p);
-  const std::ptrdiff_t byReverse = MaximalSuffix<kFold>(x, m, true, q);
-  const std::ptrdiff_t ell = byOrder > byReverse ? byOrder : byReverse;
-  const std::ptrdiff_t period = byOrder > byReverse ? p : q;
-  const std::ptrdiff_t last = n - m;  // the last window
-  const Byte c = Key<kFold>(x[ell + 1]);
-  const Byte orMask = kFold && static_cast<Byte>(c - 'a') < 26 ? 0x20 : 0;
-  // u a suffix of x[0, period + ell]: the needle has period `period`.
-  if (FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1) return Periodic<kFold>(y, last, {x, m, ell, period, c, orMask});
-  return Apart<kFold>(y, last, {x, m, ell, (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1, c, orMask});
 }
 
 }  // namespace
