@@ -90,7 +90,9 @@ class Verifier {
   // function of its own, which takes the count over and hands it back).
   Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
            std::size_t spent = 0)
-      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {}
+      : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {
+    if (kFold && needleLength >= 11 && needleLength <= 19) middle_ = FoldedMiddle(needle, needleLength);
+  }
 
   std::size_t Spent() const { return spent_; }
 
@@ -144,16 +146,49 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    const std::size_t k = MiddleMismatch<kFold>(c, needle_, needleLength_);
+    const std::size_t k = kFold && middle_.words ? middle_.Mismatch(c, needleLength_)
+                                                 : MiddleMismatch<kFold>(c, needle_, needleLength_);
     spent_ += kCandidateCost + k - 1;
     return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
   }
+
+  // A folded middle of 8 to 16 bytes (a needle of 11 to 19) as its first
+  // and last 8 bytes, overlapping where it is shorter than 16, each word
+  // with its letters' case bits (LetterBits8) and with those set: a
+  // candidate's word ORed with the bits equals the needle's exactly where it
+  // matches under the fold. Folded once per search, so a candidate's check
+  // is two loads, ORs and compares, as the exact check's words are.
+  struct FoldedMiddle {
+    FoldedMiddle() = default;
+    FoldedMiddle(const Byte* needle, std::size_t needleLength) : words(true) {
+      std::memcpy(&head, needle + 2, 8);
+      std::memcpy(&tail, needle + needleLength - 9, 8);
+      headBits = LetterBits8(head);
+      tailBits = LetterBits8(tail);
+      head |= headBits;
+      tail |= tailBits;
+    }
+    // MiddleMismatch's result; reads at[2, needleLength - 1) only.
+    std::size_t Mismatch(const Byte* at, std::size_t needleLength) const {
+      uint64_t word;
+      std::memcpy(&word, at + 2, 8);
+      if (const uint64_t d = (word | headBits) ^ head) return 2 + static_cast<unsigned>(__builtin_ctzll(d)) / 8;
+      std::memcpy(&word, at + needleLength - 9, 8);
+      // The bytes it shares with the first word matched there.
+      if (const uint64_t d = (word | tailBits) ^ tail)
+        return needleLength - 9 + static_cast<unsigned>(__builtin_ctzll(d)) / 8;
+      return needleLength - 1;
+    }
+    bool words = false;
+    uint64_t head = 0, headBits = 0, tail = 0, tailBits = 0;
+  };
 
   const Byte* text_;
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
   std::size_t spent_;
+  FoldedMiddle middle_;
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
