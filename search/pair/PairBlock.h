@@ -45,7 +45,8 @@
 // length per text byte. The switch keeps the result exact: every position
 // before it has been examined. The exact and the folded forms alike make
 // these compares many bytes a step (8 at a time for an exact candidate's
-// middle; 16 then 8 for a folded one's; for the folded Two-Way's windows
+// middle; for a folded one's two words folded once per search where it
+// is 8 to 16 bytes, else 16 then 8; for the folded Two-Way's windows
 // one or two words for a stretch of up to 16 bytes, else 16; and 16-byte
 // or wider scans for Two-Way's critical byte, at the widest width the
 // processor has whichever form is called), never more steps than compares;
