@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "search/pair/Mismatch.h"
 #include "search/pair/TwoWay.h"
@@ -92,7 +93,8 @@ class Verifier {
   Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
            std::size_t spent = 0)
       : text_(text), textLength_(textLength), needle_(needle), needleLength_(needleLength), spent_(spent) {
-    if (kFold && needleLength >= 11 && needleLength <= 19) middle_ = FoldedMiddle(needle, needleLength);
+    if constexpr (kFold)
+      if (needleLength >= 11 && needleLength <= 19) middle_ = FoldedMiddle(needle, needleLength);
   }
 
   std::size_t Spent() const { return spent_; }
@@ -147,8 +149,11 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    const std::size_t k = kFold && middle_.words ? middle_.Mismatch(c, needleLength_)
-                                                 : MiddleMismatch<kFold>(c, needle_, needleLength_);
+    std::size_t k;
+    if constexpr (kFold)
+      k = middle_.words ? middle_.Mismatch(c, needleLength_) : MiddleMismatch<true>(c, needle_, needleLength_);
+    else
+      k = MiddleMismatch<false>(c, needle_, needleLength_);
     spent_ += kCandidateCost + k - 1;
     return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
   }
@@ -189,7 +194,9 @@ class Verifier {
   const Byte* needle_;
   std::size_t needleLength_;
   std::size_t spent_;
-  FoldedMiddle middle_;
+  // The exact forms' verifier holds nothing more.
+  struct Nothing {};
+  [[no_unique_address]] std::conditional_t<kFold, FoldedMiddle, Nothing> middle_;
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
