@@ -40,14 +40,23 @@ inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 :
 
 // The first of the needle's bytes 2 to needleLength - 2 (the ones no probe
 // covers) that differs from the candidate's at `at`, or needleLength - 1 when
-// none does. Exact: eight bytes at a time, then byte by byte; folded: 16,
-// then 8, then byte by byte (Mismatch.h; a middle of 8 to 16 bytes goes
-// through Verifier's FoldedMiddle instead). Reads at[2, needleLength - 1)
+// none does. Exact: eight bytes at a time, then byte by byte; folded: a
+// middle under 8 bytes byte by byte, a longer one 16, then 8 (Mismatch.h; a
+// middle of 8 to 16 bytes goes through Verifier's FoldedMiddle instead). Reads at[2, needleLength - 1)
 // only, and only up to the end of the step that holds the first difference.
 template <bool kFold>
 inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_t needleLength) {
   const std::size_t end = needleLength - 1;
-  if (kFold) return static_cast<std::size_t>(FirstMismatch<true>(needle, at, 2, static_cast<std::ptrdiff_t>(end)));
+  if (kFold) {
+    // Under 8 bytes, byte by byte: shorter than a word, and the steps' setup
+    // costs more than the few bytes.
+    if (end < 10) {
+      std::size_t k = 2;
+      while (k < end && FoldAscii(at[k]) == FoldAscii(needle[k])) ++k;
+      return k;
+    }
+    return static_cast<std::size_t>(FirstMismatch<true>(needle, at, 2, static_cast<std::ptrdiff_t>(end)));
+  }
   std::size_t k = 2;
   for (; k + 8 <= end; k += 8) {
     uint64_t a, b;
