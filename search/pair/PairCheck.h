@@ -41,9 +41,10 @@ inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 :
 // The first of the needle's bytes 2 to needleLength - 2 (the ones no probe
 // covers) that differs from the candidate's at `at`, or needleLength - 1 when
 // none does. Exact: eight bytes at a time, then byte by byte; folded: a
-// middle under 8 bytes byte by byte, a longer one 16, then 8 (Mismatch.h; a
-// middle of 8 to 16 bytes goes through Verifier's FoldedMiddle instead). Reads at[2, needleLength - 1)
-// only, and only up to the end of the step that holds the first difference.
+// middle under 8 bytes byte by byte, a longer one 16, then 8 (Mismatch.h;
+// a middle of 8 to 16 bytes goes through Verifier's FoldedMiddle instead).
+// Reads at[2, needleLength - 1) only, and only up to the end of the step
+// that holds the first difference.
 template <bool kFold>
 inline std::size_t MiddleMismatch(const Byte* at, const Byte* needle, std::size_t needleLength) {
   const std::size_t end = needleLength - 1;
