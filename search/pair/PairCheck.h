@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "search/pair/Mismatch.h"
 #include "search/pair/PreparedNeedle.h"
@@ -38,16 +39,26 @@ inline Probe MakeProbe(Byte b) {
 // a third (ProbeChoice.h), or all of a shorter needle's bytes.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
-// The first of the needle's bytes [from, end) that
-// differs from the candidate's at `at`, or end when none does. Exact: eight
-// bytes at a time, then byte by byte; folded: 16, then 8, then byte by byte
-// (Mismatch.h). Reads at[from, end) only, and only up to the end of the
-// step that holds the first difference.
+// The first of the needle's bytes [from, end) that differs from the
+// candidate's at `at`, or end when none does. Exact: eight bytes at a time,
+// then byte by byte; folded: a range under 8 bytes byte by byte, a longer
+// one 16, then 8 (Mismatch.h; where the bytes a candidate's check compares
+// are 8 to 16, Verifier's FoldedWords compares them instead). Reads
+// at[from, end) only, and only up to the end of the step that holds the
+// first difference.
 template <bool kFold>
 inline std::size_t RangeMismatch(const Byte* at, const Byte* needle, std::size_t from, std::size_t end) {
-  if (kFold)
+  if (kFold) {
+    // Under 8 bytes, byte by byte: shorter than a word, and the steps' setup
+    // costs more than the few bytes.
+    if (end - from < 8) {
+      std::size_t k = from;
+      while (k < end && FoldAscii(at[k]) == FoldAscii(needle[k])) ++k;
+      return k;
+    }
     return static_cast<std::size_t>(
-        FirstMismatch<true>(at, needle, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
+        FirstMismatch<true>(needle, at, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
+  }
   std::size_t k = from;
   for (; k + 8 <= end; k += 8) {
     uint64_t a, b;
@@ -101,9 +112,9 @@ class Verifier {
   // `spent`: what the search's candidates have cost before (for a loop in a
   // function of its own, which takes the count over and hands it back). The
   // needle's third probe offset (ChooseProbes) says which check its
-  // candidates get.
-  // It keeps of the needle only what the checks and the switch read, so
-  // that a copy of it (the VBMI turns' in memory) stays small.
+  // candidates get. It keeps of the needle only what the checks and the
+  // switch read, so that a copy of it (the VBMI turns' in memory) stays
+  // small; the folded verifier also the needle's words where they serve.
   Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
       : text_(text),
         textLength_(textLength),
@@ -111,7 +122,16 @@ class Verifier {
         needleLength_(needle.length),
         third_(needle.probes.offset[2]),
         plan_(needle.plan),
-        spent_(spent) {}
+        spent_(spent) {
+    if constexpr (kFold) {
+      const std::size_t length = needle.length;
+      if (length > 3) {
+        const bool tailFirst = third_ + 1 < length;
+        const std::size_t end = tailFirst ? length : length - 1;
+        if (end - 2 >= 8 && end - 2 <= 16) middle_ = FoldedWords(needle.bytes, end, tailFirst);
+      }
+    }
+  }
 
   std::size_t Spent() const { return spent_; }
 
@@ -170,7 +190,15 @@ class Verifier {
     }
     const Byte* needle = needle_;
     const std::size_t length = needleLength_;
-    if (third_ + 1 >= length) {  // the last byte is probed: bytes 2 to length - 2
+    const bool tailFirst = third_ + 1 < length;  // else the last byte is probed: bytes 2 to length - 2
+    if constexpr (kFold) {
+      if (middle_.words) {
+        const int r = middle_.Mismatch(c);
+        spent_ += kCandidateCost + (r == 1 ? 8 : length - (tailFirst ? 2 : 3));
+        return r == 0 ? reinterpret_cast<const char*>(c) : nullptr;
+      }
+    }
+    if (!tailFirst) {
       const std::size_t k = RangeMismatch<kFold>(c, needle, 2, length - 1);
       spent_ += kCandidateCost + k - 1;
       return k == length - 1 ? reinterpret_cast<const char*>(c) : nullptr;
@@ -184,6 +212,40 @@ class Verifier {
     return k == tail ? reinterpret_cast<const char*>(c) : nullptr;
   }
 
+  // The bytes a folded candidate's check compares, [2, end) with end - 2
+  // from 8 to 16, as two words of the needle that cover them, overlapping
+  // where they are fewer than 16: the first the check makes (the last 8
+  // bytes where the check takes the tail first, else the first 8) and the
+  // other. Each word is kept with its letters' case bits (LetterBits8) and
+  // with those set: a candidate's word ORed with the bits equals the
+  // needle's exactly where it matches under the fold. Folded once per
+  // search, so a candidate's check is two loads, ORs and compares, as the
+  // exact check's words are.
+  struct FoldedWords {
+    FoldedWords() = default;
+    FoldedWords(const Byte* needle, std::size_t end, bool tailFirst)
+        : words(true), firstAt(tailFirst ? end - 8 : 2), secondAt(tailFirst ? 2 : end - 8) {
+      std::memcpy(&first, needle + firstAt, 8);
+      std::memcpy(&second, needle + secondAt, 8);
+      firstBits = LetterBits8(first);
+      secondBits = LetterBits8(second);
+      first |= firstBits;
+      second |= secondBits;
+    }
+    // 0 when the candidate at `at` matches on [2, end); 1 when the first
+    // word differs, 2 when only the second does. Reads at[2, end) only.
+    int Mismatch(const Byte* at) const {
+      uint64_t word;
+      std::memcpy(&word, at + firstAt, 8);
+      if ((word | firstBits) != first) return 1;
+      std::memcpy(&word, at + secondAt, 8);
+      return (word | secondBits) != second ? 2 : 0;
+    }
+    bool words = false;
+    std::size_t firstAt = 0, secondAt = 0;
+    uint64_t first = 0, firstBits = 0, second = 0, secondBits = 0;
+  };
+
   const Byte* text_;
   std::size_t textLength_;
   const Byte* needle_;
@@ -191,6 +253,9 @@ class Verifier {
   std::size_t third_;      // the third probe's offset: the last byte's when needleLength - 1
   const TwoWayPlan* plan_;  // the needle's factorisation, or null to make it at the switch
   std::size_t spent_;
+  // The exact forms' verifier holds nothing more.
+  struct Nothing {};
+  [[no_unique_address]] std::conditional_t<kFold, FoldedWords, Nothing> middle_;
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
