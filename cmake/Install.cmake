@@ -2,7 +2,7 @@
 # (search/pair/CMakeLists.txt, target searchbench_pairblock) and its header,
 # with a CMake package and a pkg-config file that describe them:
 #
-#   include/searchbench/PairBlock.h
+#   include/searchbench/PairBlock.h, include/searchbench/PairBlockFinder.h
 #   LIBDIR/libsearchbench_pairblock.a
 #   LIBDIR/cmake/searchbench/searchbench{Config,ConfigVersion,Targets*}.cmake
 #   LIBDIR/pkgconfig/searchbench.pc
@@ -19,7 +19,8 @@ set(SEARCHBENCH_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/searchbench)
 install(TARGETS searchbench_pairblock EXPORT searchbenchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/search/pair/PairBlock.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/searchbench)
+install(FILES ${PROJECT_SOURCE_DIR}/search/pair/PairBlock.h ${PROJECT_SOURCE_DIR}/search/pair/PairBlockFinder.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/searchbench)
 install(EXPORT searchbenchTargets NAMESPACE searchbench:: DESTINATION ${SEARCHBENCH_PACKAGE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/searchbenchConfig.cmake.in

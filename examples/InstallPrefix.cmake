@@ -1,11 +1,12 @@
 # Installs the build tree BUILD into an empty PREFIX, as a user's
 # `cmake --install BUILD --prefix PREFIX` does, lists what landed there, and
 # checks that the installed library and header are the build's own, byte for
-# byte: the library its tests ran against (ARCHIVE) and HEADER.
+# byte: the library its tests ran against (ARCHIVE), HEADER and FINDER_HEADER.
 #
 #   cmake -DBUILD=... -DPREFIX=... -DLIBDIR=lib -DINCLUDEDIR=include
-#         -DARCHIVE=.../libsearchbench_pairblock.a -DHEADER=.../PairBlock.h -P InstallPrefix.cmake
-foreach(variable BUILD PREFIX LIBDIR INCLUDEDIR ARCHIVE HEADER)
+#         -DARCHIVE=.../libsearchbench_pairblock.a -DHEADER=.../PairBlock.h
+#         -DFINDER_HEADER=.../PairBlockFinder.h -P InstallPrefix.cmake
+foreach(variable BUILD PREFIX LIBDIR INCLUDEDIR ARCHIVE HEADER FINDER_HEADER)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "InstallPrefix.cmake: -D${variable}=... is missing")
   endif()
@@ -22,7 +23,8 @@ list(SORT installed)
 list(JOIN installed "\n  " listing)
 message(STATUS "installed under ${PREFIX}:\n  ${listing}")
 
-foreach(pair "${ARCHIVE}|${LIBDIR}/libsearchbench_pairblock.a" "${HEADER}|${INCLUDEDIR}/searchbench/PairBlock.h")
+foreach(pair "${ARCHIVE}|${LIBDIR}/libsearchbench_pairblock.a" "${HEADER}|${INCLUDEDIR}/searchbench/PairBlock.h"
+             "${FINDER_HEADER}|${INCLUDEDIR}/searchbench/PairBlockFinder.h")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 built)
   list(GET pair 1 copy)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the example pairblock_find on a text whose answers are known and
 # checks what it prints: the needle at 12, its other case at 2, from the
-# dispatched searches and from every named form the processor runs.
+# dispatched searches and from every named form the processor runs, and a
+# finder's answers on the text and its suffixes from each word on.
 #
 # usage: check_find.sh PROGRAM [WIDTH]
 # With WIDTH (sse2, avx2, avx512 or avx512vbmi) the processor must dispatch to
@@ -25,6 +26,8 @@ has() { printf '%s\n' "$out" | grep -qx -- "$1"; }
 has 'PairBlock: 12' || fail "PairBlock did not find the needle at 12"
 has 'PairBlockCi: 2' || fail "PairBlockCi did not find the needle at 2"
 has 'PairBlock_sse2: 12' || fail "PairBlock_sse2, which every x86-64 runs, did not answer 12"
+has 'PairBlockFinder: 12 12 12 12' || fail "PairBlockFinder did not find the needle at 12 in every suffix"
+has 'PairBlockFinderCi: 2 2 12 12' || fail "PairBlockFinderCi did not find the needle at 2, then at 12"
 wrong=$(printf '%s\n' "$out" | grep -E '^PairBlock_[a-z0-9]+: ' | grep -vx 'PairBlock_[a-z0-9]*: 12'
         printf '%s\n' "$out" | grep -E '^PairBlockCi_[a-z0-9]+: ' | grep -vx 'PairBlockCi_[a-z0-9]*: 2')
 [ -z "$wrong" ] || fail "wrong answers: $wrong"

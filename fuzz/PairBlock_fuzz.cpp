@@ -1,7 +1,8 @@
 // Fuzz target: every PairBlock form this processor runs, exact and folded,
-// and the dispatched pair, against the naive reference, on the raw bytes of
-// the input (0 is an ordinary byte), each string hard against an unreadable
-// page. Mode and the resume byte are not used.
+// the dispatched pair, and a PairBlockFinder of each (built for the input's
+// needle), against the naive reference, on the raw bytes of the input (0 is
+// an ordinary byte), each string hard against an unreadable page. Mode and
+// the resume byte are not used.
 //
 // The start field's two bytes repeat the strings instead: the pattern is
 // taken 1 + byte 2 times over and the text 1 + byte 3 times (each cut to the

@@ -2,7 +2,9 @@
 // TEXT, exactly and with ASCII letters' case folded, by the searches that pick
 // the widest form this processor runs, then by each named form: those the
 // processor does not run are left uncalled, as PairBlockRuns says, for on such
-// a processor they would stop on an instruction it lacks.
+// a processor they would stop on an instruction it lacks. Last, a finder
+// built once for NEEDLE (exact and folded) searches TEXT and then each of its
+// suffixes that start at a word, the offsets counted from TEXT's start.
 //
 //   $ pairblock_find 'a Needle, a needle' needle
 //   dispatched to avx2
@@ -11,7 +13,10 @@
 //   PairBlock_sse2: 12
 //   ...
 //   PairBlock_avx512: not run on this processor
+//   PairBlockFinder: 12 12 12 12
+//   PairBlockFinderCi: 2 2 12 12
 #include <searchbench/PairBlock.h>
+#include <searchbench/PairBlockFinder.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +31,21 @@ void Report(const char* name, const char* text, const char* found) {
     std::printf("%s: not found\n", name);
   else
     std::printf("%s: %td\n", name, found - text);
+}
+
+// One finder, many texts: TEXT, and its suffix from each word's first byte.
+void ReportFinder(const char* name, const PairBlockFinder& finder, const char* text, std::size_t textLength) {
+  const auto report = [text](const char* found) {
+    if (found == nullptr)
+      std::printf(" -");
+    else
+      std::printf(" %td", found - text);
+  };
+  std::printf("%s:", name);
+  report(finder.Find(text, textLength));
+  for (std::size_t from = 1; from < textLength; ++from)
+    if (text[from - 1] == ' ' && text[from] != ' ') report(finder.Find(text + from, textLength - from));
+  std::printf("\n");
 }
 
 }  // namespace
@@ -65,5 +85,8 @@ int main(int argc, char** argv) {
     Report(form.exactName, text, form.exact(text, textLength, needle, needleLength));
     Report(form.foldedName, text, form.folded(text, textLength, needle, needleLength));
   }
+
+  ReportFinder("PairBlockFinder", PairBlockFinder(needle, needleLength), text, textLength);
+  ReportFinder("PairBlockFinderCi", PairBlockFinderCi(needle, needleLength), text, textLength);
   return 0;
 }

@@ -21,10 +21,11 @@ using pairblock::Byte;
 
 const Byte* U(const char* p) { return reinterpret_cast<const Byte*>(p); }
 
-// Every byte value in every lane of a word, the other lanes letters and
-// non-letters of both cases, against FoldAscii byte by byte.
-TEST(FoldAscii8, FoldsEachLaneAsOneByte) {
-  const Byte others[] = {'A', 'z', '@', '[', 0xC1, 0xFF};
+// Every byte value in every lane of a word and of 16 bytes, the other lanes
+// letters and non-letters of both cases, against the letter test byte by
+// byte: 0x20 for A-Z and a-z only.
+TEST(LetterBits, MarksEachLaneAsOneByte) {
+  const Byte others[] = {'A', 'z', '@', '[', '`', '{', 0xC1, 0xFF};
   for (Byte other : others)
     for (int value = 0; value < 256; ++value)
       for (int lane = 0; lane < 16; ++lane) {
@@ -33,15 +34,15 @@ TEST(FoldAscii8, FoldsEachLaneAsOneByte) {
         bytes[lane] = static_cast<Byte>(value);
         uint64_t word;
         std::memcpy(&word, bytes + (lane & 8), 8);
-        const uint64_t folded8 = pairblock::FoldAscii8(word);
-        Byte folded16[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(folded16),
-                         pairblock::FoldAscii16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))));
+        const uint64_t bits8 = pairblock::LetterBits8(word);
+        Byte bits16[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bits16),
+                         pairblock::LetterBits16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))));
         for (int k = 0; k < 16; ++k) {
-          ASSERT_EQ(folded16[k], pairblock::FoldAscii(bytes[k])) << "value " << value << " lane " << lane;
+          const Byte expected = static_cast<Byte>(pairblock::FoldAscii(bytes[k]) - 'a') < 26 ? 0x20 : 0;
+          ASSERT_EQ(bits16[k], expected) << "value " << value << " lane " << lane;
           if ((k & 8) == (lane & 8)) {
-            ASSERT_EQ(static_cast<Byte>(folded8 >> 8 * (k & 7)), pairblock::FoldAscii(bytes[k]))
-                << "value " << value << " lane " << lane;
+            ASSERT_EQ(static_cast<Byte>(bits8 >> 8 * (k & 7)), expected) << "value " << value << " lane " << lane;
           }
         }
       }
@@ -78,9 +79,42 @@ TEST(Mismatch, FindsTheDifferenceAtEveryByteOfEveryStep) {
           // A range that starts or stops past the difference does not see it.
           ASSERT_EQ(pairblock::FirstMismatch<true>(U(x), U(y), k + 1, n), n);
           ASSERT_EQ(pairblock::LastMismatch<true>(U(x), U(y), k - 1, -1), -1);
+          // The fold takes one side's letter bits: either side may be it.
+          ASSERT_EQ(pairblock::FirstMismatch<true>(U(y), U(x), 0, n), first) << length << " at " << at;
+          ASSERT_EQ(pairblock::LastMismatch<true>(U(y), U(x), n - 1, -1), last) << length << " at " << at;
           // The exact compare sees every pair of unequal bytes.
           ASSERT_EQ(pairblock::FirstMismatch<false>(U(x), U(y), k, n), k);
           ASSERT_EQ(pairblock::LastMismatch<false>(U(x), U(y), k, -1), k);
+        }
+}
+
+// The forms that may read the whole strings: every range that starts at i
+// and runs to the end (Two-Way's forward compare), and every range that ends
+// at i and stops before `stop` (its backward one, stop -1 or a remembered
+// prefix), so that the last step reaches over bytes before or after the
+// range at every offset and must leave a difference there out.
+TEST(Mismatch, LeavesOutTheBytesItReadsOutsideTheRange) {
+  GuardedBuffer left, right;
+  for (std::size_t length = 1; length <= 40; ++length)
+    for (const Pair& pair : {Pairs[0], Pairs[3], Pairs[8]})
+      for (std::size_t at = 0; at < length; ++at)
+        for (bool atEnd : {false, true}) {
+          std::string a(length, 'q'), b(length, 'Q');
+          a[at] = pair.a;
+          b[at] = pair.b;
+          const char* x = atEnd ? left.PlaceAtEnd(a) : left.PlaceAtStart(a);
+          const char* y = atEnd ? right.PlaceAtEnd(b) : right.PlaceAtStart(b);
+          const auto n = static_cast<std::ptrdiff_t>(length), k = static_cast<std::ptrdiff_t>(at);
+          for (std::ptrdiff_t i = 0; i <= n; ++i) {
+            const std::ptrdiff_t first = !pair.foldedEqual && k >= i ? k : n;
+            ASSERT_EQ(pairblock::FirstMismatch<true>(U(x), U(y), i, n, 0), first) << length << " from " << i;
+          }
+          for (std::ptrdiff_t stop = -1; stop < n; ++stop)
+            for (std::ptrdiff_t i = stop; i < n; ++i) {
+              const std::ptrdiff_t last = !pair.foldedEqual && k <= i && k > stop ? k : stop;
+              ASSERT_EQ(pairblock::LastMismatch<true>(U(x), U(y), i, stop, n), last)
+                  << length << " at " << at << " down from " << i << " to " << stop;
+            }
         }
 }
 

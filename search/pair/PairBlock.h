@@ -53,10 +53,13 @@
 // growth in the needle's length per text byte. The switch keeps the result
 // exact: every position before it has been examined. The exact and the
 // folded forms alike make these compares many bytes a step (8 at a time for
-// an exact candidate's check, 16 then 8 for a folded one's and for the
-// folded Two-Way, and 16-byte or wider scans for Two-Way's critical byte),
-// never more steps than compares; folding adds a few instructions per step,
-// not per byte.
+// an exact candidate's check; for a folded one's two words folded once per
+// search where the bytes it checks are 8 to 16, else 16 then 8; for the
+// folded Two-Way's windows one or two words for a stretch of up to 16
+// bytes, else 16; and 16-byte or wider scans for Two-Way's critical byte, at
+// the widest width the processor has whichever form is called), never more
+// steps than compares; folding adds a few instructions per step, not per
+// byte, so the folded forms' bound is the exact forms'.
 #include <cstddef>
 
 const char* PairBlock_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength);

@@ -1,7 +1,8 @@
 #pragma once
 // The AVX-512 forms of PairBlock, shared by PairBlock_avx512.cpp (AVX-512F
 // and BW) and PairBlock_avx512vbmi.cpp (the same, and AVX-512 VBMI for the
-// block loop): Search<kFold, kVbmi>.
+// block loop): Search<kFold, kVbmi>, and Find<kFold, kVbmi> for a needle
+// prepared once (PreparedNeedle.h).
 //
 // Each probe (PairCheck.h) loads the 64 text bytes that start at its offset
 // in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h) from
@@ -56,12 +57,14 @@ struct Probes {
   std::size_t offset[3];
 };
 
-// The block compares of a needle's probes (PairCheck.h).
+// The block compares of a needle's probes (PairCheck.h), at offsets 0, 1
+// and lastOffset (the last probe's: ChooseProbes puts the first two on
+// offsets 0 and 1, so that they are constants here and only the last one
+// takes a register).
 template <bool kFold, int kProbes>
-// `third`: the third probe's offset (ChooseProbes).
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t third) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t lastOffset) {
   Probes p;
-  const std::size_t offsets[3] = {0, 1, third};
+  const std::size_t offsets[3] = {0, 1, lastOffset};
   for (int k = 0; k < kProbes; ++k) {
     const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
@@ -160,13 +163,13 @@ template <bool kFold, int kProbes>
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
-// its probes from the needle and the third probe's offset again (not the
-// choice: ChooseProbes runs once per call), so that the caller's stay in
+// its probes again from the needle's bytes and the last probe's offset (not
+// the choice: ChooseProbes runs once per call), so that the caller's stay in
 // registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
-                                           std::size_t positions, const Byte* needle, std::size_t third) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, third);
+                                           std::size_t positions, const Byte* needle, std::size_t lastOffset) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
   const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
@@ -210,16 +213,13 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 }
 
 template <bool kFold, int kProbes, bool kVbmi>
-PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, const Byte* needle,
-                                  std::size_t needleLength) {
-  // The third probe's offset, taken out of the choice's result at once so
-  // that it stays in a register.
-  const std::size_t third = pairblock::ChooseProbes<kProbes>(needle, needleLength, kFold).offset[2];
-  const Probes p = MakeProbes<kFold, kProbes>(needle, third);
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength,
+                                                                const pairblock::Needle& needle) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle.bytes, needle.probes.offset[kProbes - 1]);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
-  // up to text[i + 63 + needleLength - 1] at most.
-  const std::size_t positions = textLength - needleLength + 1;
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, third);
+  // up to text[i + 63 + needleLength - 1].
+  const std::size_t positions = textLength - needle.length + 1;
+  pairblock::Verifier<kFold> verifier(text, textLength, needle);
   // Up to the text's first 64-byte boundary with masked loads, so that the
   // first probe's loads in the loop are aligned and never split a line.
   std::size_t i = (kWidth - reinterpret_cast<uintptr_t>(text) % kWidth) % kWidth;
@@ -234,7 +234,8 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
-    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle, third))
+    if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,
+                                                      needle.probes.offset[kProbes - 1]))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;
@@ -261,6 +262,41 @@ PAIRBLOCK_AVX512 const char* Scan(const Byte* text, std::size_t textLength, cons
   return nullptr;
 }
 
+// A prepared needle's search with kProbes probes, one function per count
+// (as the one-shot search has), so that the short paths do not pay for the
+// frame of the long ones.
+template <bool kFold, bool kVbmi, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* Prepared(const Byte* text, std::size_t textLength,
+                                                        const pairblock::Needle& needle) {
+  return Scan<kFold, kProbes, kVbmi>(text, textLength, needle);
+}
+
+// A prepared needle's search: FindNeedle's body (PreparedNeedle.h), the
+// probes and bytes read from `needle` in memory.
+template <bool kFold, bool kVbmi>
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Find(const char* text, std::size_t textLength,
+                                                                const pairblock::Needle& needle) {
+  if (needle.length > textLength) return nullptr;
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  switch (needle.probeCount) {
+    case 1:
+      return Prepared<kFold, kVbmi, 1>(t, textLength, needle);
+    case 2:
+      return Prepared<kFold, kVbmi, 2>(t, textLength, needle);
+    default:
+      return Prepared<kFold, kVbmi, 3>(t, textLength, needle);
+  }
+}
+
+// A one-shot search with kProbes probes: the needle made here, so that it
+// stays in registers, and the block loop inlined, one function per count as
+// the search of a prepared needle has one loop per count.
+template <bool kFold, bool kVbmi, int kProbes>
+PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
+                                            std::size_t needleLength) {
+  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+}
+
 template <bool kFold, bool kVbmi>
 PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, const char* needle,
                                     std::size_t needleLength) {
@@ -270,11 +306,11 @@ PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, co
   const auto* n = reinterpret_cast<const Byte*>(needle);
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Scan<kFold, 1, kVbmi>(t, textLength, n, needleLength);
+      return OneShot<kFold, kVbmi, 1>(t, textLength, n, needleLength);
     case 2:
-      return Scan<kFold, 2, kVbmi>(t, textLength, n, needleLength);
+      return OneShot<kFold, kVbmi, 2>(t, textLength, n, needleLength);
     default:
-      return Scan<kFold, 3, kVbmi>(t, textLength, n, needleLength);
+      return OneShot<kFold, kVbmi, 3>(t, textLength, n, needleLength);
   }
 }
 

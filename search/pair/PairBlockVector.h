@@ -1,7 +1,8 @@
 #pragma once
 // The SSE2 and AVX2 forms of PairBlock, shared by PairBlock_sse2.cpp (16-byte
-// blocks) and PairBlock_avx2.cpp (32-byte blocks): Search<V, kFold>, where V
-// is the width's vector operations (below).
+// blocks) and PairBlock_avx2.cpp (32-byte blocks): Search<V, kFold>, and
+// Find<V, kFold> for a needle prepared once (PreparedNeedle.h), where V is
+// the width's vector operations (below).
 //
 // Each probe (PairCheck.h) loads the V::kWidth text bytes that start at its
 // offset in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h)
@@ -21,7 +22,8 @@
 // function here carries it and has internal linkage, so it is compiled for
 // that width in that file and nowhere else. It also defines
 // PAIRBLOCK_VECTOR_SCAN, empty or [[gnu::always_inline]] inline: whether
-// Scan is left to the compiler or always inlined into Search, the choice
+// OneShot (the one-shot block loop) is left to the compiler or always
+// inlined into Search, the choice
 // that gives each width's block loop its registers (read the loop in
 // objdump before changing it).
 //
@@ -73,23 +75,22 @@ template <class V, bool kFold, int kProbes>
   return e;
 }
 
+// The block loop of a prepared needle with kProbes probes; inlined into the
+// one-shot search (OneShot) and the search of a finder's needle (Prepared),
+// so that both run this one loop.
 template <class V, bool kFold, int kProbes>
-PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* Scan(const Byte* text, std::size_t textLength,
-                                                               const Byte* needle, std::size_t needleLength) {
+[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline const char* Scan(const Byte* text, std::size_t textLength,
+                                                                       const pairblock::Needle& needle) {
   constexpr std::size_t kWidth = V::kWidth;
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
-  // up to text[i + kWidth - 1 + needleLength - 1] at most.
-  const std::size_t positions = textLength - needleLength + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle, needleLength);
-  // The third probe's offset, taken out of the choice's result at once so
-  // that it stays in a register.
-  const std::size_t third = pairblock::ChooseProbes<kProbes>(needle, needleLength, kFold).offset[2];
-  pairblock::Verifier<kFold> verifier(text, textLength, needle, needleLength, third);
+  // up to text[i + kWidth - 1 + needle.length - 1] at most.
+  const std::size_t positions = textLength - needle.length + 1;
+  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle);
+  pairblock::Verifier<kFold> verifier(text, textLength, needle);
   Probes<V> p;
-  const std::size_t offsets[3] = {0, 1, third};
   for (int k = 0; k < kProbes; ++k) {
-    const std::size_t offset = offsets[k];
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offset]);
+    const std::size_t offset = needle.probes.offset[k];
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offset]);
     p.value[k] = V::Splat(probe.value);
     p.orMask[k] = V::Splat(probe.orMask);
     p.offset[k] = offset;
@@ -143,6 +144,15 @@ PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* Scan(const Byte* text,
   return nullptr;
 }
 
+// A one-shot search with kProbes probes: the needle (its probes chosen by
+// ChooseProbes) made here, so that it stays in registers.
+template <class V, bool kFold, int kProbes>
+PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
+                                                                  const Byte* needle, std::size_t needleLength) {
+  return Scan<V, kFold, kProbes>(text, textLength,
+                                 pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+}
+
 template <class V, bool kFold>
 PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLength, const char* needle,
                                            std::size_t needleLength) {
@@ -152,11 +162,36 @@ PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLen
   const auto* n = reinterpret_cast<const Byte*>(needle);
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Scan<V, kFold, 1>(t, textLength, n, needleLength);
+      return OneShot<V, kFold, 1>(t, textLength, n, needleLength);
     case 2:
-      return Scan<V, kFold, 2>(t, textLength, n, needleLength);
+      return OneShot<V, kFold, 2>(t, textLength, n, needleLength);
     default:
-      return Scan<V, kFold, 3>(t, textLength, n, needleLength);
+      return OneShot<V, kFold, 3>(t, textLength, n, needleLength);
+  }
+}
+
+// A prepared needle's search with kProbes probes, one function per count
+// (as the one-shot search has), so that the short paths do not pay for the
+// frame of the long ones; the needle's bytes and probes read from memory.
+template <class V, bool kFold, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* Prepared(const Byte* text, std::size_t textLength,
+                                                               const pairblock::Needle& needle) {
+  return Scan<V, kFold, kProbes>(text, textLength, needle);
+}
+
+// A prepared needle's search (FindNeedle in PreparedNeedle.h): needle.length
+// >= 1.
+template <class V, bool kFold>
+PAIRBLOCK_VECTOR_TARGET const char* Find(const char* text, std::size_t textLength, const pairblock::Needle& needle) {
+  if (needle.length > textLength) return nullptr;
+  const auto* t = reinterpret_cast<const Byte*>(text);
+  switch (needle.probeCount) {
+    case 1:
+      return Prepared<V, kFold, 1>(t, textLength, needle);
+    case 2:
+      return Prepared<V, kFold, 2>(t, textLength, needle);
+    default:
+      return Prepared<V, kFold, 3>(t, textLength, needle);
   }
 }
 

@@ -50,3 +50,13 @@ PAIRBLOCK_VECTOR_TARGET const char* PairBlockCi_avx2(const char* text, std::size
                                                      std::size_t needleLength) {
   return Search<Avx2, true>(text, textLength, needle, needleLength);
 }
+
+PAIRBLOCK_VECTOR_TARGET const char* pairblock::FindNeedle_avx2(const char* text, std::size_t textLength,
+                                                               const Needle& needle) {
+  return Find<Avx2, false>(text, textLength, needle);
+}
+
+PAIRBLOCK_VECTOR_TARGET const char* pairblock::FindNeedleCi_avx2(const char* text, std::size_t textLength,
+                                                                 const Needle& needle) {
+  return Find<Avx2, true>(text, textLength, needle);
+}

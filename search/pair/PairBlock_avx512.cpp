@@ -16,3 +16,13 @@ PAIRBLOCK_AVX512 const char* PairBlockCi_avx512(const char* text, std::size_t te
                                                 std::size_t needleLength) {
   return Search<true, false>(text, textLength, needle, needleLength);
 }
+
+PAIRBLOCK_AVX512 const char* pairblock::FindNeedle_avx512(const char* text, std::size_t textLength,
+                                                          const Needle& needle) {
+  return Find<false, false>(text, textLength, needle);
+}
+
+PAIRBLOCK_AVX512 const char* pairblock::FindNeedleCi_avx512(const char* text, std::size_t textLength,
+                                                            const Needle& needle) {
+  return Find<true, false>(text, textLength, needle);
+}

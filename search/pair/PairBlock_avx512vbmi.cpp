@@ -17,3 +17,13 @@ PAIRBLOCK_AVX512VBMI const char* PairBlockCi_avx512vbmi(const char* text, std::s
                                                         std::size_t needleLength) {
   return Search<true, true>(text, textLength, needle, needleLength);
 }
+
+PAIRBLOCK_AVX512VBMI const char* pairblock::FindNeedle_avx512vbmi(const char* text, std::size_t textLength,
+                                                                  const Needle& needle) {
+  return Find<false, true>(text, textLength, needle);
+}
+
+PAIRBLOCK_AVX512VBMI const char* pairblock::FindNeedleCi_avx512vbmi(const char* text, std::size_t textLength,
+                                                                    const Needle& needle) {
+  return Find<true, true>(text, textLength, needle);
+}

@@ -41,3 +41,11 @@ const char* PairBlock_sse2(const char* text, std::size_t textLength, const char*
 const char* PairBlockCi_sse2(const char* text, std::size_t textLength, const char* needle, std::size_t needleLength) {
   return Search<Sse2, true>(text, textLength, needle, needleLength);
 }
+
+const char* pairblock::FindNeedle_sse2(const char* text, std::size_t textLength, const Needle& needle) {
+  return Find<Sse2, false>(text, textLength, needle);
+}
+
+const char* pairblock::FindNeedleCi_sse2(const char* text, std::size_t textLength, const Needle& needle) {
+  return Find<Sse2, true>(text, textLength, needle);
+}

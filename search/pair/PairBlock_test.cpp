@@ -176,6 +176,37 @@ TEST_P(PairBlockForm, EveryBytePair) {
     }
 }
 
+// A candidate differing in one byte, at every position past the pair, of
+// needles around the lengths whose folded check is two words (its bytes 8
+// to 16: needles of 11 to 19 bytes whose last byte is probed, of 10 to 18
+// whose check takes the tail first), the byte pair equal under the fold or
+// not, each case of the candidate's letters flipped; the candidate last in
+// the text, against an unreadable page, and once more a window later as the
+// match.
+TEST_P(PairBlockForm, MiddleDiffersAtEveryByte) {
+  struct Pair {
+    char needle, text;
+  };
+  const Pair pairs[] = {{'a', 'A'}, {'Z', 'z'}, {'@', '`'}, {'[', '{'}, {'\xc1', '\xe1'}, {'q', 'r'}};
+  GuardedBuffer memory;
+  for (std::size_t length = 10; length <= 20; ++length)
+    for (const Pair& pair : pairs)
+      for (std::size_t k = 2; k < length; ++k) {
+        std::string needle;
+        for (std::size_t i = 0; i < length; ++i) needle += "kQ9m-Xa"[i % 7];
+        needle[k] = pair.needle;
+        std::string window = needle;
+        for (char& b : window)
+          if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') b = static_cast<char>(b ^ 0x20);
+        window[k] = pair.text;
+        for (const std::string& text : {std::string(40, '.') + window, std::string(40, '.') + window + needle}) {
+          const char* t = memory.PlaceAtEnd(text);
+          ASSERT_EQ(form().search(t, text.size(), needle.data(), needle.size()), Expected({t, text.size()}, needle))
+              << "needle " << length << ", byte " << k << " '" << pair.needle << "' against '" << pair.text << "'";
+        }
+      }
+}
+
 // Random texts over small alphabets, among them the bytes on either side of
 // both letter ranges, 0 and bytes with bit 7; needles cut from the text (for
 // the folded forms with their letters' case flipped at random) or drawn from

@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "search/pair/Mismatch.h"
-#include "search/pair/ProbeChoice.h"
+#include "search/pair/PreparedNeedle.h"
 #include "search/pair/TwoWay.h"
 
 namespace pairblock {
@@ -38,16 +39,26 @@ inline Probe MakeProbe(Byte b) {
 // a third (ProbeChoice.h), or all of a shorter needle's bytes.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
-// The first of the needle's bytes [from, end) that
-// differs from the candidate's at `at`, or end when none does. Exact: eight
-// bytes at a time, then byte by byte; folded: 16, then 8, then byte by byte
-// (Mismatch.h). Reads at[from, end) only, and only up to the end of the
-// step that holds the first difference.
+// The first of the needle's bytes [from, end) that differs from the
+// candidate's at `at`, or end when none does. Exact: eight bytes at a time,
+// then byte by byte; folded: a range under 8 bytes byte by byte, a longer
+// one 16, then 8 (Mismatch.h; where the bytes a candidate's check compares
+// are 8 to 16, Verifier's FoldedWords compares them instead). Reads
+// at[from, end) only, and only up to the end of the step that holds the
+// first difference.
 template <bool kFold>
 inline std::size_t RangeMismatch(const Byte* at, const Byte* needle, std::size_t from, std::size_t end) {
-  if (kFold)
+  if (kFold) {
+    // Under 8 bytes, byte by byte: shorter than a word, and the steps' setup
+    // costs more than the few bytes.
+    if (end - from < 8) {
+      std::size_t k = from;
+      while (k < end && FoldAscii(at[k]) == FoldAscii(needle[k])) ++k;
+      return k;
+    }
     return static_cast<std::size_t>(
-        FirstMismatch<true>(at, needle, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
+        FirstMismatch<true>(needle, at, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
+  }
   std::size_t k = from;
   for (; k + 8 <= end; k += 8) {
     uint64_t a, b;
@@ -98,17 +109,29 @@ class Verifier {
   static constexpr std::size_t kCostSlack = 4096;
   static constexpr std::size_t kTail = 8;
 
-  // `third`: the third probe's offset (ChooseProbes). `spent`:
-  // what the search's candidates have cost before (for a loop in a function
-  // of its own, which takes the count over and hands it back).
-  Verifier(const Byte* text, std::size_t textLength, const Byte* needle, std::size_t needleLength,
-           std::size_t third, std::size_t spent = 0)
+  // `spent`: what the search's candidates have cost before (for a loop in a
+  // function of its own, which takes the count over and hands it back). The
+  // needle's third probe offset (ChooseProbes) says which check its
+  // candidates get. It keeps of the needle only what the checks and the
+  // switch read, so that a copy of it (the VBMI turns' in memory) stays
+  // small; the folded verifier also the needle's words where they serve.
+  Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
       : text_(text),
         textLength_(textLength),
-        needle_(needle),
-        needleLength_(needleLength),
-        third_(third),
-        spent_(spent) {}
+        needle_(needle.bytes),
+        needleLength_(needle.length),
+        third_(needle.probes.offset[2]),
+        plan_(needle.plan),
+        spent_(spent) {
+    if constexpr (kFold) {
+      const std::size_t length = needle.length;
+      if (length > 3) {
+        const bool tailFirst = third_ + 1 < length;
+        const std::size_t end = tailFirst ? length : length - 1;
+        if (end - 2 >= 8 && end - 2 <= 16) middle_ = FoldedWords(needle.bytes, end, tailFirst);
+      }
+    }
+  }
 
   std::size_t Spent() const { return spent_; }
 
@@ -137,7 +160,7 @@ class Verifier {
   template <int kProbes>
   [[gnu::always_inline]] inline const char* Finish(const char* found) const {
     if (kProbes < 3 || found != End()) return found;
-    return Switch(text_, textLength_, spent_, needle_, needleLength_);
+    return Switch(text_, textLength_, spent_, needle_, needleLength_, plan_);
   }
 
   // What Confirm hands back at the switch. It cannot be a match (a match
@@ -147,10 +170,13 @@ class Verifier {
   std::size_t From() const { return spent_; }
 
   // Two-Way over the positions from `from` on: the leftmost occurrence
-  // there, or null. Out of line and cold, taking values, so that the
-  // functions that call it keep no state in memory for it.
+  // there, or null; with the needle's factorisation where it was made up
+  // front (plan), else making it here. Out of line and cold, taking values,
+  // so that the functions that call it keep no state in memory for it.
   [[gnu::noinline, gnu::cold]] static const char* Switch(const Byte* text, std::size_t textLength, std::size_t from,
-                                                         const Byte* needle, std::size_t needleLength) {
+                                                         const Byte* needle, std::size_t needleLength,
+                                                         const TwoWayPlan* plan) {
+    if (plan != nullptr) return TwoWay(text, textLength, from, needle, needleLength, kFold, *plan);
     return TwoWay(text, textLength, from, needle, needleLength, kFold);
   }
 
@@ -162,39 +188,87 @@ class Verifier {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
-    if (third_ + 1 >= needleLength_) {  // the last byte is probed: bytes 2 to needleLength - 2
-      const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, needleLength_ - 1);
-      spent_ += kCandidateCost + k - 1;
-      return k == needleLength_ - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+    const Byte* needle = needle_;
+    const std::size_t length = needleLength_;
+    const bool tailFirst = third_ + 1 < length;  // else the last byte is probed: bytes 2 to length - 2
+    if constexpr (kFold) {
+      if (middle_.words) {
+        const int r = middle_.Mismatch(c);
+        spent_ += kCandidateCost + (r == 1 ? 8 : length - (tailFirst ? 2 : 3));
+        return r == 0 ? reinterpret_cast<const char*>(c) : nullptr;
+      }
     }
-    const std::size_t tail = needleLength_ >= 2 + kTail ? needleLength_ - kTail : 2;
-    const std::size_t t = RangeMismatch<kFold>(c, needle_, tail, needleLength_);
+    if (!tailFirst) {
+      const std::size_t k = RangeMismatch<kFold>(c, needle, 2, length - 1);
+      spent_ += kCandidateCost + k - 1;
+      return k == length - 1 ? reinterpret_cast<const char*>(c) : nullptr;
+    }
+    const std::size_t tail = length >= 2 + kTail ? length - kTail : 2;
+    const std::size_t t = RangeMismatch<kFold>(c, needle, tail, length);
     spent_ += kCandidateCost + t + 1 - tail;
-    if (t != needleLength_) return nullptr;
-    const std::size_t k = RangeMismatch<kFold>(c, needle_, 2, tail);
+    if (t != length) return nullptr;
+    const std::size_t k = RangeMismatch<kFold>(c, needle, 2, tail);
     spent_ += k - 1;
     return k == tail ? reinterpret_cast<const char*>(c) : nullptr;
   }
+
+  // The bytes a folded candidate's check compares, [2, end) with end - 2
+  // from 8 to 16, as two words of the needle that cover them, overlapping
+  // where they are fewer than 16: the first the check makes (the last 8
+  // bytes where the check takes the tail first, else the first 8) and the
+  // other. Each word is kept with its letters' case bits (LetterBits8) and
+  // with those set: a candidate's word ORed with the bits equals the
+  // needle's exactly where it matches under the fold. Folded once per
+  // search, so a candidate's check is two loads, ORs and compares, as the
+  // exact check's words are.
+  struct FoldedWords {
+    FoldedWords() = default;
+    FoldedWords(const Byte* needle, std::size_t end, bool tailFirst)
+        : words(true), firstAt(tailFirst ? end - 8 : 2), secondAt(tailFirst ? 2 : end - 8) {
+      std::memcpy(&first, needle + firstAt, 8);
+      std::memcpy(&second, needle + secondAt, 8);
+      firstBits = LetterBits8(first);
+      secondBits = LetterBits8(second);
+      first |= firstBits;
+      second |= secondBits;
+    }
+    // 0 when the candidate at `at` matches on [2, end); 1 when the first
+    // word differs, 2 when only the second does. Reads at[2, end) only.
+    int Mismatch(const Byte* at) const {
+      uint64_t word;
+      std::memcpy(&word, at + firstAt, 8);
+      if ((word | firstBits) != first) return 1;
+      std::memcpy(&word, at + secondAt, 8);
+      return (word | secondBits) != second ? 2 : 0;
+    }
+    bool words = false;
+    std::size_t firstAt = 0, secondAt = 0;
+    uint64_t first = 0, firstBits = 0, second = 0, secondBits = 0;
+  };
 
   const Byte* text_;
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
-  std::size_t third_;  // the third probe's offset: the last byte's when needleLength - 1
+  std::size_t third_;      // the third probe's offset: the last byte's when needleLength - 1
+  const TwoWayPlan* plan_;  // the needle's factorisation, or null to make it at the switch
   std::size_t spent_;
+  // The exact forms' verifier holds nothing more.
+  struct Nothing {};
+  [[no_unique_address]] std::conditional_t<kFold, FoldedWords, Nothing> middle_;
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
-// needle matches, or null, for a text of positions + needleLength - 1 bytes.
+// needle matches, or null, for a text of positions + needle.length - 1 bytes.
 // Its candidates (the probes' bytes match) go through a verifier of its own,
 // so they are bounded alike, and past its allowance the rest goes to
-// Two-Way. Reads text[0, positions + needleLength - 1).
+// Two-Way. Reads text[0, positions + needle.length - 1).
 template <bool kFold>
-inline const char* ScalarFind(const Byte* text, std::size_t positions, const Byte* needle, std::size_t needleLength) {
-  const std::size_t third = ChooseProbes<3>(needle, needleLength, kFold).offset[2];
-  Verifier<kFold> verifier(text, positions + needleLength - 1, needle, needleLength, third);
-  const std::size_t offsets[3] = {0, 1, third};
-  const int probes = ProbeCount(needleLength);
+inline const char* ScalarFind(const Byte* text, std::size_t positions, const Needle& prepared) {
+  const Byte* needle = prepared.bytes;
+  Verifier<kFold> verifier(text, positions + prepared.length - 1, prepared);
+  const std::size_t* offsets = prepared.probes.offset;
+  const int probes = prepared.probeCount;
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])

@@ -2,32 +2,35 @@
 // factorisation, then the search from a given position on.
 #include "search/pair/TwoWay.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
+#include "search/pair/EitherCase.h"
 #include "search/pair/Mismatch.h"
 
 namespace pairblock {
 namespace {
 
-// The first k in [i, end) where a[k] and b[k] differ, or end; the last k
-// in (stop, i] where they do, or stop. Folded, many bytes at a time
-// (Mismatch.h): a folded byte costs a few instructions, so the steps of 16
-// and 8 pay from the second byte on. Exact, byte by byte: its windows mostly
-// end at their first or second compare, where a byte compare is the
-// cheapest, and its scans for the critical byte go through memchr.
+// The first k in [i, m) where a[k] and b[k] differ, or m; the last k in
+// (stop, i] where they do, or stop: a the needle, b the window, both m bytes.
+//
+// Folded, many bytes at a time (Mismatch.h), over the whole window: a range
+// of up to 16 bytes is one or two words, whatever its offset, and a longer
+// one steps 16 bytes at a time. Byte by byte a folded compare costs several
+// instructions a byte, more than a window's whole step. Exact, byte by byte:
+// its windows mostly end at their first or second compare, where a byte
+// compare is the cheapest, and each compare is a branch the processor
+// predicts where the text repeats, so the next window starts at once.
 template <bool kFold>
-inline std::ptrdiff_t Forward(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t end) {
-  if (kFold) return FirstMismatch<true>(a, b, i, end);
-  while (i < end && a[i] == b[i]) ++i;
+inline std::ptrdiff_t Forward(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t m) {
+  if (kFold) return FirstMismatch<true>(a, b, i, m, 0);
+  while (i < m && a[i] == b[i]) ++i;
   return i;
 }
 
 template <bool kFold>
-inline std::ptrdiff_t Backward(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t stop) {
-  if (kFold) return LastMismatch<true>(a, b, i, stop);
+inline std::ptrdiff_t Backward(const Byte* a, const Byte* b, std::ptrdiff_t i, std::ptrdiff_t stop, std::ptrdiff_t m) {
+  if (kFold) return LastMismatch<true>(a, b, i, stop, m);
   while (i > stop && a[i] == b[i]) --i;
   return i;
 }
@@ -104,56 +107,76 @@ std::ptrdiff_t MaximalSuffix(const Byte* x, std::ptrdiff_t m, bool reversed, std
 // critical byte c (as its Key), or last + 1. A few windows byte by byte,
 // since the next one is often near; then memchr where one byte value is the
 // only match (exact, or a folded byte that is not a letter), and for a
-// letter 16 bytes at a time with SSE2: a text byte t is the letter c in
-// either case when t | 0x20 == c (MakeProbe's rule). Reads y[from + at,
-// last + at] only: the 16-byte loads stop where a whole one no longer fits,
-// and the rest goes byte by byte.
+// letter FindEitherCase (EitherCase.h), the same kind of scan for a byte in
+// either case. Reads y[from + at, last + at] only.
+//
+// Folded, a text byte t is c where t | orMask == c (orMask 0x20 for a
+// letter, else 0: MakeProbe's rule, PairCheck.h), and the near windows are
+// tested inline, in the search loop, the scan past them out of line.
+std::ptrdiff_t ScanCritical(const Byte* y, std::ptrdiff_t j, std::ptrdiff_t last, std::ptrdiff_t at, Byte c,
+                            Byte orMask) {
+  const auto length = static_cast<std::size_t>(last - j + 1);
+  if (orMask == 0) {
+    const void* hit = std::memchr(y + j + at, c, length);
+    return hit == nullptr ? last + 1 : static_cast<const Byte*>(hit) - y - at;
+  }
+  return j + static_cast<std::ptrdiff_t>(FindEitherCase(y + j + at, length, c));
+}
+
 template <bool kFold>
 std::ptrdiff_t NextCritical(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at, Byte c) {
   std::ptrdiff_t j = from;
   for (const std::ptrdiff_t stop = from + 16 < last ? from + 16 : last; j <= stop; ++j)
-    if (Key<kFold>(y[j + at]) == c) return j;
-  if (j > last) return j;
-  if (!kFold || static_cast<Byte>(c - 'a') >= 26) {
-    const void* hit = std::memchr(y + j + at, c, static_cast<std::size_t>(last - j + 1));
-    return hit == nullptr ? last + 1 : static_cast<const Byte*>(hit) - y - at;
-  }
-  const __m128i lower = _mm_set1_epi8(0x20), letter = _mm_set1_epi8(static_cast<char>(c));
-  const auto hits = [&](std::ptrdiff_t k) {
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + k + at));
-    return _mm_cmpeq_epi8(_mm_or_si128(t, lower), letter);
-  };
-  // Four loads a turn, tested with one mask, then one at a time.
-  for (; j + 64 <= last + 1; j += 64) {
-    const __m128i h0 = hits(j), h1 = hits(j + 16), h2 = hits(j + 32), h3 = hits(j + 48);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0) break;
-  }
-  for (; j + 16 <= last + 1; j += 16)
-    if (const int mask = _mm_movemask_epi8(hits(j))) return j + __builtin_ctz(static_cast<unsigned>(mask));
-  while (j <= last && Key<kFold>(y[j + at]) != c) ++j;
-  return j;
+    if (y[j + at] == c) return j;
+  return j > last ? j : ScanCritical(y, j, last, at, c, 0);
+}
+
+template <>
+inline std::ptrdiff_t NextCritical<true>(const Byte* y, std::ptrdiff_t from, std::ptrdiff_t last, std::ptrdiff_t at,
+                                         Byte c) {
+  const Byte orMask = static_cast<Byte>(c - 'a') < 26 ? 0x20 : 0;
+  std::ptrdiff_t j = from;
+  for (const std::ptrdiff_t stop = from + 16 < last ? from + 16 : last; j <= stop; ++j)
+    if ((y[j + at] | orMask) == c) return j;
+  return j > last ? j : ScanCritical(y, j, last, at, c, orMask);
+}
+
+// Whether the window's critical byte y is not c: folded, a text byte t is
+// c where t | orMask == c (orMask 0x20 for a letter, else 0: MakeProbe's
+// rule, PairCheck.h), one OR for the fold.
+template <bool kFold>
+inline bool Misses(Byte y, Byte c, Byte orMask) {
+  return kFold ? (y | orMask) != c : y != c;
 }
 
 template <bool kFold>
-const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_t m) {
+TwoWayPlan Factor(const Byte* x, std::ptrdiff_t m) {
   std::ptrdiff_t p = 1, q = 1;
   const std::ptrdiff_t byOrder = MaximalSuffix<kFold>(x, m, false, p);
   const std::ptrdiff_t byReverse = MaximalSuffix<kFold>(x, m, true, q);
+  TwoWayPlan plan;
+  plan.ell = byOrder > byReverse ? byOrder : byReverse;
+  plan.period = byOrder > byReverse ? p : q;
+  // u a suffix of x[0, period + ell]: the needle has period `period`.
+  plan.periodic = FirstMismatch<kFold>(x, x + plan.period, 0, plan.ell + 1) == plan.ell + 1;
+  return plan;
+}
+
+template <bool kFold>
+const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_t m, const TwoWayPlan& plan) {
   // The right part v is x[ell + 1, m), u is x[0, ell].
-  const std::ptrdiff_t ell = byOrder > byReverse ? byOrder : byReverse;
-  std::ptrdiff_t period = byOrder > byReverse ? p : q;
+  const std::ptrdiff_t ell = plan.ell;
+  std::ptrdiff_t period = plan.period;
   const std::ptrdiff_t last = n - m;  // the last window
   const std::ptrdiff_t critical = ell + 1;
   const Byte c = Key<kFold>(x[critical]);
+  const Byte orMask = static_cast<Byte>(c - 'a') < 26 ? 0x20 : 0;
 
-  // u a suffix of x[0, period + ell]: the needle has period `period`.
-  const bool periodic = FirstMismatch<kFold>(x, x + period, 0, ell + 1) == ell + 1;
-
-  if (periodic) {
+  if (plan.periodic) {
     // memory: the needle's bytes [0, memory] are known to match at j.
     std::ptrdiff_t j = 0, memory = -1;
     while (j <= last) {
-      if (memory < 0 && Key<kFold>(y[j + critical]) != c) {
+      if (memory < 0 && Misses<kFold>(y[j + critical], c, orMask)) {
         j = NextCritical<kFold>(y, j + 1, last, critical, c);
         continue;
       }
@@ -163,7 +186,7 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
         memory = -1;
         continue;
       }
-      i = Backward<kFold>(x, y + j, ell, memory);
+      i = Backward<kFold>(x, y + j, ell, memory, m);
       if (i <= memory) return reinterpret_cast<const char*>(y + j);
       j += period;
       memory = m - period - 1;
@@ -175,7 +198,7 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
   period = (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1;
   std::ptrdiff_t j = 0;
   while (j <= last) {
-    if (Key<kFold>(y[j + critical]) != c) {
+    if (Misses<kFold>(y[j + critical], c, orMask)) {
       j = NextCritical<kFold>(y, j + 1, last, critical, c);
       continue;
     }
@@ -184,7 +207,7 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
       j += i - ell;
       continue;
     }
-    i = Backward<kFold>(x, y + j, ell, -1);
+    i = Backward<kFold>(x, y + j, ell, -1, m);
     if (i < 0) return reinterpret_cast<const char*>(y + j);
     j += period;
   }
@@ -193,10 +216,20 @@ const char* Search(const Byte* y, std::ptrdiff_t n, const Byte* x, std::ptrdiff_
 
 }  // namespace
 
+TwoWayPlan FactorTwoWay(const Byte* needle, std::size_t needleLength, bool fold) {
+  const auto m = static_cast<std::ptrdiff_t>(needleLength);
+  return fold ? Factor<true>(needle, m) : Factor<false>(needle, m);
+}
+
+const char* TwoWay(const Byte* text, std::size_t textLength, std::size_t from, const Byte* needle,
+                   std::size_t needleLength, bool fold, const TwoWayPlan& plan) {
+  const auto n = static_cast<std::ptrdiff_t>(textLength - from), m = static_cast<std::ptrdiff_t>(needleLength);
+  return fold ? Search<true>(text + from, n, needle, m, plan) : Search<false>(text + from, n, needle, m, plan);
+}
+
 const char* TwoWay(const Byte* text, std::size_t textLength, std::size_t from, const Byte* needle,
                    std::size_t needleLength, bool fold) {
-  const auto n = static_cast<std::ptrdiff_t>(textLength - from), m = static_cast<std::ptrdiff_t>(needleLength);
-  return fold ? Search<true>(text + from, n, needle, m) : Search<false>(text + from, n, needle, m);
+  return TwoWay(text, textLength, from, needle, needleLength, fold, FactorTwoWay(needle, needleLength, fold));
 }
 
 }  // namespace pairblock

@@ -17,8 +17,9 @@
 // Bound: fewer than 5 * needleLength byte compares to factor the needle and
 // test its period, and fewer than 2 * (textLength - from) to search, the
 // scans for the critical byte included (below). The folded search and
-// factorisation make their compares in steps of 16 bytes (SSE2), then 8 (one
-// word), then one (Mismatch.h); each step holds at least one of the compares
+// factorisation make their compares many bytes a step (Mismatch.h): a
+// window's stretch of up to 16 bytes in one or two 8-byte words, a longer
+// one 16 bytes a step (SSE2); each step holds at least one of the compares
 // counted, so the steps are bounded alike, and a stretch of k equal bytes
 // takes about k / 16 of them. The exact factorisation scans 8 bytes a step,
 // and the exact search compares byte by byte (its windows mostly end at
@@ -38,14 +39,33 @@
 // Where the window's first compare (v's first byte, the critical byte) fails
 // with nothing remembered, the shift is one: the windows up to the next text
 // byte equal to the critical byte are skipped by a scan for that byte (memchr,
-// for the exact search and a folded non-letter; for a folded letter, 64 text
-// bytes a turn with SSE2, either case at once), which reads each text byte
-// once and none past the last window's.
+// for the exact search and a folded non-letter; for a folded letter,
+// FindEitherCase, either case at once: EitherCase.h), which reads each text
+// byte once and none past the last window's. Both scans run at the widest
+// width the processor has, whichever form's blocks called Two-Way.
 #include <cstddef>
 
 namespace pairblock {
 
 const char* TwoWay(const unsigned char* text, std::size_t textLength, std::size_t from, const unsigned char* needle,
                    std::size_t needleLength, bool fold);
+
+// The needle's critical factorisation, made once: the cut (u is needle[0,
+// ell], v the rest), the period, and whether u is a suffix of the needle's
+// first period (then the search remembers what matched). The same for the
+// same needle and fold, whatever the text; fewer than 5 * needleLength
+// compares. Reads needle[0, needleLength) only (needleLength >= 1).
+struct TwoWayPlan {
+  std::ptrdiff_t ell;
+  std::ptrdiff_t period;
+  bool periodic;
+};
+
+TwoWayPlan FactorTwoWay(const unsigned char* needle, std::size_t needleLength, bool fold);
+
+// TwoWay with the factorisation FactorTwoWay made of this needle under this
+// fold: the search alone, fewer than 2 * (textLength - from) compares.
+const char* TwoWay(const unsigned char* text, std::size_t textLength, std::size_t from, const unsigned char* needle,
+                   std::size_t needleLength, bool fold, const TwoWayPlan& plan);
 
 }  // namespace pairblock

@@ -3,10 +3,14 @@
 // under names that say the width. A form this processor cannot run is
 // refused with the reason, so that its cases are listed as skipped instead
 // of faulting; the dispatched PairBlock is the widest of those that run.
+// Beside them the prebuilt PairBlockFinder and PairBlockFinderCi, built once
+// per case at the widest width, as the other prebuilt searchers are.
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "search/pair/PairBlock.h"
+#include "search/pair/PairBlockFinder.h"
 #include "sweep/contenders/Support.h"
 
 namespace contender {
@@ -73,5 +77,40 @@ static_assert(Contender<PairBlockSse2> && Contender<PairBlockAvx2> && Contender<
               Contender<PairBlockAvx512Vbmi>);
 static_assert(Contender<PairBlockCiSse2> && Contender<PairBlockCiAvx2> && Contender<PairBlockCiAvx512> &&
               Contender<PairBlockCiAvx512Vbmi>);
+
+// PairBlockFinder (exact) or PairBlockFinderCi, built once per case outside
+// the timed loop; each timed call is one Find of the whole text (or of the
+// rest of it, from an offset, with the same finder). Its time is linear
+// (PairBlockFinder.h), so nothing is capped.
+template <bool Fold>
+struct PairBlockFinderSearch {
+  static constexpr std::string_view Name = Fold ? "PairBlockFinderCi" : "PairBlockFinder";
+  static constexpr ContenderKind Kind = ContenderKind::Prebuilt;
+  static constexpr Match Rule = Fold ? Match::AsciiFold : Match::Exact;
+  static constexpr Result Convention = Result::PointerOrNull;
+  static constexpr Input Takes = Input::Lengths;
+  static const char* Refusal(const Case&) { return nullptr; }
+  // Shared, so that the bodies stay cheap to copy; the finder holds its own
+  // copy of the needle.
+  static std::shared_ptr<const PairBlockFinder> Build(const Case& c) {
+    const auto length = static_cast<std::size_t>(c.needleLength);
+    if (Fold) return std::make_shared<const PairBlockFinderCi>(c.needle, length);
+    return std::make_shared<const PairBlockFinder>(c.needle, length);
+  }
+  static auto Prepare(const Case& c) {
+    return [finder = Build(c), length = static_cast<std::size_t>(c.length)](const char* text) {
+      return AsResult(finder->Find(text, length));
+    };
+  }
+  static auto PrepareFrom(const Case& c) {
+    return [finder = Build(c), length = c.length](const char* text, int32_t from) {
+      return OffsetOf(text, finder->Find(text + from, static_cast<std::size_t>(length - from)));
+    };
+  }
+};
+
+using PairBlockFinderExact = PairBlockFinderSearch<false>;
+using PairBlockFinderFolded = PairBlockFinderSearch<true>;
+static_assert(Contender<PairBlockFinderExact> && Contender<PairBlockFinderFolded>);
 
 }  // namespace contender

@@ -140,6 +140,8 @@ void ForEachContender(Visit&& visit) {
   visit(Entry<PairBlockCiAvx512Vbmi>{PlanCase::Own});
   VisitIfBuilt<MemchrMemmem>(visit, PlanCase::Own);
   VisitIfBuilt<MemchrFinder>(visit, PlanCase::Own);
+  visit(Entry<PairBlockFinderExact>{PlanCase::Own});
+  visit(Entry<PairBlockFinderFolded>{PlanCase::Own});
 }
 
 }  // namespace sweep

@@ -42,6 +42,8 @@ TEST(Roster, WithoutTheProductionLibrariesListsEveryOtherContenderInOrder) {
                                              "PairBlockCi_sse2",
                                              "PairBlockCi_avx2",
                                              "PairBlockCi_avx512",
-                                             "PairBlockCi_avx512vbmi"};
+                                             "PairBlockCi_avx512vbmi",
+                                             "PairBlockFinder",
+                                             "PairBlockFinderCi"};
   EXPECT_EQ(names, expected);
 }
