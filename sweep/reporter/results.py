@@ -90,15 +90,8 @@ class Count(int):
 
 
 def _count(run):
-    value = _number(run, rules.COUNT_COUNTER)
+    value = sweepfile.number(run, rules.COUNT_COUNTER)
     return None if value is None or not math.isfinite(value) else Count(round(value))
-
-
-def _number(run, key):
-    value = run.get(key)
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
-        return None
-    return float(value)
 
 
 def _positive(value):
@@ -154,22 +147,22 @@ class Results:
                 continue
             if run.get("run_type") == "aggregate":
                 aggregate = run.get("aggregate_name")
-                if aggregate == "median" and _number(run, rules.BYTE_COUNTER) is not None:
+                if aggregate == "median" and sweepfile.number(run, rules.BYTE_COUNTER) is not None:
                     medians[name] = run
-                elif aggregate == rules.LOWEST and _number(run, rules.BYTE_COUNTER) is not None:
+                elif aggregate == rules.LOWEST and sweepfile.number(run, rules.BYTE_COUNTER) is not None:
                     lowest[name] = run
                 elif aggregate == "cv":
-                    cycles = _number(run, rank_counter)
+                    cycles = sweepfile.number(run, rank_counter)
                     if cycles is None:
-                        cycles = _number(run, "real_time")
+                        cycles = sweepfile.number(run, "real_time")
                     if cycles is not None:
                         case.cycles_cv = cycles
-            elif _number(run, rules.BYTE_COUNTER) is not None:
+            elif sweepfile.number(run, rules.BYTE_COUNTER) is not None:
                 # Without aggregates, the lowest repetition is the figure.
                 kept = singles.get(name)
-                if kept is None or (_number(run, rank_counter) or 0) < (_number(kept, rank_counter) or 0):
+                if kept is None or (sweepfile.number(run, rank_counter) or 0) < (sweepfile.number(kept, rank_counter) or 0):
                     singles[name] = run
-                floor = _number(run, rules.FLOOR_HALF_COUNTER)
+                floor = sweepfile.number(run, rules.FLOOR_HALF_COUNTER)
                 if _positive(floor) and _text_of(case.parsed) is not None:
                     floor_halves.setdefault(_text_of(case.parsed), []).append(floor)
         paces = {key: lower_quartile(values) for key, values in floor_halves.items()}
@@ -186,7 +179,7 @@ class Results:
                 continue
             if core is not None and case.parsed.size is not None and case.parsed.size <= core:
                 continue
-            figure = _number(own, rules.RANK_COUNTER)
+            figure = sweepfile.number(own, rules.RANK_COUNTER)
             if _positive(figure) and case.error is None:
                 paces[key] = min(paces[key], figure)
         # The floor's pace on each text and size ((text, size), or the plan's
@@ -198,12 +191,12 @@ class Results:
             run = lowest.get(name) or medians.get(name) or singles.get(name)
             if run is None:
                 continue
-            case.per_byte = _number(run, byte_counter)
-            case.per_call = _number(run, rank_counter)
-            case.ticks = _number(run, ticks_counter)
+            case.per_byte = sweepfile.number(run, byte_counter)
+            case.per_call = sweepfile.number(run, rank_counter)
+            case.ticks = sweepfile.number(run, ticks_counter)
             case.count = _count(run)
             paired = medians.get(name) or run
-            per_floor = _number(paired, floor_counter)
+            per_floor = sweepfile.number(paired, floor_counter)
             pace = paces.get(_text_of(case.parsed))
             if _positive(per_floor) and pace is not None and _positive(case.per_call):
                 per_floor = case.per_call / pace

@@ -27,6 +27,7 @@ API (kept small; everything else in this module is its own):
     closing_lines(console)           a run's closing lines among its console's
     closing(lines)                   the figures those lines give
     progress(line)                   a progress line's cases done and in all
+    number(run, key)                 a run's counter as a float, or None
     console_run(line)                the run and aggregate a console table's line is of
     SweepFileError                   what cannot be read, and why
 
@@ -545,7 +546,9 @@ def _format_zero(source, context, runs):
     return sweep
 
 
-def _number(run, key):
+def number(run, key):
+    """A run's counter `key` as a float, None when it has none (or not a
+    number)."""
     value = run.get(key)
     if isinstance(value, bool) or not isinstance(value, (int, float)):
         return None
@@ -573,14 +576,14 @@ def _convert_noise(sweep):
             if run.get("run_type") == "aggregate":
                 if run.get("aggregate_name") != "cv":
                     continue
-                cycles = _number(run, cycles_counter)
-                cycles = _number(run, "real_time") if cycles is None else cycles
-                value = _number(run, floor_counter)
+                cycles = number(run, cycles_counter)
+                cycles = number(run, "real_time") if cycles is None else cycles
+                value = number(run, floor_counter)
                 value = cycles if value is None else value
                 if value is not None:
                     cv[(name, figure)] = value
-            elif _number(run, rules.BYTE_COUNTER) is not None:
-                cycles = _number(run, cycles_counter)
+            elif number(run, rules.BYTE_COUNTER) is not None:
+                cycles = number(run, cycles_counter)
                 if cycles is not None and math.isfinite(cycles) and cycles > 0:
                     repetitions.setdefault((name, figure), []).append(cycles)
     for name in pending:
