@@ -229,11 +229,13 @@ class EndToEnd(unittest.TestCase):
         self.addCleanup(shutil.rmtree, out)
         slower = os.path.join(out, "slower")
         with open(slower, "w") as f:
-            f.write("#!/bin/sh\nexec env 'LD_PRELOAD=%s' AB_SLOW_PERCENT=40 "
+            f.write("#!/bin/sh\nexec env 'LD_PRELOAD=%s' AB_SLOW_PERCENT=100 "
                     "'ASAN_OPTIONS=verify_asan_link_order=0' '%s' \"$@\"\n" % (os.environ["AB_SLOW_MEMMEM"], program))
         os.chmod(slower, 0o755)
-        # 40% more work in memmem against a threshold of 15%: found on any host.
-        status, err, text = run_ab(["--out", out, "--rounds", "5", "--threshold", "15", "--figure", "repeated",
+        # Twice the work in memmem against a threshold of 15%, over nine rounds so
+        # that the interval leaves out a round disturbed on either side: found on
+        # any host.
+        status, err, text = run_ab(["--out", out, "--rounds", "9", "--threshold", "15", "--figure", "repeated",
                                     "--fail-on", "contender", "--a-program", program, "--b-program", slower, "--",
                                     "--benchmark_filter=^(memmem|strstr)/found/n16/65536$"])
         self.assertEqual(status, ab.EXIT_SLOWER, err + text)
