@@ -210,6 +210,12 @@ int main(int argc, char** argv) {
 
   run.gate.Calibrate();
   run.minTicks = caseMinTime * TicksPerSecond();
+  if (flags->waitSeconds) {
+    run.retakeBudget = static_cast<uint64_t>(*flags->waitSeconds * TicksPerSecond());
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g s", *flags->waitSeconds);
+    AddContext("waiting cap", std::string("--sweep_wait: ") + seconds + " for the whole run");
+  }
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
 
   const std::string filterExpression = benchmark::GetBenchmarkFilter();
