@@ -454,7 +454,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   }
   // A call that the timer cannot tell from nothing (its cost within the
   // timer's own) counts as one tick: a figure, never zero.
-  const double onceTicks = std::max(repetition::Median(once.ticks), 1.0);
+  const double onceTicks = std::max(repetition::MiddleMean(once.ticks), 1.0);
   const double onceClock =
       size == SizeClass::PastCaches ? run.gate.FullClock() : run.gate.ClockDuring(oneOffBefore, oneOffAfter);
   state.counters["ticks/call"] = figure->ticksPerCall;
