@@ -185,6 +185,10 @@ def race(a, b, flags, rounds, out, figure, log=print):
             got[side.label] = run_side(side, flags[side.label], stem + ".json", stem + ".log", figure)
             took[side.label] = time.monotonic() - start
         if r == 0:
+            for side in order:
+                if got[side.label].figure != figure:
+                    raise sides.Refused(f"side {side.label}'s runs have no {figure} figure (a build that predates "
+                                        f"it): race by the figure both have, --figure={got[side.label].figure}")
             why = inputs_differ(got["A"], got["B"])
             if why:
                 raise sides.Refused(why)

@@ -207,6 +207,15 @@ class Refused(unittest.TestCase):
         self.assertEqual(status, ab.EXIT_FAILED, err)
         self.assertIn("round 2: side B ran other cases than in the first round", err)
 
+    def test_a_side_without_the_figure_raced_is_refused(self):
+        older = fake_program(self.tmp, "older", os.path.join(os.path.dirname(RECORDED), "old.json"))
+        common = ["--out", os.path.join(self.tmp, "out"), "--rounds", "5", "--a-program", older, "--b-program", older]
+        status, err, _ = run_ab(common)
+        self.assertEqual(status, ab.EXIT_REFUSED, err)
+        self.assertIn("side A's runs have no one-off figure (a build that predates it): race by the figure both "
+                      "have, --figure=repeated", err)
+        self.assertEqual(run_ab(common + ["--figure", "repeated"])[0], ab.EXIT_SUCCESS)
+
     def test_the_quick_minimum_time_is_the_sweeps(self):
         with open(os.path.join(os.path.dirname(HERE), "sweep", "run", "Flags.h"), encoding="utf-8") as f:
             self.assertIn(f'QuickMinTime = "{ab.QUICK_MIN_TIME}";', f.read())

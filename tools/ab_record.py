@@ -41,6 +41,8 @@ def by_figure(folder, rounds, figure):
         got = [results.load(os.path.join(folder, f"round{r}-{side}.json"), figure) for side in "AB"]
         first = first or got[0]
         fa, fb = ab.figures(got[0]), ab.figures(got[1])
+        if set(fa) != set(fb) or not fa:
+            return None
         for name in fa:
             pairs.setdefault(name, []).append((fa[name], fb[name]))
     contender_of = {name: first.sweep.cases[name].contender or name for name in pairs}
@@ -68,7 +70,9 @@ def race_entry(spec):
     entry = {"label": label, "host": options.get("host", ""), "planted": options.get("planted"),
              "race": race["ab"], "contenders": contenders}
     other = "repeated" if race["ab"]["figure"] == "one-off" else "one-off"
-    entry["judged_by_" + other] = by_figure(folder, race["ab"]["rounds"], other)
+    again = by_figure(folder, race["ab"]["rounds"], other)
+    if again:  # a side without the other figure (a build that predates it) gives none
+        entry["judged_by_" + other] = again
     if "sweep" in options:
         entry["sweep_seconds"] = float(options["sweep"])
     return entry
@@ -78,16 +82,18 @@ def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("out")
     p.add_argument("races", nargs="+")
+    p.add_argument("--what", default="make ab checked on itself: A/A races and a slowdown of 5% planted in one contender")
+    p.add_argument("--command", default="python3 ab/ab.py --out DIR --a-program A --b-program B -- --sweep_cpu=14 (the "
+                   "default set); A and B the same searchsweep run through scripts that preload "
+                   "ab/SlowMemmem_test.cpp's library at AB_SLOW_PERCENT=0 (A) and 5 (B) for a planted race, through "
+                   "none for an A/A race")
     a = p.parse_args(argv)
     try:
         races = [race_entry(spec) for spec in a.races]
     except DocError as e:
         print(f"ab_record: {e}", file=sys.stderr)
         return 2
-    record = {"what": "make ab checked on itself: A/A races and a slowdown of 5% planted in one contender",
-              "command": "python3 ab/ab.py --out DIR --a-program A --b-program B -- --sweep_cpu=14 (the default set); "
-                         "A and B the same searchsweep run through scripts that preload ab/SlowMemmem_test.cpp's "
-                         "library at AB_SLOW_PERCENT=0 (A) and 5 (B) for a planted race, through none for an A/A race",
+    record = {"what": a.what, "command": a.command,
               "machine": machine_words(), "libc": "glibc " + glibc_version(), "commit": git_commit(ROOT),
               "races": races}
     write_json(a.out, record)
