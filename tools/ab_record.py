@@ -12,8 +12,8 @@ other contender's unchanged; host says what ran beside the race; sweep is the
 wall time of one sweep of the same set timed next to the race, for the race's
 time against it. Per race the record keeps its facts (sides, flags, rounds,
 threshold, figure, date, load averages, seconds), per contender its cases
-and how many were called slower, faster or unchanged, and the names of the
-cases that moved. docs/ab.md's block "ab-checks" comes from it
+and how many were called slower, faster or unchanged, and the cases that
+moved with their median ratio (B over A). docs/ab.md's block "ab-checks" comes from it
 (tools/ab_figures.py).
 
 Exit status: 0 written, 2 a race that cannot be read.
@@ -39,6 +39,8 @@ def by_figure(folder, rounds, figure):
     pairs, first = {}, None
     for r in range(1, rounds + 1):
         got = [results.load(os.path.join(folder, f"round{r}-{side}.json"), figure) for side in "AB"]
+        if any(g.figure != figure for g in got):
+            return None
         first = first or got[0]
         fa, fb = ab.figures(got[0]), ab.figures(got[1])
         if set(fa) != set(fb) or not fa:
@@ -65,7 +67,8 @@ def race_entry(spec):
     for name, c in race["contenders"].items():
         moved = c["moved"]
         contenders[name] = {"cases": len(c["cases"]), "slower": len(moved["slower"]), "faster": len(moved["faster"]),
-                            "moved": sorted(moved["slower"] + moved["faster"]), "verdict": c["verdict"],
+                            "moved": {n: round(race["cases"][n]["median"], 4) for n in sorted(moved["slower"] + moved["faster"])},
+                            "verdict": c["verdict"],
                             "change": c["median"]}
     entry = {"label": label, "host": options.get("host", ""), "planted": options.get("planted"),
              "race": race["ab"], "contenders": contenders}
