@@ -109,6 +109,11 @@ def inputs_differ(a, b):
     for name, ra in sa.cases.items():
         rb = sb.cases[name]
         for field in ("text", "size", "needle_bytes", "answer", "every"):
+            # A file without the sweep's record (format 0) holds no needle
+            # bytes: those are compared only where both sides hold them, the
+            # answers (where each found its needle) still are.
+            if field == "needle_bytes" and None in (ra.needle_bytes, rb.needle_bytes) and 0 in (sa.format, sb.format):
+                continue
             if getattr(ra, field) != getattr(rb, field):
                 return f"case {name}: its {field} differs (A {getattr(ra, field)!r}, B {getattr(rb, field)!r})"
     for text in set(sa.texts) | set(sb.texts):

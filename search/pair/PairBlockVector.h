@@ -35,6 +35,8 @@
 //   Or, And, Equal(a, b)        bytewise; Equal gives 0xFF where equal
 //   Mask(e)                     bit k set where byte k of e is nonzero (top bit)
 //   None(a, b)                  nonzero when neither holds a nonzero byte
+//   kApart                      whether each probe count's one-shot search is
+//                               a function of its own (Apart)
 //   kFindThenConfirm            the block loop's shape: true, an inner loop
 //                               that only finds the next pair of blocks with
 //                               a candidate, the checks outside it (where
@@ -85,7 +87,9 @@ template <class V, bool kFold, int kProbes>
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + kWidth - 1 + needle.length - 1] at most.
   const std::size_t positions = textLength - needle.length + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle);
+  if (positions < kWidth)
+    return pairblock::ScalarFind<kFold>(text, positions, needle.bytes, needle.length, needle.probes.offset[2],
+                                        needle.plan);
   pairblock::Verifier<kFold> verifier(text, textLength, needle);
   Probes<V> p;
   for (int k = 0; k < kProbes; ++k) {
@@ -153,6 +157,28 @@ PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* te
                                  pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
 }
 
+// A one-shot search with kProbes probes in a function of its own, for a
+// width whose V::kApart says so: each count's frame, saved registers and
+// loop placement are then its own, whatever the inliner would make of the
+// others (the three-probe search's check among them), and the early returns
+// pay no frame.
+template <class V, bool kFold, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* Apart(const Byte* text, std::size_t textLength,
+                                                            const Byte* needle, std::size_t needleLength) {
+  return OneShot<V, kFold, kProbes>(text, textLength, needle, needleLength);
+}
+
+// The one-shot search with kProbes probes, apart or inline as V says.
+template <class V, bool kFold, int kProbes>
+[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline const char* Counted(const Byte* text, std::size_t textLength,
+                                                                         const Byte* needle,
+                                                                         std::size_t needleLength) {
+  if constexpr (V::kApart)
+    return Apart<V, kFold, kProbes>(text, textLength, needle, needleLength);
+  else
+    return OneShot<V, kFold, kProbes>(text, textLength, needle, needleLength);
+}
+
 template <class V, bool kFold>
 PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLength, const char* needle,
                                            std::size_t needleLength) {
@@ -162,11 +188,11 @@ PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLen
   const auto* n = reinterpret_cast<const Byte*>(needle);
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return OneShot<V, kFold, 1>(t, textLength, n, needleLength);
+      return Counted<V, kFold, 1>(t, textLength, n, needleLength);
     case 2:
-      return OneShot<V, kFold, 2>(t, textLength, n, needleLength);
+      return Counted<V, kFold, 2>(t, textLength, n, needleLength);
     default:
-      return OneShot<V, kFold, 3>(t, textLength, n, needleLength);
+      return Counted<V, kFold, 3>(t, textLength, n, needleLength);
   }
 }
 
