@@ -146,7 +146,8 @@ class Verifier {
   // needle's third probe offset (ChooseProbes) says which check its
   // candidates get. It keeps of the needle only what the checks and the
   // switch read, so that a copy of it (the VBMI turns' in memory) stays
-  // small; the folded verifier also the needle's words where they serve.
+  // small; the folded verifier also the needle's words where they serve
+  // (made at the first candidate).
   Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
       : text_(text),
         textLength_(textLength),
@@ -154,16 +155,7 @@ class Verifier {
         needleLength_(needle.length),
         third_(needle.probes.offset[2]),
         plan_(needle.plan),
-        spent_(spent) {
-    if constexpr (kFold) {
-      const std::size_t length = needle.length;
-      if (length > 3) {
-        const bool tailFirst = third_ + 1 < length;
-        const std::size_t end = tailFirst ? length : length - 1;
-        if (end - 2 >= 8 && end - 2 <= 16) middle_ = FoldedWords(needle.bytes, end, tailFirst);
-      }
-    }
-  }
+        spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -233,6 +225,15 @@ class Verifier {
     const std::size_t length = needleLength_;
     const bool tailFirst = third_ + 1 < length;  // else the last byte is probed: bytes 2 to length - 2
     if constexpr (kFold) {
+      // The folded words are made at the first candidate, not with the
+      // verifier: a search that meets none (most short texts) never pays
+      // for them.
+      if (!middle_.made) {
+        const bool words = length > 3 && (tailFirst ? length : length - 1) - 2 >= 8 &&
+                           (tailFirst ? length : length - 1) - 2 <= 16;
+        middle_ = words ? FoldedWords(needle, tailFirst ? length : length - 1, tailFirst) : FoldedWords();
+        middle_.made = true;
+      }
       if (middle_.words) {
         const int r = middle_.Mismatch(c);
         spent_ += kCandidateCost + (r == 1 ? 8 : length - (tailFirst ? 2 : 3));
@@ -260,8 +261,8 @@ class Verifier {
   // other. Each word is kept with its letters' case bits (LetterBits8) and
   // with those set: a candidate's word ORed with the bits equals the
   // needle's exactly where it matches under the fold. Folded once per
-  // search, so a candidate's check is two loads, ORs and compares, as the
-  // exact check's words are.
+  // search, at its first candidate, so a candidate's check is two loads, ORs
+  // and compares, as the exact check's words are.
   struct FoldedWords {
     FoldedWords() = default;
     FoldedWords(const Byte* needle, std::size_t end, bool tailFirst)
@@ -282,6 +283,7 @@ class Verifier {
       std::memcpy(&word, at + secondAt, 8);
       return (word | secondBits) != second ? 2 : 0;
     }
+    bool made = false;  // whether the check has decided on words (at its first candidate)
     bool words = false;
     std::size_t firstAt = 0, secondAt = 0;
     uint64_t first = 0, firstBits = 0, second = 0, secondBits = 0;
