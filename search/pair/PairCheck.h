@@ -222,7 +222,12 @@ class Verifier {
       return End();
     }
     const Byte* needle = needle_;
-    const std::size_t length = needleLength_;
+    std::size_t length = needleLength_;
+    // An empty asm that "changes" the length: it keeps the check's
+    // arithmetic on the length (where the tail starts, what the compares
+    // cost) here, on a candidate's path, where the compiler would otherwise
+    // hoist it in front of the block loop, spilled, for every call to pay.
+    asm volatile("" : "+r"(length));
     const bool tailFirst = third_ + 1 < length;  // else the last byte is probed: bytes 2 to length - 2
     if constexpr (kFold) {
       // The folded words are made at the first candidate, not with the
