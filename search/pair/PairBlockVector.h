@@ -133,7 +133,8 @@ template <class V, bool kFold, int kProbes>
     }
   }
   if (i + kWidth <= positions) {
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, V::Mask(Block<V, kFold, kProbes>(text + i, p))))
+    if (const char* found =
+            verifier.template Confirm<kProbes>(text + i, V::Mask(Block<V, kFold, kProbes>(text + i, p))))
       return verifier.template Finish<kProbes>(found);
     i += kWidth;
   }
@@ -153,8 +154,7 @@ template <class V, bool kFold, int kProbes>
 template <class V, bool kFold, int kProbes>
 PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
                                                                   const Byte* needle, std::size_t needleLength) {
-  return Scan<V, kFold, kProbes>(text, textLength,
-                                 pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  return Scan<V, kFold, kProbes>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
 }
 
 // A one-shot search with kProbes probes in a function of its own, for a
@@ -171,8 +171,8 @@ template <class V, bool kFold, int kProbes>
 // The one-shot search with kProbes probes, apart or inline as V says.
 template <class V, bool kFold, int kProbes>
 [[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline const char* Counted(const Byte* text, std::size_t textLength,
-                                                                         const Byte* needle,
-                                                                         std::size_t needleLength) {
+                                                                          const Byte* needle,
+                                                                          std::size_t needleLength) {
   if constexpr (V::kApart)
     return Apart<V, kFold, kProbes>(text, textLength, needle, needleLength);
   else

@@ -234,8 +234,8 @@ class Verifier {
       // verifier: a search that meets none (most short texts) never pays
       // for them.
       if (!middle_.made) {
-        const bool words = length > 3 && (tailFirst ? length : length - 1) - 2 >= 8 &&
-                           (tailFirst ? length : length - 1) - 2 <= 16;
+        const bool words =
+            length > 3 && (tailFirst ? length : length - 1) - 2 >= 8 && (tailFirst ? length : length - 1) - 2 <= 16;
         middle_ = words ? FoldedWords(needle, tailFirst ? length : length - 1, tailFirst) : FoldedWords();
         middle_.made = true;
       }
@@ -298,7 +298,7 @@ class Verifier {
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
-  std::size_t third_;      // the third probe's offset: the last byte's when needleLength - 1
+  std::size_t third_;       // the third probe's offset: the last byte's when needleLength - 1
   const TwoWayPlan* plan_;  // the needle's factorisation, or null to make it at the switch
   std::size_t spent_;
   // The exact forms' verifier holds nothing more.

@@ -37,18 +37,18 @@ TEST(RangeMismatch, EveryRangeEveryDifferenceHardAgainstThePages) {
           // The same bytes in the other case where folding (a match), then
           // one byte changed in a way no fold undoes.
           if (fold && upper)
-            for (char& c : window) c = static_cast<char>(pairblock::FoldAscii(static_cast<Byte>(c)) ^
-                                                         (c >= 'a' && c <= 'z' ? 0x20 : 0));
+            for (char& c : window)
+              c = static_cast<char>(pairblock::FoldAscii(static_cast<Byte>(c)) ^ (c >= 'a' && c <= 'z' ? 0x20 : 0));
           if (differ >= 0) window[differ] = static_cast<char>(window[differ] == '#' ? '$' : '#');
           for (int placement = 0; placement < 4; ++placement) {
             const auto* at = reinterpret_cast<const Byte*>((placement & 1) ? atBuffer.PlaceAtStart(window)
-                                                                            : atBuffer.PlaceAtEnd(window));
+                                                                           : atBuffer.PlaceAtEnd(window));
             const auto* n = reinterpret_cast<const Byte*>((placement & 2) ? needleBuffer.PlaceAtStart(needle)
-                                                                           : needleBuffer.PlaceAtEnd(needle));
+                                                                          : needleBuffer.PlaceAtEnd(needle));
             for (std::size_t from = 0; from <= end; ++from) {
               const std::size_t want = ByteByByte(at, n, from, end, fold);
-              const std::size_t got =
-                  fold ? pairblock::RangeMismatch<true>(at, n, from, end) : pairblock::RangeMismatch<false>(at, n, from, end);
+              const std::size_t got = fold ? pairblock::RangeMismatch<true>(at, n, from, end)
+                                           : pairblock::RangeMismatch<false>(at, n, from, end);
               ASSERT_EQ(got, want) << "end " << end << " from " << from << " differ " << differ
                                    << (fold ? " folded" : "") << (upper ? " other case" : "") << " placement "
                                    << placement;

@@ -84,8 +84,8 @@ constexpr ScoreTable MakeScores(bool fold) {
   for (int b = 0; b < 256; ++b) {
     const Cases c = CasesOf(static_cast<Byte>(b), fold);
     t.score[b] = b >= 0xC2 && b <= 0xF4 ? kLeadScore
-                 : c.lower == c.upper  ? kByteFrequency[b]
-                                       : uint32_t{kByteFrequency[c.lower]} + kByteFrequency[c.upper];
+                 : c.lower == c.upper   ? kByteFrequency[b]
+                                        : uint32_t{kByteFrequency[c.lower]} + kByteFrequency[c.upper];
   }
   return t;
 }
@@ -106,8 +106,7 @@ inline uint32_t Score(Byte b, Byte first, Byte second, bool fold) {
 inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
                                const Cases& second) {
   const __m128i a = _mm_set1_epi8(static_cast<char>(first.lower)), b = _mm_set1_epi8(static_cast<char>(first.upper));
-  const __m128i c = _mm_set1_epi8(static_cast<char>(second.lower)),
-                d = _mm_set1_epi8(static_cast<char>(second.upper));
+  const __m128i c = _mm_set1_epi8(static_cast<char>(second.lower)), d = _mm_set1_epi8(static_cast<char>(second.upper));
   std::size_t k = end;
   for (; k >= from + 16; k -= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k - 16));

@@ -77,8 +77,7 @@ TEST(ChooseProbes, OffsetsInsideTheNeedle) {
   for (std::size_t length = 1; length <= 80; ++length)
     for (const std::string& needle : {A(length), Repeat("ab", length).substr(0, length), std::string(length, ' ')})
       for (bool fold : {false, true}) {
-        const auto got =
-            pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
+        const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
         if (length < 3) {
           EXPECT_EQ(got.offset[2], 1u);
           continue;
@@ -99,7 +98,9 @@ std::size_t ThirdByTheRule(const std::string& needle, bool fold) {
   using pairblock::kByteFrequency;
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(needle[k]); };
   const auto folded = [&](unsigned char b) { return fold ? FoldAscii(b) : b; };
-  const auto pair = [&](std::size_t k) { return folded(byte(k)) == folded(byte(0)) || folded(byte(k)) == folded(byte(1)); };
+  const auto pair = [&](std::size_t k) {
+    return folded(byte(k)) == folded(byte(0)) || folded(byte(k)) == folded(byte(1));
+  };
   const auto lead = [&](std::size_t k) { return byte(k) >= 0xC2 && byte(k) <= 0xF4; };
   const auto count = [&](std::size_t k) {
     const unsigned char lower = folded(byte(k));
@@ -137,8 +138,7 @@ TEST(ChooseProbes, AgreesWithTheRule) {
           c = alphabet[state % alphabet.size()];
         }
         for (bool fold : {false, true}) {
-          const auto got =
-              pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
+          const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
           ASSERT_EQ(got.offset[2], ThirdByTheRule(needle, fold))
               << "needle \"" << Printable(needle, Utf8::Escaped) << "\"" << (fold ? " folded" : "");
         }
