@@ -23,7 +23,7 @@
 // that width in that file and nowhere else. It also defines
 // PAIRBLOCK_VECTOR_SCAN, empty or [[gnu::always_inline]] inline: whether
 // OneShot (the one-shot block loop) is left to the compiler or always
-// inlined into Search, the choice
+// inlined into its probe count's function (Apart), the choice
 // that gives each width's block loop its registers (read the loop in
 // objdump before changing it).
 //
@@ -35,8 +35,6 @@
 //   Or, And, Equal(a, b)        bytewise; Equal gives 0xFF where equal
 //   Mask(e)                     bit k set where byte k of e is nonzero (top bit)
 //   None(a, b)                  nonzero when neither holds a nonzero byte
-//   kApart                      whether each probe count's one-shot search is
-//                               a function of its own (Apart)
 //   kFindThenConfirm            the block loop's shape: true, an inner loop
 //                               that only finds the next pair of blocks with
 //                               a candidate, the checks outside it (where
@@ -157,26 +155,14 @@ PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* te
   return Scan<V, kFold, kProbes>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
 }
 
-// A one-shot search with kProbes probes in a function of its own, for a
-// width whose V::kApart says so: each count's frame, saved registers and
-// loop placement are then its own, whatever the inliner would make of the
-// others (the three-probe search's check among them), and the early returns
-// pay no frame.
+// A one-shot search with kProbes probes in a function of its own: each
+// count's frame, saved registers and loop placement are its own, whatever
+// the inliner would make of the others (the three-probe search's check
+// among them), and the early returns pay no frame.
 template <class V, bool kFold, int kProbes>
 [[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* Apart(const Byte* text, std::size_t textLength,
                                                             const Byte* needle, std::size_t needleLength) {
   return OneShot<V, kFold, kProbes>(text, textLength, needle, needleLength);
-}
-
-// The one-shot search with kProbes probes, apart or inline as V says.
-template <class V, bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline const char* Counted(const Byte* text, std::size_t textLength,
-                                                                          const Byte* needle,
-                                                                          std::size_t needleLength) {
-  if constexpr (V::kApart)
-    return Apart<V, kFold, kProbes>(text, textLength, needle, needleLength);
-  else
-    return OneShot<V, kFold, kProbes>(text, textLength, needle, needleLength);
 }
 
 template <class V, bool kFold>
@@ -188,11 +174,11 @@ PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLen
   const auto* n = reinterpret_cast<const Byte*>(needle);
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return Counted<V, kFold, 1>(t, textLength, n, needleLength);
+      return Apart<V, kFold, 1>(t, textLength, n, needleLength);
     case 2:
-      return Counted<V, kFold, 2>(t, textLength, n, needleLength);
+      return Apart<V, kFold, 2>(t, textLength, n, needleLength);
     default:
-      return Counted<V, kFold, 3>(t, textLength, n, needleLength);
+      return Apart<V, kFold, 3>(t, textLength, n, needleLength);
   }
 }
 

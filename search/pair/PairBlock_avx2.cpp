@@ -17,7 +17,6 @@
 namespace {
 
 struct Avx2 {
-  static constexpr bool kApart = false;
   static constexpr bool kFindThenConfirm = false;
   using Vec = __m256i;
   static constexpr std::size_t kWidth = 32;

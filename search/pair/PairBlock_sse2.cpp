@@ -17,7 +17,6 @@
 namespace {
 
 struct Sse2 {
-  static constexpr bool kApart = true;
   static constexpr bool kFindThenConfirm = true;
   using Vec = __m128i;
   static constexpr std::size_t kWidth = 16;
