@@ -90,8 +90,15 @@ constexpr ScoreTable MakeScores(bool fold) {
   return t;
 }
 inline constexpr ScoreTable kExactScores = MakeScores(false), kFoldedScores = MakeScores(true);
-static_assert(kFoldedScores.score['e'] < kLeadScore && kExactScores.score[' '] < kLeadScore,
-              "a count ranks below a lead byte");
+// Every count ranks below a lead byte (the table's values sum to 65536 at
+// most, both cases of a letter included).
+constexpr bool CountsBelowLead() {
+  for (int b = 0; b < 256; ++b)
+    if ((b < 0xC2 || b > 0xF4) && (kExactScores.score[b] >= kLeadScore || kFoldedScores.score[b] >= kLeadScore))
+      return false;
+  return true;
+}
+static_assert(CountsBelowLead(), "a count ranks below a lead byte");
 
 // first, second: the pair's bytes as the mode compares them (folded to
 // lower case when folding).
