@@ -71,7 +71,7 @@ namespace detail {
 
 // The bytes of the 8 at a and b that differ, as nonzero bytes of the result.
 template <bool kFold>
-inline uint64_t Differ8(const Byte* a, const Byte* b) {
+[[gnu::always_inline]] inline uint64_t Differ8(const Byte* a, const Byte* b) {
   uint64_t x, y;
   std::memcpy(&x, a, 8);
   std::memcpy(&y, b, 8);
@@ -97,7 +97,7 @@ inline unsigned Differ16(const Byte* a, const Byte* b) {
 }
 
 template <bool kFold>
-inline bool ByteDiffers(Byte a, Byte b) {
+[[gnu::always_inline]] inline bool ByteDiffers(Byte a, Byte b) {
   return kFold ? FoldAscii(a) != FoldAscii(b) : a != b;
 }
 

@@ -167,7 +167,7 @@ template <bool kFold, int kProbes>
 // the choice: ChooseProbes runs once per call), so that the caller's stay in
 // registers.
 template <bool kFold, int kProbes>
-PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
+[[gnu::noinline]] PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
                                            std::size_t positions, const Byte* needle, std::size_t lastOffset) {
   const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset);
   const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;

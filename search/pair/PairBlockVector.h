@@ -23,7 +23,7 @@
 // that width in that file and nowhere else. It also defines
 // PAIRBLOCK_VECTOR_SCAN, empty or [[gnu::always_inline]] inline: whether
 // OneShot (the one-shot block loop) is left to the compiler or always
-// inlined into Search, the choice
+// inlined into its probe count's function (Apart), the choice
 // that gives each width's block loop its registers (read the loop in
 // objdump before changing it).
 //
@@ -85,7 +85,9 @@ template <class V, bool kFold, int kProbes>
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + kWidth - 1 + needle.length - 1] at most.
   const std::size_t positions = textLength - needle.length + 1;
-  if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle);
+  if (positions < kWidth)
+    return pairblock::ScalarFind<kFold>(text, positions, needle.bytes, needle.length, needle.probes.offset[2],
+                                        needle.plan);
   pairblock::Verifier<kFold> verifier(text, textLength, needle);
   Probes<V> p;
   for (int k = 0; k < kProbes; ++k) {
@@ -129,7 +131,8 @@ template <class V, bool kFold, int kProbes>
     }
   }
   if (i + kWidth <= positions) {
-    if (const char* found = verifier.template Confirm<kProbes>(text + i, V::Mask(Block<V, kFold, kProbes>(text + i, p))))
+    if (const char* found =
+            verifier.template Confirm<kProbes>(text + i, V::Mask(Block<V, kFold, kProbes>(text + i, p))))
       return verifier.template Finish<kProbes>(found);
     i += kWidth;
   }
@@ -149,8 +152,17 @@ template <class V, bool kFold, int kProbes>
 template <class V, bool kFold, int kProbes>
 PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
                                                                   const Byte* needle, std::size_t needleLength) {
-  return Scan<V, kFold, kProbes>(text, textLength,
-                                 pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  return Scan<V, kFold, kProbes>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+}
+
+// A one-shot search with kProbes probes in a function of its own: each
+// count's frame, saved registers and loop placement are its own, whatever
+// the inliner would make of the others (the three-probe search's check
+// among them), and the early returns pay no frame.
+template <class V, bool kFold, int kProbes>
+[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* Apart(const Byte* text, std::size_t textLength,
+                                                            const Byte* needle, std::size_t needleLength) {
+  return OneShot<V, kFold, kProbes>(text, textLength, needle, needleLength);
 }
 
 template <class V, bool kFold>
@@ -162,11 +174,11 @@ PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLen
   const auto* n = reinterpret_cast<const Byte*>(needle);
   switch (pairblock::ProbeCount(needleLength)) {
     case 1:
-      return OneShot<V, kFold, 1>(t, textLength, n, needleLength);
+      return Apart<V, kFold, 1>(t, textLength, n, needleLength);
     case 2:
-      return OneShot<V, kFold, 2>(t, textLength, n, needleLength);
+      return Apart<V, kFold, 2>(t, textLength, n, needleLength);
     default:
-      return OneShot<V, kFold, 3>(t, textLength, n, needleLength);
+      return Apart<V, kFold, 3>(t, textLength, n, needleLength);
   }
 }
 

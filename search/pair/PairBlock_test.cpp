@@ -189,22 +189,28 @@ TEST_P(PairBlockForm, MiddleDiffersAtEveryByte) {
   };
   const Pair pairs[] = {{'a', 'A'}, {'Z', 'z'}, {'@', '`'}, {'[', '{'}, {'\xc1', '\xe1'}, {'q', 'r'}};
   GuardedBuffer memory;
-  for (std::size_t length = 10; length <= 20; ++length)
-    for (const Pair& pair : pairs)
-      for (std::size_t k = 2; k < length; ++k) {
-        std::string needle;
-        for (std::size_t i = 0; i < length; ++i) needle += "kQ9m-Xa"[i % 7];
-        needle[k] = pair.needle;
-        std::string window = needle;
-        for (char& b : window)
-          if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') b = static_cast<char>(b ^ 0x20);
-        window[k] = pair.text;
-        for (const std::string& text : {std::string(40, '.') + window, std::string(40, '.') + window + needle}) {
-          const char* t = memory.PlaceAtEnd(text);
-          ASSERT_EQ(form().search(t, text.size(), needle.data(), needle.size()), Expected({t, text.size()}, needle))
-              << "needle " << length << ", byte " << k << " '" << pair.needle << "' against '" << pair.text << "'";
+  // A last byte that is probed, and a weak one (a space) that is not, so
+  // that the check takes the tail first: the checked middle of 8 to 16
+  // bytes (the folded words) and either side of it, in both checks.
+  for (bool weakLast : {false, true})
+    for (std::size_t length = 8; length <= 22; ++length)
+      for (const Pair& pair : pairs)
+        for (std::size_t k = 2; k < length; ++k) {
+          std::string needle;
+          for (std::size_t i = 0; i < length; ++i) needle += "kQ9m-Xa"[i % 7];
+          if (weakLast) needle.back() = ' ';
+          needle[k] = pair.needle;
+          std::string window = needle;
+          for (char& b : window)
+            if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') b = static_cast<char>(b ^ 0x20);
+          window[k] = pair.text;
+          for (const std::string& text : {std::string(40, '.') + window, std::string(40, '.') + window + needle}) {
+            const char* t = memory.PlaceAtEnd(text);
+            ASSERT_EQ(form().search(t, text.size(), needle.data(), needle.size()), Expected({t, text.size()}, needle))
+                << "needle " << length << (weakLast ? " (weak last byte)" : "") << ", byte " << k << " '" << pair.needle
+                << "' against '" << pair.text << "'";
+          }
         }
-      }
 }
 
 // Random texts over small alphabets, among them the bytes on either side of

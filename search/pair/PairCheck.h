@@ -39,36 +39,68 @@ inline Probe MakeProbe(Byte b) {
 // a third (ProbeChoice.h), or all of a shorter needle's bytes.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
-// The first of the needle's bytes [from, end) that differs from the
-// candidate's at `at`, or end when none does. Exact: eight bytes at a time,
-// then byte by byte; folded: a range under 8 bytes byte by byte, a longer
-// one 16, then 8 (Mismatch.h; where the bytes a candidate's check compares
-// are 8 to 16, Verifier's FoldedWords compares them instead). Reads
-// at[from, end) only, and only up to the end of the step that holds the
-// first difference.
+// The bytes of the 4 at a (the needle's) and b that differ, as nonzero
+// bytes of the result's low 4; folded as Mismatch.h's words are.
 template <bool kFold>
-inline std::size_t RangeMismatch(const Byte* at, const Byte* needle, std::size_t from, std::size_t end) {
+[[gnu::always_inline]] inline uint64_t Differ4(const Byte* a, const Byte* b) {
+  uint32_t x, y;
+  std::memcpy(&x, a, 4);
+  std::memcpy(&y, b, 4);
+  uint64_t wx = x, wy = y;
   if (kFold) {
-    // Under 8 bytes, byte by byte: shorter than a word, and the steps' setup
-    // costs more than the few bytes.
-    if (end - from < 8) {
-      std::size_t k = from;
-      while (k < end && FoldAscii(at[k]) == FoldAscii(needle[k])) ++k;
-      return k;
-    }
+    const uint64_t bits = LetterBits8(wx);  // the 4 high bytes are 0, no letter
+    wx |= bits;
+    wy |= bits;
+  }
+  return wx ^ wy;
+}
+
+// The first of the needle's bytes [from, end) that differs from the
+// candidate's at `at`, or end when none does (from <= end <= the needle's
+// length). A range of 8 bytes or more: exact, 8 bytes a step, the last step
+// the word that ends at end; folded, Mismatch.h's FirstMismatch (its first
+// byte, 16-byte steps, then words). A shorter range in a window of 8 bytes
+// or more: the one word that ends at end; in a shorter window (a needle
+// under 8 bytes), at most two 4-byte words, the last ending at end; under 4,
+// byte by byte. The candidate's window at[0, end) lies in the text, so a step
+// that reaches back before `from` reads bytes there and leaves them out of
+// the result. Folded words OR the needle's letter bits into both sides
+// (Mismatch.h). Reads at[0, end) and needle[0, end) only.
+template <bool kFold>
+[[gnu::always_inline]] inline std::size_t RangeMismatch(const Byte* at, const Byte* needle, std::size_t from,
+                                                        std::size_t end) {
+  if (from >= end) return end;
+  std::size_t k = from;
+  if (!kFold) {
+    for (; k + 8 <= end; k += 8)
+      if (const uint64_t d = detail::Differ8<false>(needle + k, at + k))
+        return k + static_cast<std::size_t>(__builtin_ctzll(d)) / 8;
+    for (; k < end; ++k)
+      if (at[k] != needle[k]) return k;
+    return end;
+  }
+  if (end - from >= 8)
     return static_cast<std::size_t>(
         FirstMismatch<true>(needle, at, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
+  if (end >= 8) {
+    // The 8 bytes that end at end; those before k shifted out (0 < k - w < 8).
+    const std::size_t w = end - 8;
+    const uint64_t d = detail::Differ8<kFold>(needle + w, at + w) >> (8 * (k - w));
+    return d != 0 ? k + static_cast<std::size_t>(__builtin_ctzll(d)) / 8 : end;
   }
-  std::size_t k = from;
-  for (; k + 8 <= end; k += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, at + k, 8);
-    std::memcpy(&b, needle + k, 8);
-    if (a != b) return k + static_cast<std::size_t>(__builtin_ctzll(a ^ b)) / 8;
+  if (end >= 4) {
+    if (end - k > 4) {
+      if (const uint64_t d = Differ4<kFold>(needle + k, at + k))
+        return k + static_cast<std::size_t>(__builtin_ctzll(d)) / 8;
+      k += 4;
+    }
+    // The 4 bytes that end at end; those before k shifted out (0 <= k - w < 4).
+    const std::size_t w = end - 4;
+    const uint64_t d = Differ4<kFold>(needle + w, at + w) >> (8 * (k - w));
+    return d != 0 ? k + static_cast<std::size_t>(__builtin_ctzll(d)) / 8 : end;
   }
-  for (; k < end; ++k)
-    if (at[k] != needle[k]) return k;
-  return end;
+  while (k < end && !detail::ByteDiffers<kFold>(needle[k], at[k])) ++k;
+  return k;
 }
 
 // The check of a form's candidates, with the bound on what they may cost.
@@ -114,7 +146,8 @@ class Verifier {
   // needle's third probe offset (ChooseProbes) says which check its
   // candidates get. It keeps of the needle only what the checks and the
   // switch read, so that a copy of it (the VBMI turns' in memory) stays
-  // small; the folded verifier also the needle's words where they serve.
+  // small; the folded verifier also the needle's words where they serve
+  // (made at the first candidate).
   Verifier(const Byte* text, std::size_t textLength, const Needle& needle, std::size_t spent = 0)
       : text_(text),
         textLength_(textLength),
@@ -122,16 +155,7 @@ class Verifier {
         needleLength_(needle.length),
         third_(needle.probes.offset[2]),
         plan_(needle.plan),
-        spent_(spent) {
-    if constexpr (kFold) {
-      const std::size_t length = needle.length;
-      if (length > 3) {
-        const bool tailFirst = third_ + 1 < length;
-        const std::size_t end = tailFirst ? length : length - 1;
-        if (end - 2 >= 8 && end - 2 <= 16) middle_ = FoldedWords(needle.bytes, end, tailFirst);
-      }
-    }
-  }
+        spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
 
@@ -181,17 +205,40 @@ class Verifier {
   }
 
  private:
-  // One candidate, a needle of four bytes or more.
-  const char* Check(const Byte* c) {
+  // One candidate, a needle of four bytes or more: the exact check inline
+  // in the block loops; the folded one, longer, out of line, so that it
+  // does not crowd the loops (and their callers) out of the inliner's room.
+  [[gnu::always_inline]] inline const char* Check(const Byte* c) {
+    if constexpr (kFold)
+      return FoldedCheck(c);
+    else
+      return CheckBody(c);
+  }
+  [[gnu::noinline]] const char* FoldedCheck(const Byte* c) { return CheckBody(c); }
+  [[gnu::always_inline]] inline const char* CheckBody(const Byte* c) {
     const std::size_t passed = static_cast<std::size_t>(c - text_);
     if (__builtin_expect(spent_ > kCostPerByte * passed + kCostSlack, 0)) {
       spent_ = passed;  // the count is done with: it holds the position from here on
       return End();
     }
     const Byte* needle = needle_;
-    const std::size_t length = needleLength_;
+    std::size_t length = needleLength_;
+    // An empty asm that "changes" the length: it keeps the check's
+    // arithmetic on the length (where the tail starts, what the compares
+    // cost) here, on a candidate's path, where the compiler would otherwise
+    // hoist it in front of the block loop, spilled, for every call to pay.
+    asm volatile("" : "+r"(length));
     const bool tailFirst = third_ + 1 < length;  // else the last byte is probed: bytes 2 to length - 2
     if constexpr (kFold) {
+      // The folded words are made at the first candidate, not with the
+      // verifier: a search that meets none (most short texts) never pays
+      // for them.
+      if (!middle_.made) {
+        const bool words =
+            length > 3 && (tailFirst ? length : length - 1) - 2 >= 8 && (tailFirst ? length : length - 1) - 2 <= 16;
+        middle_ = words ? FoldedWords(needle, tailFirst ? length : length - 1, tailFirst) : FoldedWords();
+        middle_.made = true;
+      }
       if (middle_.words) {
         const int r = middle_.Mismatch(c);
         spent_ += kCandidateCost + (r == 1 ? 8 : length - (tailFirst ? 2 : 3));
@@ -219,8 +266,8 @@ class Verifier {
   // other. Each word is kept with its letters' case bits (LetterBits8) and
   // with those set: a candidate's word ORed with the bits equals the
   // needle's exactly where it matches under the fold. Folded once per
-  // search, so a candidate's check is two loads, ORs and compares, as the
-  // exact check's words are.
+  // search, at its first candidate, so a candidate's check is two loads, ORs
+  // and compares, as the exact check's words are.
   struct FoldedWords {
     FoldedWords() = default;
     FoldedWords(const Byte* needle, std::size_t end, bool tailFirst)
@@ -241,6 +288,7 @@ class Verifier {
       std::memcpy(&word, at + secondAt, 8);
       return (word | secondBits) != second ? 2 : 0;
     }
+    bool made = false;  // whether the check has decided on words (at its first candidate)
     bool words = false;
     std::size_t firstAt = 0, secondAt = 0;
     uint64_t first = 0, firstBits = 0, second = 0, secondBits = 0;
@@ -250,7 +298,7 @@ class Verifier {
   std::size_t textLength_;
   const Byte* needle_;
   std::size_t needleLength_;
-  std::size_t third_;      // the third probe's offset: the last byte's when needleLength - 1
+  std::size_t third_;       // the third probe's offset: the last byte's when needleLength - 1
   const TwoWayPlan* plan_;  // the needle's factorisation, or null to make it at the switch
   std::size_t spent_;
   // The exact forms' verifier holds nothing more.
@@ -259,16 +307,21 @@ class Verifier {
 };
 
 // Byte by byte: the first of the positions [0, positions) where the whole
-// needle matches, or null, for a text of positions + needle.length - 1 bytes.
-// Its candidates (the probes' bytes match) go through a verifier of its own,
-// so they are bounded alike, and past its allowance the rest goes to
-// Two-Way. Reads text[0, positions + needle.length - 1).
+// needle (its bytes, length, third probe's offset and factorisation or null,
+// as the prepared needle holds them) matches, or null, for a text of
+// positions + length - 1 bytes. Its candidates (the probes' bytes match) go
+// through a verifier of its own, so they are bounded alike, and past its
+// allowance the rest goes to Two-Way. Out of line and taking the needle's
+// fields as values: the block searches call it for a text shorter than one
+// block, and a prepared needle passed by reference would have to be laid out
+// in memory on their paths. Reads text[0, positions + length - 1).
 template <bool kFold>
-inline const char* ScalarFind(const Byte* text, std::size_t positions, const Needle& prepared) {
-  const Byte* needle = prepared.bytes;
-  Verifier<kFold> verifier(text, positions + prepared.length - 1, prepared);
-  const std::size_t* offsets = prepared.probes.offset;
-  const int probes = prepared.probeCount;
+[[gnu::noinline]] const char* ScalarFind(const Byte* text, std::size_t positions, const Byte* needle,
+                                         std::size_t length, std::size_t third, const TwoWayPlan* plan) {
+  const int probes = ProbeCount(length);
+  const Needle prepared{needle, length, {{0, 1, third}}, probes, plan};
+  Verifier<kFold> verifier(text, positions + length - 1, prepared);
+  const std::size_t offsets[3] = {0, 1, third};
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])

@@ -65,18 +65,47 @@ inline constexpr uint32_t kPairScore = 1u << 18;
 struct Cases {
   Byte lower, upper;
 };
-inline Cases CasesOf(Byte b, bool fold) {
+constexpr Cases CasesOf(Byte b, bool fold) {
   if (!fold) return {b, b};
-  const Byte lower = FoldAscii(b);
+  const Byte lower = static_cast<Byte>(b - 'A') < 26 ? static_cast<Byte>(b + 0x20) : b;  // FoldAscii
   const bool letter = static_cast<Byte>(lower - 'a') < 26;
   return {lower, static_cast<Byte>(letter ? lower - 0x20 : lower)};
 }
 
-inline uint32_t Score(Byte b, const Cases& first, const Cases& second, bool fold) {
-  const Cases c = CasesOf(b, fold);
-  if (c.lower == first.lower || c.lower == second.lower) return kPairScore;
-  if (b >= 0xC2 && b <= 0xF4) return kLeadScore;
-  return c.lower == c.upper ? kByteFrequency[b] : uint32_t{kByteFrequency[c.lower]} + kByteFrequency[c.upper];
+// Each byte's score apart from the pair (its count by kByteFrequency, both
+// cases' summed when folding; kLeadScore for a lead byte), one table per
+// mode, made at compile time: a byte's score is one load, for the test of
+// the last byte and each step of the window.
+struct ScoreTable {
+  uint32_t score[256];
+};
+constexpr ScoreTable MakeScores(bool fold) {
+  ScoreTable t{};
+  for (int b = 0; b < 256; ++b) {
+    const Cases c = CasesOf(static_cast<Byte>(b), fold);
+    t.score[b] = b >= 0xC2 && b <= 0xF4 ? kLeadScore
+                 : c.lower == c.upper   ? kByteFrequency[b]
+                                        : uint32_t{kByteFrequency[c.lower]} + kByteFrequency[c.upper];
+  }
+  return t;
+}
+inline constexpr ScoreTable kExactScores = MakeScores(false), kFoldedScores = MakeScores(true);
+// Every count ranks below a lead byte (the table's values sum to 65536 at
+// most, both cases of a letter included).
+constexpr bool CountsBelowLead() {
+  for (int b = 0; b < 256; ++b)
+    if ((b < 0xC2 || b > 0xF4) && (kExactScores.score[b] >= kLeadScore || kFoldedScores.score[b] >= kLeadScore))
+      return false;
+  return true;
+}
+static_assert(CountsBelowLead(), "a count ranks below a lead byte");
+
+// first, second: the pair's bytes as the mode compares them (folded to
+// lower case when folding).
+inline uint32_t Score(Byte b, Byte first, Byte second, bool fold) {
+  const Byte x = fold ? FoldAscii(b) : b;
+  if (x == first || x == second) return kPairScore;
+  return (fold ? kFoldedScores : kExactScores).score[b];
 }
 
 // The last offset in [from, end) whose byte is none of the pair's (in either
@@ -84,8 +113,7 @@ inline uint32_t Score(Byte b, const Cases& first, const Cases& second, bool fold
 inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
                                const Cases& second) {
   const __m128i a = _mm_set1_epi8(static_cast<char>(first.lower)), b = _mm_set1_epi8(static_cast<char>(first.upper));
-  const __m128i c = _mm_set1_epi8(static_cast<char>(second.lower)),
-                d = _mm_set1_epi8(static_cast<char>(second.upper));
+  const __m128i c = _mm_set1_epi8(static_cast<char>(second.lower)), d = _mm_set1_epi8(static_cast<char>(second.upper));
   std::size_t k = end;
   for (; k >= from + 16; k -= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k - 16));
@@ -112,25 +140,19 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
   if (kProbes < 3 || needleLength < 3) return {{0, 1, 1}};
   const std::size_t end = needleLength - 1;
   // The common case first, in as few instructions as it takes: a last byte
-  // that is not weak.
-  {
-    const Byte b = needle[end];
-    const Byte x = fold ? FoldAscii(b) : b;
-    const Byte x0 = fold ? FoldAscii(needle[0]) : needle[0], x1 = fold ? FoldAscii(needle[1]) : needle[1];
-    const bool letter = fold && static_cast<Byte>(x - 'a') < 26;
-    const uint32_t count = letter ? uint32_t{kByteFrequency[x]} + kByteFrequency[x - 0x20] : kByteFrequency[b];
-    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end}};
-  }
-  const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
+  // that is not weak (one load for its score, then the pair's two bytes).
+  const Byte x0 = fold ? FoldAscii(needle[0]) : needle[0], x1 = fold ? FoldAscii(needle[1]) : needle[1];
+  if (Score(needle[end], x0, x1, fold) <= kCommonAt) return {{0, 1, end}};
   const std::size_t stop = end - 2 >= kWindow ? end + 1 - kWindow : 2;  // the window is [stop, end]
   std::size_t best = end;
   uint32_t bestScore = ~uint32_t{0};
   for (std::size_t k = end + 1; k-- > stop;) {
-    const uint32_t score = Score(needle[k], first, second, fold);
+    const uint32_t score = Score(needle[k], x0, x1, fold);
     if (score <= kCommonAt) return {{0, 1, k}};
     if (score < bestScore) best = k, bestScore = score;
   }
   if (bestScore < kPairScore) return {{0, 1, best}};
+  const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
   const std::size_t odd = LastNotPair(needle, 2, stop, first, second);
   return {{0, 1, odd == stop ? end : odd}};
 }

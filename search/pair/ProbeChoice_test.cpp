@@ -77,14 +77,71 @@ TEST(ChooseProbes, OffsetsInsideTheNeedle) {
   for (std::size_t length = 1; length <= 80; ++length)
     for (const std::string& needle : {A(length), Repeat("ab", length).substr(0, length), std::string(length, ' ')})
       for (bool fold : {false, true}) {
-        const auto got =
-            pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
+        const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
         if (length < 3) {
           EXPECT_EQ(got.offset[2], 1u);
           continue;
         }
         EXPECT_GE(got.offset[2], 2u) << length;
         EXPECT_LT(got.offset[2], length) << length;
+      }
+}
+
+}  // namespace
+
+namespace {
+
+// The rule as the header states it, byte by byte from the frequency table,
+// with no table of scores and no shortcut for the last byte.
+std::size_t ThirdByTheRule(const std::string& needle, bool fold) {
+  using pairblock::FoldAscii;
+  using pairblock::kByteFrequency;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(needle[k]); };
+  const auto folded = [&](unsigned char b) { return fold ? FoldAscii(b) : b; };
+  const auto pair = [&](std::size_t k) {
+    return folded(byte(k)) == folded(byte(0)) || folded(byte(k)) == folded(byte(1));
+  };
+  const auto lead = [&](std::size_t k) { return byte(k) >= 0xC2 && byte(k) <= 0xF4; };
+  const auto count = [&](std::size_t k) {
+    const unsigned char lower = folded(byte(k));
+    if (!fold || lower < 'a' || lower > 'z') return uint32_t{kByteFrequency[byte(k)]};
+    return uint32_t{kByteFrequency[lower]} + kByteFrequency[lower - 0x20];
+  };
+  const std::size_t end = needle.size() - 1, stop = end >= 2 + 8 ? end + 1 - 8 : 2;
+  for (std::size_t k = end + 1; k-- > stop;)
+    if (!pair(k) && !lead(k) && count(k) <= 65536 / 32) return k;
+  // The rarest: pair bytes last, lead bytes before them, ties to the later offset.
+  std::size_t best = end;
+  uint64_t bestRank = ~uint64_t{0};
+  for (std::size_t k = end + 1; k-- > stop;) {
+    const uint64_t rank = pair(k) ? 3ull << 32 : lead(k) ? 2ull << 32 : count(k);
+    if (rank < bestRank) best = k, bestRank = rank;
+  }
+  if (!pair(best)) return best;
+  for (std::size_t k = stop; k-- > 2;)
+    if (!pair(k)) return k;
+  return end;
+}
+
+// Seeded needles of every length up to 40 over small alphabets (so that
+// weak bytes, pair bytes and runs are common), with letters, lead bytes and
+// common bytes mixed in: the choice is the rule's.
+TEST(ChooseProbes, AgreesWithTheRule) {
+  const std::string alphabets[] = {"ab", "abAB ", "eEtT \xd0\xb8", "aZq\xc2\xf4\xc1\xf5x", "e a.\n,"};
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  for (const std::string& alphabet : alphabets)
+    for (std::size_t length = 3; length <= 40; ++length)
+      for (int trial = 0; trial < 40; ++trial) {
+        std::string needle(length, 0);
+        for (char& c : needle) {
+          state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+          c = alphabet[state % alphabet.size()];
+        }
+        for (bool fold : {false, true}) {
+          const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, fold);
+          ASSERT_EQ(got.offset[2], ThirdByTheRule(needle, fold))
+              << "needle \"" << Printable(needle, Utf8::Escaped) << "\"" << (fold ? " folded" : "");
+        }
       }
 }
 
