@@ -85,6 +85,7 @@ def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("out")
     p.add_argument("races", nargs="+")
+    p.add_argument("--commit", default=None, help="the commit the raced searchsweep was built from (default HEAD)")
     p.add_argument("--what", default="make ab checked on itself: A/A races and a slowdown of 5% planted in one contender")
     p.add_argument("--command", default="python3 ab/ab.py --out DIR --a-program A --b-program B -- --sweep_cpu=14 (the "
                    "default set); A and B the same searchsweep run through scripts that preload "
@@ -97,7 +98,7 @@ def main(argv=None):
         print(f"ab_record: {e}", file=sys.stderr)
         return 2
     record = {"what": a.what, "command": a.command,
-              "machine": machine_words(), "libc": "glibc " + glibc_version(), "commit": git_commit(ROOT),
+              "machine": machine_words(), "libc": "glibc " + glibc_version(), "commit": a.commit or git_commit(ROOT),
               "races": races}
     write_json(a.out, record)
     return 0
