@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from doc_blocks import run_docs  # noqa: E402
 from records import DocError  # noqa: E402
 import adversary_figures  # noqa: E402
+import finder_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
@@ -59,7 +60,8 @@ def merged(*tables):
 # (one per subject of the records).
 GENERATORS = merged(sweep_figures.GENERATORS, report_figures.GENERATORS, real_figures.GENERATORS,
                     oneoff_figures.GENERATORS, pairblock_figures.GENERATORS, adversary_figures.GENERATORS,
-                    worst_figures.GENERATORS, layout_figures.GENERATORS, sweep_time_figures.GENERATORS)
+                    worst_figures.GENERATORS, layout_figures.GENERATORS, sweep_time_figures.GENERATORS,
+                    finder_figures.GENERATORS)
 
 def main(argv):
     parser = argparse.ArgumentParser(description="the docs' figures from results/")
