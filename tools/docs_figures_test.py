@@ -142,26 +142,27 @@ class Records(unittest.TestCase):
 class FinderPeers(unittest.TestCase):
     def test_a_case_is_judged_on_the_median_of_its_runs_ratios(self):
         # Three runs; "PairBlock" is the form each run's dispatcher names.
-        # (case, the finder's cycles per run, the peer's, behind, past level)
-        cases = [("a/n5/4096", (120, 90, 95), (100,) * 3, False, False),  # behind in one run only
-                 ("b/n5/4096", (110, 120, 90), (100,) * 3, True, True),   # median 1.10
-                 ("c/n5/4096", (104, 104, 104), (100,) * 3, True, False),  # behind, yet level
-                 ("d/n5/4096", (50, 50, 50), (100,) * 3, False, False)]
+        # (case, the finder's cycles per run, the peer's, behind, past level, narrowly ahead)
+        cases = [("a/n5/4096", (120, 90, 97), (100,) * 3, False, False, True),  # behind in one run only
+                 ("b/n5/4096", (110, 120, 90), (100,) * 3, True, True, False),   # median 1.10
+                 ("c/n5/4096", (104, 104, 104), (100,) * 3, True, False, False),  # behind, yet level
+                 ("d/n5/4096", (50, 50, 50), (100,) * 3, False, False, False)]
         runs = []
         for i in range(3):
-            finder = {case: mine[i] for case, mine, _, _, _ in cases}
-            peer = {case: theirs[i] for case, _, theirs, _, _ in cases}
+            finder = {case: mine[i] for case, mine, theirs, *_ in cases}
+            peer = {case: theirs[i] for case, mine, theirs, *_ in cases}
             finder["only/n5/4096"] = 1.0  # no peer: no case
             runs.append(({"PairBlock": "PairBlock_f"}, {"PairBlock_f": finder, "peer": peer}))
         paired = finder_figures.pair_cases(runs, "PairBlock", "peer")
         self.assertEqual(sorted(paired), [c for c, *_ in cases])
         self.assertEqual(paired["b/n5/4096"]["ratios"], [1.1, 1.2, 0.9])
         for goal, column in (("ahead", 3), ("level", 4)):
-            n, missed, mean, worst = finder_figures.verdict(paired, goal)
+            n, missed, narrow, mean, worst = finder_figures.verdict(paired, goal)
             self.assertEqual(n, 4)
             self.assertEqual([c for c, _, _ in missed], [c[0] for c in cases if c[column]], goal)
+            self.assertEqual([c for c, _, _ in narrow], [c[0] for c in cases if c[5] and goal == "ahead"], goal)
             self.assertEqual(worst, (1.1, "b/n5/4096"))
-            self.assertAlmostEqual(mean, (0.95 * 1.1 * 1.04 * 0.5) ** 0.25)
+            self.assertAlmostEqual(mean, (0.97 * 1.1 * 1.04 * 0.5) ** 0.25)
 
 
 class Wrapping(unittest.TestCase):

@@ -40,6 +40,9 @@ FILTER = "^(" + "|".join(CONTENDERS) + ")/[^/]*/[^/]*/[0-9]*$"
 SETS = ("default", "real")
 MIN_SIZE = 4096
 LEVEL = 1.05
+# Ahead by less than this is named as narrow: at a few dozen cycles a call,
+# one step of the clock.
+NARROW = 0.95
 # (subject, peer, sets, goal): goal "ahead", "level" (within LEVEL) or None
 # (beside the goals). "PairBlock" is the form the dispatcher calls, as the
 # run's context names it.
@@ -92,16 +95,21 @@ def pair_cases(runs, subject, peer):
 
 
 def verdict(cases, goal):
-    """(cases, [(case, median ratio, entry)] of the cases that miss, geometric
-    mean of the medians, (worst median, its case))."""
+    """(cases, [(case, median ratio, entry)] of the cases that miss, the same
+    of those ahead by less than NARROW's margin, geometric mean of the
+    medians, (worst median, its case))."""
     bar = LEVEL if goal == "level" else 1.0
     medians = {case: statistics.median(e["ratios"]) for case, e in cases.items()}
-    missed = sorted(((c, m, cases[c]) for c, m in medians.items() if m > bar), key=lambda x: -x[1])
     if not medians:
-        return 0, [], None, None
+        return 0, [], [], None, None
+
+    def listed(keep):
+        return sorted(((c, m, cases[c]) for c, m in medians.items() if keep(m)), key=lambda x: -x[1])
+    missed = listed(lambda m: m > bar)
+    narrow = listed(lambda m: NARROW < m <= 1.0) if goal == "ahead" else []
     mean = math.exp(sum(math.log(m) for m in medians.values()) / len(medians))
     worst = max(medians.items(), key=lambda x: x[1])
-    return len(medians), missed, mean, (worst[1], worst[0])
+    return len(medians), missed, narrow, mean, (worst[1], worst[0])
 
 
 def make_record(args):
@@ -159,26 +167,29 @@ def gen_finder_peers(root, doc):
     head = (f"{record_link(RECORD, doc)}: `{record['command']}`, {len(runs) // len(SETS)} runs of each set "
             f"alternated, on {record['date']}, on {record['machine']}, glibc {record['glibc']}, commit "
             f"{record['commit']}, load average {min(loads):.1f} to {max(loads):.1f}; `PairBlock` is "
-            f"`{', '.join(forms)}`, memchr {runs[0].get('memchr', '')}. One-off cycles per call of the "
+            f"`{', '.join(forms)}`; the crate: {runs[0].get('memchr', '')}. One-off cycles per call of the "
             f"first-occurrence cases of {MIN_SIZE} bytes and up; a case's figure is the median over the runs "
             f"of its ratio within each run, behind above 1 (level: within {LEVEL:.2f}).")
-    out = [head, "", "| subject against peer | set | goal | cases | behind | geometric mean | worst |",
-           "|---|---|---|---:|---:|---:|---|"]
-    misses = []
+    out = [head, "", "| subject against peer | set | goal | cases | behind | ahead by under "
+           f"{100 * (1 - NARROW):.0f}% | geometric mean | worst |", "|---|---|---|---:|---:|---:|---:|---|"]
+    misses, narrows = [], []
     for p in record["pairings"]:
-        n, missed, mean, worst = verdict(p["cases"], p["goal"])
+        n, missed, narrow, mean, worst = verdict(p["cases"], p["goal"])
         if n == 0:
             raise DocError(f"{RECORD}: no case for {p['subject']} against {p['peer']} on {p['set']}")
         out.append(f"| `{p['subject']}` against `{p['peer']}` | {p['set']} | {p['goal'] or 'beside the goals'} | "
-                   f"{n} | {len(missed)} | {_num(mean)} | {_num(worst[0])} `{worst[1]}` |")
+                   f"{n} | {len(missed)} | {len(narrow) if p['goal'] == 'ahead' else '-'} | {_num(mean)} | "
+                   f"{_num(worst[0])} `{worst[1]}` |")
         if p["goal"]:
             misses += [(p, c, m, e) for c, m, e in missed]
-    out += ["", f"The cases that miss a goal ({len(misses)}), subject's and peer's cycles per call in each run:", ""]
-    for p, case, m, e in misses:
-        cells = ", ".join(f"{a:.0f}/{b:.0f}" for a, b in zip(e["subject"], e["peer"]))
-        out.append(f"- `{p['subject']}` against `{p['peer']}`, `{case}`: {_num(m)} ({cells})")
-    if not misses:
-        out.append("- none")
+            narrows += [(p, c, m, e) for c, m, e in narrow]
+    for words, listed in (("miss a goal", misses), (f"are ahead by under {100 * (1 - NARROW):.0f}%", narrows)):
+        out += ["", f"The cases that {words} ({len(listed)}), subject's and peer's cycles per call in each run:", ""]
+        for p, case, m, e in listed:
+            cells = ", ".join(f"{a:.0f}/{b:.0f}" for a, b in zip(e["subject"], e["peer"]))
+            out.append(f"- `{p['subject']}` against `{p['peer']}`, `{case}`: {_num(m)} ({cells})")
+        if not listed:
+            out.append("- none")
     return out
 
 
