@@ -146,7 +146,8 @@ class FinderPeers(unittest.TestCase):
         cases = [("a/n5/4096", (120, 90, 97), (100,) * 3, False, False, True),  # behind in one run only
                  ("b/n5/4096", (110, 120, 90), (100,) * 3, True, True, False),   # median 1.10
                  ("c/n5/4096", (104, 104, 104), (100,) * 3, True, False, False),  # behind, yet level
-                 ("d/n5/4096", (50, 50, 50), (100,) * 3, False, False, False)]
+                 ("d/n5/4096", (50, 50, 50), (100,) * 3, False, False, False),
+                 ("e/n5/4096", (100, 100, 100), (100,) * 3, False, False, True)]  # a tie is not behind
         runs = []
         for i in range(3):
             finder = {case: mine[i] for case, mine, theirs, *_ in cases}
@@ -158,11 +159,11 @@ class FinderPeers(unittest.TestCase):
         self.assertEqual(paired["b/n5/4096"]["ratios"], [1.1, 1.2, 0.9])
         for goal, column in (("ahead", 3), ("level", 4)):
             n, missed, narrow, mean, worst = finder_figures.verdict(paired, goal)
-            self.assertEqual(n, 4)
-            self.assertEqual([c for c, _, _ in missed], [c[0] for c in cases if c[column]], goal)
-            self.assertEqual([c for c, _, _ in narrow], [c[0] for c in cases if c[5] and goal == "ahead"], goal)
+            self.assertEqual(n, 5)
+            self.assertEqual(sorted(c for c, _, _ in missed), [c[0] for c in cases if c[column]], goal)
+            self.assertEqual(sorted(c for c, _, _ in narrow), [c[0] for c in cases if c[5] and goal == "ahead"], goal)
             self.assertEqual(worst, (1.1, "b/n5/4096"))
-            self.assertAlmostEqual(mean, (0.97 * 1.1 * 1.04 * 0.5) ** 0.25)
+            self.assertAlmostEqual(mean, (0.97 * 1.1 * 1.04 * 0.5 * 1.0) ** 0.2)
 
 
 class Wrapping(unittest.TestCase):

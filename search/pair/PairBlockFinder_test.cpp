@@ -132,6 +132,20 @@ TEST(PairBlockFinder, CopiesAndMoves) {
   EXPECT_EQ(copy.Find(text.data(), text.size()), text.data());
   copy = original;
   EXPECT_EQ(OffsetOf(copy.Find(text.data(), text.size()), text.data()), 17);
+  // Needles past the length a finder holds in itself, whose copies are
+  // allocated: each assignment over one frees it (the sanitizers' build
+  // reports one left behind), a self-assignment keeps it.
+  const std::string first = std::string(40, 'x') + "first", second = std::string(40, 'x') + "second";
+  const std::string longText = std::string(100, 'x') + "second" + std::string(40, 'x') + "first";
+  PairBlockFinder held(first.data(), first.size());
+  const PairBlockFinder other(second.data(), second.size());
+  held = other;
+  EXPECT_EQ(OffsetOf(held.Find(longText.data(), longText.size()), longText.data()), 60);
+  held = PairBlockFinder(first.data(), first.size());
+  EXPECT_EQ(OffsetOf(held.Find(longText.data(), longText.size()), longText.data()), 106);
+  const PairBlockFinder& self = held;
+  held = self;
+  EXPECT_EQ(OffsetOf(held.Find(longText.data(), longText.size()), longText.data()), 106);
 }
 
 // Finders moved about as a container moves them (grown, then reversed: move
