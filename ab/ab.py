@@ -8,9 +8,11 @@ usage: ab.py --base REV [--new REV] [options] [-- SEARCHSWEEP_FLAGS...]
 Both sides are built with the same flags (sides.py), each copied to a path
 of the same length (OUT/side-A/, OUT/side-B/), checked to list the same
 cases, then raced in rounds: each round runs one side's searchsweep and
-then the other's over the selected cases (short repetitions: --sweep_quick
-unless the flags set repetitions), A first in even rounds, B first in odd
-ones, so that a drift of the host within a round falls on each side as often.
+then the other's over the selected cases (one short repetition each:
+--sweep_quick --benchmark_repetitions=1 unless the flags set repetitions, and
+a short cap on a run's waiting for an unshared core where the side has one),
+A first in even rounds, B first in odd ones, so that a drift of the host
+within a round falls on each side as often.
 Every run checks every result as the sweep does; a run that reports a wrong
 result stops the race. After the first round both sides' records must show
 the same cases searching the same texts (their SHA-256) and needles with the
@@ -41,6 +43,11 @@ from reporter import rules  # noqa: E402
 
 EXIT_SUCCESS, EXIT_SLOWER, EXIT_REFUSED, EXIT_FAILED = 0, 1, 2, 3
 ROUNDS, QUICK_ROUNDS = 9, 5
+# The most one side's run waits for an unshared core and retakes disturbed
+# batches, in seconds (searchsweep's --sweep_wait). A sweep waits up to some
+# 45 s a run; a race of eighteen runs would wait that long in each, and a
+# disturbance it waits out moves one ratio of nine, which the median leaves.
+ROUND_WAIT = "5"
 
 
 class RunFailed(Exception):
@@ -70,6 +77,13 @@ def parse(argv):
     if not 0 <= a.threshold < 100:
         p.error("--threshold is a percentage from 0 to under 100")
     return a
+
+
+def waits(side):
+    """Whether a side's searchsweep takes --sweep_wait (a build that predates
+    the flag refuses it)."""
+    done = subprocess.run([side.program, "--help"], capture_output=True, stdin=subprocess.DEVNULL)
+    return b"--sweep_wait=" in done.stdout + done.stderr
 
 
 def run_side(side, flags, out_file, log_file, figure=rules.ONE_OFF):
@@ -141,7 +155,7 @@ def same_list(a, b, flags):
 
 def race(a, b, flags, rounds, out, figure, log=print):
     """{case: [(a, b), ...]} over the rounds, and the first round's Results
-    of side A (the cases' records)."""
+    of side A (the cases' records). flags: {side label: its run's flags}."""
     pairs, first = {}, None
     for r in range(rounds):
         order = (a, b) if r % 2 == 0 else (b, a)
@@ -149,7 +163,7 @@ def race(a, b, flags, rounds, out, figure, log=print):
         for side in order:
             start = time.monotonic()
             stem = os.path.join(out, f"round{r + 1}-{side.label}")
-            got[side.label] = run_side(side, flags, stem + ".json", stem + ".log", figure)
+            got[side.label] = run_side(side, flags[side.label], stem + ".json", stem + ".log", figure)
             took[side.label] = time.monotonic() - start
         if r == 0:
             why = inputs_differ(got["A"], got["B"])
@@ -218,9 +232,9 @@ def main(argv=None):
     os.makedirs(out, exist_ok=True)
     flags = list(a.flags)
     quick = "--sweep_quick" in flags
-    if not quick and not any(f.startswith("--benchmark_repetitions") or f.startswith("--benchmark_min_time")
-                             for f in flags):
-        flags.append("--sweep_quick")  # a round's run is short: the rounds give the repetitions
+    if not any(f.startswith("--benchmark_repetitions") or f.startswith("--benchmark_min_time") for f in flags):
+        # A round's run is one short repetition: the rounds are the repetitions.
+        flags += ([] if quick else ["--sweep_quick"]) + ["--benchmark_repetitions=1"]
     rounds = a.rounds or (QUICK_ROUNDS if quick else ROUNDS)
     if stats.median_interval([1.0] * rounds)[2] < stats.CONFIDENCE:
         print(f"ab: {rounds} rounds give no interval of {stats.CONFIDENCE:.0%} confidence: every case will be "
@@ -245,7 +259,9 @@ def main(argv=None):
             side_b = sides.build(a.repo, out, "B", a.new or None, a.jobs, a.cmake_flag, log)
         side_a, side_b = sides.placed(side_a, out), sides.placed(side_b, out)
         same_list(side_a, side_b, flags)
-        pairs, first = race(side_a, side_b, flags, rounds, out, a.figure, log)
+        wait = [] if any(f.startswith("--sweep_wait") for f in flags) else ["--sweep_wait=" + ROUND_WAIT]
+        side_flags = {side.label: flags + (wait if waits(side) else []) for side in (side_a, side_b)}
+        pairs, first = race(side_a, side_b, side_flags, rounds, out, a.figure, log)
         contender_of = {name: first.sweep.cases[name].contender or name for name in pairs}
         cases, contenders = stats.judge_all(pairs, contender_of, threshold)
     except sides.Refused as e:
@@ -254,7 +270,7 @@ def main(argv=None):
     except (RunFailed, stats.StatsError) as e:
         print(f"ab: {e}", file=sys.stderr)
         return EXIT_FAILED
-    meta = {"A": side_a.origin, "B": side_b.origin, "flags": flags, "rounds": rounds, "threshold": threshold,
+    meta = {"A": side_a.origin, "B": side_b.origin, "flags": flags, "side_flags": side_flags, "rounds": rounds, "threshold": threshold,
             "figure": a.figure, "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
             "host": os.uname().nodename, "load_start": load_start, "load_end": os.getloadavg()[0],
             "seconds": time.monotonic() - start, "fail_on": a.fail_on}

@@ -169,10 +169,12 @@ class Refused(unittest.TestCase):
     def test_the_sides_take_turns_first_from_paths_of_one_length(self):
         calls = os.path.join(self.tmp, "calls")
         programs = []
-        for label, name in (("A", "a"), ("B", "a-longer-name")):
+        # B's build has the waiting cap, A's predates it.
+        for label, name, help_text in (("A", "a", "--sweep_cpu=N"), ("B", "a-longer-name", "--sweep_wait=SECONDS")):
             path = os.path.join(self.tmp, name)
             with open(path, "w") as f:
-                f.write(f"#!/bin/sh\nprintf '%s %s\\n' {label} \"$0\" >> '{calls}'\n"
+                f.write(f"#!/bin/sh\nprintf '%s %s %s\\n' {label} \"$0\" \"$*\" >> '{calls}'\n"
+                        f"[ \"$1\" = --help ] && echo '  {help_text}' && exit 0\n"
                         f"exec '{fake_program(self.tmp, label + '.real', RECORDED)}' \"$@\"\n")
             os.chmod(path, 0o755)
             programs.append(path)
@@ -180,10 +182,15 @@ class Refused(unittest.TestCase):
                                  "--b-program", programs[1]])
         self.assertEqual(status, ab.EXIT_SUCCESS, err)
         with open(calls) as f:
-            runs = [line.split(" ", 1) for line in f.read().splitlines()]
-        # Each side lists its cases, then the five rounds.
-        self.assertEqual("".join(label for label, _ in runs), "AB" + "ABBAABBAAB")
-        self.assertEqual({len(path) for _, path in runs}, {len(runs[0][1])})
+            runs = [line.split(" ", 2) for line in f.read().splitlines()]
+        # Each side lists its cases and shows its help, then the five rounds.
+        self.assertEqual("".join(label for label, _, _ in runs), "AB" + "AB" + "ABBAABBAAB")
+        self.assertEqual({len(path) for _, path, _ in runs}, {len(runs[0][1])})
+        # Each round's run is one short repetition, and waits a short time
+        # only where the build can be told to.
+        for label, _, args in runs[4:]:
+            self.assertIn("--sweep_quick --benchmark_repetitions=1", args)
+            self.assertEqual("--sweep_wait=" + ab.ROUND_WAIT in args, label == "B", args)
 
     def test_a_side_whose_cases_change_between_rounds_fails_the_race(self):
         same = fake_program(self.tmp, "same", RECORDED)

@@ -58,6 +58,7 @@
 #include "sweep/run/JsonFile.h"
 #include "sweep/run/NameFilter.h"
 #include "sweep/run/Progress.h"
+#include "sweep/timing/OneOff.h"
 
 namespace {
 
@@ -210,6 +211,14 @@ int main(int argc, char** argv) {
 
   run.gate.Calibrate();
   run.minTicks = caseMinTime * TicksPerSecond();
+  AddContext("counter step", std::to_string(oneoff::CounterStep()) +
+                                 " ticks: the step the time-stamp counter advances by (1: every tick)");
+  if (flags->waitSeconds) {
+    run.retakeBudget = static_cast<uint64_t>(*flags->waitSeconds * TicksPerSecond());
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g s", *flags->waitSeconds);
+    AddContext("waiting cap", std::string("--sweep_wait: ") + seconds + " for the whole run");
+  }
   RegisterAll(set, set == SweepSet::File ? &userText : nullptr);
 
   const std::string filterExpression = benchmark::GetBenchmarkFilter();

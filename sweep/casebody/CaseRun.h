@@ -123,6 +123,9 @@ struct Run {
   // from --benchmark_min_time); 0: not known, and its trials find each
   // case's count of calls (Repetition.h: LeastCalls).
   double minTicks = 0;
+  // The most the whole run spends waiting and retaking, in ticks
+  // (RunRetakeBudget unless --sweep_wait set it).
+  uint64_t retakeBudget = RunRetakeBudget;
 };
 Run& TheRun();
 
@@ -362,7 +365,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   const SizeClass size = SizeClassOf(c.length, TheMachine().caches);
   const std::size_t extra = repetition::ExtraBatches(size, planned);
   // What this repetition may still spend on batches beyond its own.
-  const uint64_t left = run.batches.retakeTicks < RunRetakeBudget ? RunRetakeBudget - run.batches.retakeTicks : 0;
+  const uint64_t left = run.batches.retakeTicks < run.retakeBudget ? run.retakeBudget - run.batches.retakeTicks : 0;
   const repetition::Retakes retakes{wanted, std::min(RetakeBudget, left), MoveAfter};
   const repetition::Floor floor{timeFloor, floorBatch};
   repetition::WholeCount count(runCalls, planned);
@@ -451,7 +454,7 @@ void RunCase(benchmark::State& state, const Case& own, CaseState<C>& s) {
   }
   // A call that the timer cannot tell from nothing (its cost within the
   // timer's own) counts as one tick: a figure, never zero.
-  const double onceTicks = std::max(repetition::Median(once.ticks), 1.0);
+  const double onceTicks = std::max(repetition::MiddleMean(once.ticks), 1.0);
   const double onceClock =
       size == SizeClass::PastCaches ? run.gate.FullClock() : run.gate.ClockDuring(oneOffBefore, oneOffAfter);
   state.counters["ticks/call"] = figure->ticksPerCall;

@@ -2,6 +2,7 @@
 #include "sweep/run/Flags.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "sweep/inputs/Quote.h"
@@ -31,6 +32,9 @@ constexpr Flag Flags[] = {
     {"sweep_cpu", "--sweep_cpu=N|any|none",
      "pin to processor N (one this process may not run on is refused); any (default): the highest-numbered one, "
      "moving down when its core is shared"},
+    {"sweep_wait", "--sweep_wait=SECONDS",
+     "the most the whole run spends waiting for an unshared core and timing disturbed batches again (default "
+     "about 45; 0: none, every case's figure from the batches as they came)"},
 };
 
 bool Switch(const std::string& value, bool given, bool& out) {
@@ -43,6 +47,17 @@ bool Switch(const std::string& value, bool given, bool& out) {
     return true;
   }
   return false;
+}
+
+// A number of seconds from 0 to an hour, in decimal: "2", "0.5".
+std::optional<double> Seconds(const std::string& value) {
+  if (value.empty() || value.size() > 12 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) ||
+      std::count(value.begin(), value.end(), '.') > 1 || value == ".")
+    return std::nullopt;
+  const double seconds = std::strtod(value.c_str(), nullptr);
+  if (seconds > 3600) return std::nullopt;
+  return seconds;
 }
 
 bool ProcessorNumber(const std::string& value) {
@@ -93,6 +108,12 @@ std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& 
         return std::nullopt;
       }
       flags.cpu = value;
+    } else if (name == "sweep_wait") {
+      flags.waitSeconds = Seconds(value);
+      if (!flags.waitSeconds) {
+        error = "--sweep_wait takes a number of seconds from 0 to 3600, not " + Quote(value);
+        return std::nullopt;
+      }
     } else {
       error = "unknown flag " + Quote(arg.substr(0, equals)) + "; the sweep's flags are";
       for (const Flag& flag : Flags) error += " --" + std::string(flag.name);

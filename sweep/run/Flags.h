@@ -32,6 +32,7 @@ inline constexpr const char* QuickMinTime = "0.001";
 
 struct SweepFlags {
   std::string cpu = "any";              // a processor number, any or none
+  std::optional<double> waitSeconds;    // --sweep_wait=SECONDS: the run's cap on waiting and retakes
   bool real = false;                    // --sweep_set=real
   bool adversaries = false;             // --sweep_set=adversaries
   bool worst = false;                   // --sweep_set=worst
@@ -46,7 +47,8 @@ struct SweepFlags {
 // name and stays) and gives their values, or nullopt with `error` set to the
 // message for the user: an unknown --sweep_ flag; --sweep_set other than
 // default, real, adversaries or worst; --sweep_cpu other than a number, any or
-// none; a switch other than true, false, 1 or 0; --sweep_text twice, empty, or with
+// none; --sweep_wait other than a number of seconds from 0 to 3600; a switch
+// other than true, false, 1 or 0; --sweep_text twice, empty, or with
 // --sweep_set; a needle without --sweep_text. The needles' bytes and files
 // are checked by the caller, which has the text.
 std::optional<SweepFlags> TakeSweepFlags(std::vector<char*>& args, std::string& error);

@@ -27,7 +27,7 @@ TEST(TakeSweepFlags, TakesTheSweepsFlagsAndLeavesTheRest) {
   std::vector<std::string> rest;
   const auto flags = Parse(
       {"--benchmark_filter=memmem", "--sweep_text=log's $HOME", "--sweep_needle=it's", "--sweep_needle_file=n.txt",
-       "--sweep_needle= a b ", "--sweep_quick", "--sweep_cpu=3", "--benchmark_repetitions=2"},
+       "--sweep_needle= a b ", "--sweep_quick", "--sweep_cpu=3", "--sweep_wait=2.5", "--benchmark_repetitions=2"},
       error, &rest);
   ASSERT_TRUE(flags) << error;
   EXPECT_EQ(rest, (std::vector<std::string>{"searchsweep", "--benchmark_filter=memmem", "--benchmark_repetitions=2"}));
@@ -44,12 +44,17 @@ TEST(TakeSweepFlags, TakesTheSweepsFlagsAndLeavesTheRest) {
   EXPECT_TRUE(flags->quick);
   EXPECT_FALSE(flags->table);
   EXPECT_EQ(flags->cpu, "3");
+  EXPECT_EQ(flags->waitSeconds, 2.5);
 
   const auto none = Parse({}, error);
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->text);
   EXPECT_FALSE(none->real);
   EXPECT_EQ(none->cpu, "any");
+  EXPECT_FALSE(none->waitSeconds);
+  const auto noWait = Parse({"--sweep_wait=0"}, error);
+  ASSERT_TRUE(noWait);
+  EXPECT_EQ(noWait->waitSeconds, 0.0);
   const auto real = Parse({"--sweep_set=real", "--sweep_quick=false", "--sweep_table=1", "--sweep_cpu=none"}, error);
   ASSERT_TRUE(real);
   EXPECT_TRUE(real->real);
@@ -77,16 +82,21 @@ TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
   } cases[] = {
       {{"--sweep_foo=1"},
        "unknown flag '--sweep_foo'; the sweep's flags are --sweep_set --sweep_text --sweep_needle "
-       "--sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help says what each does)"},
+       "--sweep_needle_file --sweep_quick --sweep_table --sweep_cpu --sweep_wait (--help says what each does)"},
       {{"--sweep_needles=cat"},
        "unknown flag '--sweep_needles'; the sweep's flags are --sweep_set --sweep_text "
-       "--sweep_needle --sweep_needle_file --sweep_quick --sweep_table --sweep_cpu (--help "
+       "--sweep_needle --sweep_needle_file --sweep_quick --sweep_table --sweep_cpu --sweep_wait (--help "
        "says what each does)"},
       {{"--sweep_set=bogus"}, "--sweep_set takes default, real, adversaries or worst, not 'bogus'"},
       {{"--sweep_set"}, "--sweep_set takes default, real, adversaries or worst, not ''"},
       {{"--sweep_set=Worst"}, "--sweep_set takes default, real, adversaries or worst, not 'Worst'"},
       {{"--sweep_cpu=x"}, "--sweep_cpu takes a processor number, any or none, not 'x'"},
       {{"--sweep_cpu=-1"}, "--sweep_cpu takes a processor number, any or none, not '-1'"},
+      {{"--sweep_wait"}, "--sweep_wait takes a number of seconds from 0 to 3600, not ''"},
+      {{"--sweep_wait=-1"}, "--sweep_wait takes a number of seconds from 0 to 3600, not '-1'"},
+      {{"--sweep_wait=1e3"}, "--sweep_wait takes a number of seconds from 0 to 3600, not '1e3'"},
+      {{"--sweep_wait=1.2.3"}, "--sweep_wait takes a number of seconds from 0 to 3600, not '1.2.3'"},
+      {{"--sweep_wait=3601"}, "--sweep_wait takes a number of seconds from 0 to 3600, not '3601'"},
       {{"--sweep_quick=maybe"}, "--sweep_quick takes true or false (or no value), not 'maybe'"},
       {{"--sweep_text=a", "--sweep_text=b"}, "--sweep_text takes one file; it was given 2"},
       {{"--sweep_text=a", "--sweep_set=real"}, "--sweep_text runs the file's cases only; it takes no --sweep_set"},
@@ -109,7 +119,7 @@ TEST(TakeSweepFlags, RefusesWhatItCannotTake) {
 TEST(SweepHelp, HasALinePerFlagAndTheExitCodes) {
   const std::string help = SweepHelp();
   for (const char* flag : {"--sweep_set=", "--sweep_text=FILE", "--sweep_needle=S", "--sweep_needle_file=F",
-                           "--sweep_quick", "--sweep_table", "--sweep_cpu="})
+                           "--sweep_quick", "--sweep_table", "--sweep_cpu=", "--sweep_wait="})
     EXPECT_NE(help.find("\n  " + std::string(flag)), std::string::npos) << flag;
   EXPECT_NE(help.find("Exit status: 0 "), std::string::npos);
   EXPECT_NE(help.find("; 2 an input was refused"), std::string::npos);

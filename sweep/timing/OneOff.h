@@ -33,9 +33,10 @@
 // needle can be searched (the floor, which takes none, or a contender that
 // refuses them all), the calls are separated by the read alone.
 //
-// The figure is the median of the calls' ticks: the cost of a call depends
-// on what the other searches left in the predictor, and the median is that
-// of a typical one. A wrong result ends the repetition's one-off calls and
+// The figure is the mean of the middle half of the calls' ticks
+// (repetition::MiddleMean): the cost of a call depends on what the other
+// searches left in the predictor, and the middle calls are typical ones; a
+// median would stay on one step of a coarse counter. A wrong result ends the repetition's one-off calls and
 // gives no figure.
 //
 // The loop takes its clock, its separating step and its call as arguments,
@@ -58,10 +59,10 @@ namespace oneoff {
 // repetitions' (the reporter's).
 inline constexpr std::size_t MostCalls = 15, LeastCalls = 1;
 
-// A call whose median is taken over 15 single calls of a few hundred ticks
+// A call whose figure is taken over 15 single calls of a few hundred ticks
 // each still carries the timer's jitter: where a quarter of the budget holds
 // more of them (a short text, a fast contender), up to ManyCalls are timed,
-// which costs little there and steadies the median. `loopTicks` is what one
+// which costs little there and steadies the figure. `loopTicks` is what one
 // call and its separating step are expected to take (the repeated figure's
 // ticks per call times the searches made for it).
 inline constexpr std::size_t ManyCalls = 63;
@@ -107,6 +108,11 @@ Outcome TimeOneOffs(Clock&& clock, Separate&& separate, Call&& call, int64_t exp
 // The ticks between two fenced reads of the time-stamp counter with nothing
 // between them: the least of many, measured once per process.
 uint64_t TimerCost();
+
+// The least non-zero step between two reads of the time-stamp counter, once
+// per process: 1 where the counter counts every tick; more where a host
+// advances it in steps, and a single call's ticks come in its multiples.
+uint64_t CounterStep();
 
 // Reads one byte of every 64 of the first `bytes` of `text` in order and
 // returns their sum: the same lines of the text, last read in the same

@@ -112,6 +112,33 @@ TEST(OneOff, MedianOfOddAndEvenCounts) {
   EXPECT_DOUBLE_EQ(repetition::Median(none), 0);
 }
 
+TEST(OneOff, TheMiddleMeanLeavesOutTheEndsAndMovesBetweenTheTimersSteps) {
+  const struct {
+    std::vector<double> values;
+    double mean;
+    const char* what;
+  } cases[] = {
+      {{}, 0, "no calls"},
+      {{5, 1, 9}, 5, "fewer than four: their median"},
+      {{4, 1, 3, 100}, 3.5, "a quarter left out at each end"},
+      {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 1e6}, 100, "a call far from the rest moves nothing"},
+      {{130, 130, 130, 130, 130, 130, 130, 130, 130, 156, 156, 156, 156, 156, 156}, (6 * 130 + 3 * 156) / 9.0,
+       "calls read as one step of the counter or the next"},
+  };
+  for (const auto& k : cases) {
+    std::vector<double> values = k.values;
+    EXPECT_DOUBLE_EQ(repetition::MiddleMean(values), k.mean) << k.what;
+  }
+  // One more of fifteen calls reading the higher step: the median stays on
+  // the lower one, the middle mean moves.
+  std::vector<double> before(9, 130.0), after(8, 130.0);
+  before.insert(before.end(), 6, 156.0);
+  after.insert(after.end(), 7, 156.0);
+  std::vector<double> b = before, a = after;
+  EXPECT_DOUBLE_EQ(repetition::Median(b), repetition::Median(a));
+  EXPECT_GT(repetition::MiddleMean(after), repetition::MiddleMean(before));
+}
+
 }  // namespace
 
 TEST(OneOff, TimesMoreCallsOnlyWhereAQuarterOfTheBudgetHoldsThem) {

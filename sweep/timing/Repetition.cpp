@@ -18,6 +18,15 @@ double Median(std::vector<double>& values) {
   return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
+double MiddleMean(std::vector<double>& values) {
+  if (values.size() < 4) return Median(values);
+  std::sort(values.begin(), values.end());
+  const std::size_t cut = values.size() / 4;
+  double sum = 0;
+  for (std::size_t i = cut; i < values.size() - cut; ++i) sum += values[i];
+  return sum / static_cast<double>(values.size() - 2 * cut);
+}
+
 std::size_t ExtraBatches(SizeClass size, std::size_t planned) {
   switch (size) {
     case SizeClass::CoreCache:

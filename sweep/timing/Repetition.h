@@ -59,6 +59,14 @@ double LowerDecile(std::vector<double>& values);
 // The median of `values` (reorders them; of an even count, the mean of the
 // middle two; 0 when empty).
 double Median(std::vector<double>& values);
+// The mean of the middle half of `values`: a quarter (rounded down) of them
+// left out at each end; of fewer than four, their median (reorders them; 0
+// when empty). Robust as a median is to a few calls far from the rest, yet
+// not held to the values a coarse timer can give: on a counter that advances
+// in steps, single calls of a few steps read as one step or the next, and a
+// median stays on one of them however much the calls change, where the mean
+// of the middle calls moves with the share that read the higher step.
+double MiddleMean(std::vector<double>& values);
 
 // The batches timed after the loop's own `planned` ones. Beyond the core's
 // own caches a call reads its text from the shared cache or from memory,
