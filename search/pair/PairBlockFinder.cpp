@@ -19,9 +19,11 @@ using FindForm = const char* (*)(const char*, std::size_t, const Needle&);
 
 // What a finder holds in its own bytes (PairBlockFinder.h's state_): the
 // form to call and the prepared needle, all that a search reads before its
-// text's first block, in its first 64 bytes; the factorisation, width and fold;
-// and a needle of up to kInline bytes itself, so that neither the block
-// compares nor a candidate's check read memory outside the finder. A longer
+// text's first block, in its first 64 bytes; a needle of up to kInline
+// bytes itself, from the next 16-byte boundary on (so that a candidate's
+// check loads the needle's words as the one-shot forms' do, from an aligned
+// start), so that neither the block compares nor a candidate's check read
+// memory outside the finder; the factorisation, width and fold. A longer
 // needle's copy is the finder's one allocation. needle.bytes (the copy,
 // inline or allocated) and needle.plan (&plan) point into the state or its
 // allocation, so a move puts the inline ones right (Move).
@@ -30,10 +32,10 @@ constexpr std::size_t kInline = 32;
 struct FinderState {
   FindForm search;
   Needle needle;  // null bytes and plan for the empty needle
+  alignas(16) unsigned char inlineBytes[kInline];
   TwoWayPlan plan;
   PairWidth width;
   bool fold;
-  unsigned char inlineBytes[kInline];
 };
 
 namespace {
@@ -55,7 +57,7 @@ FindForm FormOf(PairWidth width, bool fold) {
 }
 
 // The empty needle's state, which a finder moved from holds too.
-constexpr FinderState kEmpty{FindEmpty, {nullptr, 0, {{0, 0, 0}}, 0, nullptr}, {}, PairWidth::Sse2, false, {}};
+constexpr FinderState kEmpty{FindEmpty, {nullptr, 0, {{0, 0, 0}}, 0, nullptr}, {}, {}, PairWidth::Sse2, false};
 
 bool Inline(const FinderState& state) { return state.needle.bytes == state.inlineBytes; }
 
@@ -95,9 +97,9 @@ void Move(void* to, FinderState& from) {
 }  // namespace
 }  // namespace pairblock
 
-static_assert(sizeof(pairblock::FinderState) <= 128 && alignof(pairblock::FinderState) <= 8,
+static_assert(sizeof(pairblock::FinderState) <= 128 && alignof(pairblock::FinderState) <= 16,
               "PairBlockFinder.h's state_ holds a FinderState");
-static_assert(offsetof(pairblock::FinderState, plan) <= 64, "the first 64 bytes hold what a search reads first");
+static_assert(offsetof(pairblock::FinderState, inlineBytes) == 64, "the first 64 bytes hold what a search reads first");
 static_assert(std::is_trivially_copyable_v<pairblock::FinderState>, "a state is copied as bytes, then put right");
 
 namespace {

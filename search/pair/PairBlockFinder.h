@@ -76,7 +76,7 @@ class PairBlockFinder {
  private:
   // The prepared needle (PairBlockFinder.cpp's FinderState), which owns the
   // allocation of a long needle's copy.
-  alignas(8) unsigned char state_[128];
+  alignas(16) unsigned char state_[128];
 };
 
 class PairBlockFinderCi : public PairBlockFinder {
