@@ -9,8 +9,9 @@ Both sides are built with the same flags (sides.py), each copied to a path
 of the same length (OUT/side-A/, OUT/side-B/), checked to list the same
 cases, then raced in rounds: each round runs one side's searchsweep and
 then the other's over the selected cases (one short repetition each:
---sweep_quick --benchmark_repetitions=1 unless the flags set repetitions, and
-a short cap on a run's waiting for an unshared core where the side has one),
+--sweep_quick --benchmark_repetitions=1 unless the flags set repetitions, the
+quick mode's minimum time for a side that predates it, and a short cap on a
+run's waiting for an unshared core where the side has one),
 A first in even rounds, B first in odd ones, so that a drift of the host
 within a round falls on each side as often.
 Every run checks every result as the sweep does; a run that reports a wrong
@@ -48,6 +49,9 @@ ROUNDS, QUICK_ROUNDS = 9, 5
 # 45 s a run; a race of eighteen runs would wait that long in each, and a
 # disturbance it waits out moves one ratio of nine, which the median leaves.
 ROUND_WAIT = "5"
+# The quick mode's minimum time of a repetition (searchsweep's QuickMinTime),
+# given as such to a side whose searchsweep has no --sweep_quick.
+QUICK_MIN_TIME = "0.001"
 
 
 class RunFailed(Exception):
@@ -79,11 +83,21 @@ def parse(argv):
     return a
 
 
-def waits(side):
-    """Whether a side's searchsweep takes --sweep_wait (a build that predates
-    the flag refuses it)."""
+def round_flags(side, flags):
+    """A side's flags for each of its runs: the user's, then one short
+    repetition unless they set the repetitions or the minimum time, and the
+    short waiting cap unless they set one, each in the words the side's
+    searchsweep knows (a build that predates a flag refuses it)."""
     done = subprocess.run([side.program, "--help"], capture_output=True, stdin=subprocess.DEVNULL)
-    return b"--sweep_wait=" in done.stdout + done.stderr
+    knows = lambda flag: flag.encode() in done.stdout + done.stderr  # noqa: E731
+    extra = []
+    if not any(f.startswith("--benchmark_repetitions") or f.startswith("--benchmark_min_time") for f in flags):
+        if "--sweep_quick" not in flags:
+            extra.append("--sweep_quick" if knows("--sweep_quick") else "--benchmark_min_time=" + QUICK_MIN_TIME)
+        extra.append("--benchmark_repetitions=1")
+    if not any(f.startswith("--sweep_wait") for f in flags) and knows("--sweep_wait="):
+        extra.append("--sweep_wait=" + ROUND_WAIT)
+    return flags + extra
 
 
 def run_side(side, flags, out_file, log_file, figure=rules.ONE_OFF):
@@ -123,6 +137,11 @@ def inputs_differ(a, b):
     for name, ra in sa.cases.items():
         rb = sb.cases[name]
         for field in ("text", "size", "needle_bytes", "answer", "every"):
+            # A file without the sweep's record (format 0) holds no needle
+            # bytes: those are compared only where both sides hold them, the
+            # answers (where each found its needle) still are.
+            if field == "needle_bytes" and None in (ra.needle_bytes, rb.needle_bytes) and 0 in (sa.format, sb.format):
+                continue
             if getattr(ra, field) != getattr(rb, field):
                 return f"case {name}: its {field} differs (A {getattr(ra, field)!r}, B {getattr(rb, field)!r})"
     for text in set(sa.texts) | set(sb.texts):
@@ -166,6 +185,10 @@ def race(a, b, flags, rounds, out, figure, log=print):
             got[side.label] = run_side(side, flags[side.label], stem + ".json", stem + ".log", figure)
             took[side.label] = time.monotonic() - start
         if r == 0:
+            for side in order:
+                if got[side.label].figure != figure:
+                    raise sides.Refused(f"side {side.label}'s runs have no {figure} figure (a build that predates "
+                                        f"it): race by the figure both have, --figure={got[side.label].figure}")
             why = inputs_differ(got["A"], got["B"])
             if why:
                 raise sides.Refused(why)
@@ -232,9 +255,6 @@ def main(argv=None):
     os.makedirs(out, exist_ok=True)
     flags = list(a.flags)
     quick = "--sweep_quick" in flags
-    if not any(f.startswith("--benchmark_repetitions") or f.startswith("--benchmark_min_time") for f in flags):
-        # A round's run is one short repetition: the rounds are the repetitions.
-        flags += ([] if quick else ["--sweep_quick"]) + ["--benchmark_repetitions=1"]
     rounds = a.rounds or (QUICK_ROUNDS if quick else ROUNDS)
     if stats.median_interval([1.0] * rounds)[2] < stats.CONFIDENCE:
         print(f"ab: {rounds} rounds give no interval of {stats.CONFIDENCE:.0%} confidence: every case will be "
@@ -259,8 +279,8 @@ def main(argv=None):
             side_b = sides.build(a.repo, out, "B", a.new or None, a.jobs, a.cmake_flag, log)
         side_a, side_b = sides.placed(side_a, out), sides.placed(side_b, out)
         same_list(side_a, side_b, flags)
-        wait = [] if any(f.startswith("--sweep_wait") for f in flags) else ["--sweep_wait=" + ROUND_WAIT]
-        side_flags = {side.label: flags + (wait if waits(side) else []) for side in (side_a, side_b)}
+        # A round's run is one short repetition: the rounds are the repetitions.
+        side_flags = {side.label: round_flags(side, flags) for side in (side_a, side_b)}
         pairs, first = race(side_a, side_b, side_flags, rounds, out, a.figure, log)
         contender_of = {name: first.sweep.cases[name].contender or name for name in pairs}
         cases, contenders = stats.judge_all(pairs, contender_of, threshold)

@@ -169,8 +169,9 @@ class Refused(unittest.TestCase):
     def test_the_sides_take_turns_first_from_paths_of_one_length(self):
         calls = os.path.join(self.tmp, "calls")
         programs = []
-        # B's build has the waiting cap, A's predates it.
-        for label, name, help_text in (("A", "a", "--sweep_cpu=N"), ("B", "a-longer-name", "--sweep_wait=SECONDS")):
+        # B's build has the quick mode and the waiting cap, A's predates both.
+        for label, name, help_text in (("A", "a", "--sweep_cpu=N"),
+                                       ("B", "a-longer-name", "--sweep_quick --sweep_wait=SECONDS")):
             path = os.path.join(self.tmp, name)
             with open(path, "w") as f:
                 f.write(f"#!/bin/sh\nprintf '%s %s %s\\n' {label} \"$0\" \"$*\" >> '{calls}'\n"
@@ -189,7 +190,8 @@ class Refused(unittest.TestCase):
         # Each round's run is one short repetition, and waits a short time
         # only where the build can be told to.
         for label, _, args in runs[4:]:
-            self.assertIn("--sweep_quick --benchmark_repetitions=1", args)
+            self.assertIn("--sweep_quick --benchmark_repetitions=1" if label == "B" else
+                          "--benchmark_min_time=" + ab.QUICK_MIN_TIME + " --benchmark_repetitions=1", args)
             self.assertEqual("--sweep_wait=" + ab.ROUND_WAIT in args, label == "B", args)
 
     def test_a_side_whose_cases_change_between_rounds_fails_the_race(self):
@@ -204,6 +206,19 @@ class Refused(unittest.TestCase):
                                  "--b-program", changing])
         self.assertEqual(status, ab.EXIT_FAILED, err)
         self.assertIn("round 2: side B ran other cases than in the first round", err)
+
+    def test_a_side_without_the_figure_raced_is_refused(self):
+        older = fake_program(self.tmp, "older", os.path.join(os.path.dirname(RECORDED), "old.json"))
+        common = ["--out", os.path.join(self.tmp, "out"), "--rounds", "5", "--a-program", older, "--b-program", older]
+        status, err, _ = run_ab(common)
+        self.assertEqual(status, ab.EXIT_REFUSED, err)
+        self.assertIn("side A's runs have no one-off figure (a build that predates it): race by the figure both "
+                      "have, --figure=repeated", err)
+        self.assertEqual(run_ab(common + ["--figure", "repeated"])[0], ab.EXIT_SUCCESS)
+
+    def test_the_quick_minimum_time_is_the_sweeps(self):
+        with open(os.path.join(os.path.dirname(HERE), "sweep", "run", "Flags.h"), encoding="utf-8") as f:
+            self.assertIn(f'QuickMinTime = "{ab.QUICK_MIN_TIME}";', f.read())
 
     def test_the_same_figures_race_to_no_change(self):
         same = fake_program(self.tmp, "same", RECORDED)

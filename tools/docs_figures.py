@@ -31,6 +31,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from doc_blocks import run_docs  # noqa: E402
 from records import DocError  # noqa: E402
+import ab_figures  # noqa: E402
 import adversary_figures  # noqa: E402
 import finder_figures  # noqa: E402
 import layout_figures  # noqa: E402
@@ -61,7 +62,7 @@ def merged(*tables):
 GENERATORS = merged(sweep_figures.GENERATORS, report_figures.GENERATORS, real_figures.GENERATORS,
                     oneoff_figures.GENERATORS, pairblock_figures.GENERATORS, adversary_figures.GENERATORS,
                     worst_figures.GENERATORS, layout_figures.GENERATORS, sweep_time_figures.GENERATORS,
-                    finder_figures.GENERATORS)
+                    ab_figures.GENERATORS, finder_figures.GENERATORS)
 
 def main(argv):
     parser = argparse.ArgumentParser(description="the docs' figures from results/")
