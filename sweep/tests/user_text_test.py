@@ -29,7 +29,7 @@ QUICK = ["--benchmark_min_time=0.0005", "--benchmark_repetitions=1"]
 # A few contenders only, where the run needs no more.
 FEW = "--benchmark_filter=^(memmem|floor_strlen)/"
 FLAGS = ["--sweep_set", "--sweep_text", "--sweep_needle", "--sweep_needle_file", "--sweep_quick", "--sweep_table",
-         "--sweep_cpu"]
+         "--sweep_cpu", "--sweep_wait"]
 
 
 def preloaded(env=None):
