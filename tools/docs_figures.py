@@ -33,6 +33,7 @@ from doc_blocks import run_docs  # noqa: E402
 from records import DocError  # noqa: E402
 import ab_figures  # noqa: E402
 import adversary_figures  # noqa: E402
+import finder_figures  # noqa: E402
 import layout_figures  # noqa: E402
 import oneoff_figures  # noqa: E402
 import pairblock_figures  # noqa: E402
@@ -61,7 +62,7 @@ def merged(*tables):
 GENERATORS = merged(sweep_figures.GENERATORS, report_figures.GENERATORS, real_figures.GENERATORS,
                     oneoff_figures.GENERATORS, pairblock_figures.GENERATORS, adversary_figures.GENERATORS,
                     worst_figures.GENERATORS, layout_figures.GENERATORS, sweep_time_figures.GENERATORS,
-                    ab_figures.GENERATORS)
+                    ab_figures.GENERATORS, finder_figures.GENERATORS)
 
 def main(argv):
     parser = argparse.ArgumentParser(description="the docs' figures from results/")

@@ -13,6 +13,7 @@ import docs_figures  # noqa: E402
 import real_figures  # noqa: E402
 import report_figures  # noqa: E402
 import sweep_figures  # noqa: E402
+import finder_figures  # noqa: E402
 import pairblock_figures as pf  # noqa: E402
 import provenance  # noqa: E402
 import records  # noqa: E402
@@ -136,6 +137,33 @@ class Records(unittest.TestCase):
         self.assertAlmostEqual(high[0], 2.0 / 1.5)
         with self.assertRaises(records.DocError):
             pf.ahead(rows, ["found/n42/4096"], "A", ["B"])
+
+
+class FinderPeers(unittest.TestCase):
+    def test_a_case_is_judged_on_the_median_of_its_runs_ratios(self):
+        # Three runs; "PairBlock" is the form each run's dispatcher names.
+        # (case, the finder's cycles per run, the peer's, behind, past level, narrowly ahead)
+        cases = [("a/n5/4096", (120, 90, 97), (100,) * 3, False, False, True),  # behind in one run only
+                 ("b/n5/4096", (110, 120, 90), (100,) * 3, True, True, False),   # median 1.10
+                 ("c/n5/4096", (104, 104, 104), (100,) * 3, True, False, False),  # behind, yet level
+                 ("d/n5/4096", (50, 50, 50), (100,) * 3, False, False, False),
+                 ("e/n5/4096", (100, 100, 100), (100,) * 3, False, False, True)]  # a tie is not behind
+        runs = []
+        for i in range(3):
+            finder = {case: mine[i] for case, mine, theirs, *_ in cases}
+            peer = {case: theirs[i] for case, mine, theirs, *_ in cases}
+            finder["only/n5/4096"] = 1.0  # no peer: no case
+            runs.append(({"PairBlock": "PairBlock_f"}, {"PairBlock_f": finder, "peer": peer}))
+        paired = finder_figures.pair_cases(runs, "PairBlock", "peer")
+        self.assertEqual(sorted(paired), [c for c, *_ in cases])
+        self.assertEqual(paired["b/n5/4096"]["ratios"], [1.1, 1.2, 0.9])
+        for goal, column in (("ahead", 3), ("level", 4)):
+            n, missed, narrow, mean, worst = finder_figures.verdict(paired, goal)
+            self.assertEqual(n, 5)
+            self.assertEqual(sorted(c for c, _, _ in missed), [c[0] for c in cases if c[column]], goal)
+            self.assertEqual(sorted(c for c, _, _ in narrow), [c[0] for c in cases if c[5] and goal == "ahead"], goal)
+            self.assertEqual(worst, (1.1, "b/n5/4096"))
+            self.assertAlmostEqual(mean, (0.97 * 1.1 * 1.04 * 0.5 * 1.0) ** 0.2)
 
 
 class Wrapping(unittest.TestCase):

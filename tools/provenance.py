@@ -15,6 +15,7 @@ from records import read_json
 
 SUBJECTS = {
     "results/worst-2027-01-03.json": ("search/pair", "sweep/inputs/WorstShapes.h", "sweep/inputs/WorstShapes.cpp"),
+    "results/finder-peers-2027-01-03.json": ("search/pair", "sweep/contenders/PairBlockContenders.h"),
 }
 
 

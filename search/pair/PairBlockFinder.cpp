@@ -4,11 +4,12 @@
 // same block loops the one-shot forms run.
 #include "search/pair/PairBlockFinder.h"
 
+#include <cstddef>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
-#include <utility>
+#include <type_traits>
 
 #include "search/pair/PreparedNeedle.h"
 
@@ -16,13 +17,25 @@ namespace pairblock {
 
 using FindForm = const char* (*)(const char*, std::size_t, const Needle&);
 
+// What a finder holds in its own bytes (PairBlockFinder.h's state_): the
+// form to call and the prepared needle, all that a search reads before its
+// text's first block, in its first 64 bytes; a needle of up to kInline
+// bytes itself, from the next 16-byte boundary on (so that a candidate's
+// check loads the needle's words as the one-shot forms' do, from an aligned
+// start), so that neither the block compares nor a candidate's check read
+// memory outside the finder; the factorisation, width and fold. A longer
+// needle's copy is the finder's one allocation. needle.bytes (the copy,
+// inline or allocated) and needle.plan (&plan) point into the state or its
+// allocation, so a move puts the inline ones right (Move).
+constexpr std::size_t kInline = 32;
+
 struct FinderState {
   FindForm search;
+  Needle needle;  // null bytes and plan for the empty needle
+  alignas(16) unsigned char inlineBytes[kInline];
+  TwoWayPlan plan;
   PairWidth width;
   bool fold;
-  Needle needle;  // needle.bytes is `copy`, needle.plan is &plan
-  TwoWayPlan plan;
-  std::unique_ptr<unsigned char[]> copy;
 };
 
 namespace {
@@ -43,42 +56,62 @@ FindForm FormOf(PairWidth width, bool fold) {
   return fold ? FindNeedleCi_sse2 : FindNeedle_sse2;
 }
 
-const FinderState* Build(const char* needle, std::size_t needleLength, PairWidth width, bool fold) {
+// The empty needle's state, which a finder moved from holds too.
+constexpr FinderState kEmpty{FindEmpty, {nullptr, 0, {{0, 0, 0}}, 0, nullptr}, {}, {}, PairWidth::Sse2, false};
+
+bool Inline(const FinderState& state) { return state.needle.bytes == state.inlineBytes; }
+
+// Lays a finder's state out in `storage`: the needle copied (inline or to
+// an allocation of its own), factored, its probes chosen. Where it throws
+// (std::invalid_argument, std::bad_alloc) it has allocated nothing.
+void Build(void* storage, const char* needle, std::size_t needleLength, PairWidth width, bool fold) {
   // A form this processor lacks would stop the program at its first
   // instruction, on the first Find: refused here instead.
   if (!PairBlockRuns(width))
     throw std::invalid_argument(std::string("PairBlockFinder: this processor does not run the ") +
                                 PairWidthName(width) + " form");
-  auto state = std::make_unique<FinderState>();
+  auto* state = new (storage) FinderState(kEmpty);
+  if (needleLength == 0) return;
+  unsigned char* bytes = needleLength <= kInline ? state->inlineBytes : new unsigned char[needleLength];
+  std::memcpy(bytes, needle, needleLength);
+  state->plan = FactorTwoWay(bytes, needleLength, fold);
   state->width = width;
   state->fold = fold;
-  state->plan = {};
-  state->needle = {nullptr, 0, {{0, 0, 0}}, 0, nullptr};
-  if (needleLength == 0) {
-    state->search = FindEmpty;
-    return state.release();
-  }
-  state->copy = std::make_unique<unsigned char[]>(needleLength);
-  std::memcpy(state->copy.get(), needle, needleLength);
-  state->plan = FactorTwoWay(state->copy.get(), needleLength, fold);
-  state->needle = PrepareNeedle(state->copy.get(), needleLength, fold, &state->plan);
+  state->needle = PrepareNeedle(bytes, needleLength, fold, &state->plan);
   state->search = FormOf(width, fold);
-  return state.release();
 }
 
-// What a finder moved from holds: the empty needle's state, a static that
-// allocates nothing (so that a move cannot throw) and is never freed.
-const FinderState* Empty() {
-  static const FinderState empty{FindEmpty, PairWidth::Sse2, false, {nullptr, 0, {{0, 0, 0}}, 0, nullptr}, {}, nullptr};
-  return &empty;
+void Free(const FinderState& state) {
+  if (!Inline(state)) delete[] state.needle.bytes;
 }
 
-void Free(const FinderState* state) {
-  if (state != Empty()) delete state;
+// Moves the state at `from` to `to` (raw storage) and leaves the empty
+// needle's at `from`.
+void Move(void* to, FinderState& from) {
+  auto* state = new (to) FinderState(from);
+  if (from.needle.plan != nullptr) state->needle.plan = &state->plan;
+  if (Inline(from)) state->needle.bytes = state->inlineBytes;
+  from = kEmpty;
 }
 
 }  // namespace
 }  // namespace pairblock
+
+static_assert(sizeof(pairblock::FinderState) <= 128 && alignof(pairblock::FinderState) <= 16,
+              "PairBlockFinder.h's state_ holds a FinderState");
+static_assert(offsetof(pairblock::FinderState, inlineBytes) == 64, "the first 64 bytes hold what a search reads first");
+static_assert(std::is_trivially_copyable_v<pairblock::FinderState>, "a state is copied as bytes, then put right");
+
+namespace {
+
+pairblock::FinderState& StateOf(unsigned char* storage) {
+  return *std::launder(reinterpret_cast<pairblock::FinderState*>(storage));
+}
+const pairblock::FinderState& StateOf(const unsigned char* storage) {
+  return *std::launder(reinterpret_cast<const pairblock::FinderState*>(storage));
+}
+
+}  // namespace
 
 PairBlockFinder::PairBlockFinder(const char* needle, std::size_t needleLength)
     : PairBlockFinder(needle, needleLength, PairBlockWidth(), false) {}
@@ -86,46 +119,43 @@ PairBlockFinder::PairBlockFinder(const char* needle, std::size_t needleLength)
 PairBlockFinder::PairBlockFinder(const char* needle, std::size_t needleLength, PairWidth width)
     : PairBlockFinder(needle, needleLength, width, false) {}
 
-PairBlockFinder::PairBlockFinder(const char* needle, std::size_t needleLength, PairWidth width, bool fold)
-    : state_(pairblock::Build(needle, needleLength, width, fold)) {}
+PairBlockFinder::PairBlockFinder(const char* needle, std::size_t needleLength, PairWidth width, bool fold) {
+  pairblock::Build(state_, needle, needleLength, width, fold);
+}
 
-PairBlockFinder::PairBlockFinder(const PairBlockFinder& other)
-    : state_(pairblock::Build(other.Needle(), other.NeedleLength(), other.Width(), other.Folds())) {}
+PairBlockFinder::PairBlockFinder(const PairBlockFinder& other) {
+  pairblock::Build(state_, other.Needle(), other.NeedleLength(), other.Width(), other.Folds());
+}
 
-PairBlockFinder::PairBlockFinder(PairBlockFinder&& other) noexcept
-    : state_(std::exchange(other.state_, pairblock::Empty())) {}
+PairBlockFinder::PairBlockFinder(PairBlockFinder&& other) noexcept { pairblock::Move(state_, StateOf(other.state_)); }
 
 PairBlockFinder& PairBlockFinder::operator=(const PairBlockFinder& other) {
-  if (this != &other) {
-    const pairblock::FinderState* copy =
-        pairblock::Build(other.Needle(), other.NeedleLength(), other.Width(), other.Folds());
-    pairblock::Free(state_);
-    state_ = copy;
-  }
+  if (this != &other) *this = PairBlockFinder(other);
   return *this;
 }
 
 PairBlockFinder& PairBlockFinder::operator=(PairBlockFinder&& other) noexcept {
   if (this != &other) {
-    pairblock::Free(state_);
-    state_ = std::exchange(other.state_, pairblock::Empty());
+    pairblock::Free(StateOf(state_));
+    pairblock::Move(state_, StateOf(other.state_));
   }
   return *this;
 }
 
-PairBlockFinder::~PairBlockFinder() { pairblock::Free(state_); }
+PairBlockFinder::~PairBlockFinder() { pairblock::Free(StateOf(state_)); }
 
 const char* PairBlockFinder::Find(const char* text, std::size_t textLength) const {
-  return state_->search(text, textLength, state_->needle);
+  const pairblock::FinderState& state = StateOf(state_);
+  return state.search(text, textLength, state.needle);
 }
 
-const char* PairBlockFinder::Needle() const { return reinterpret_cast<const char*>(state_->copy.get()); }
+const char* PairBlockFinder::Needle() const { return reinterpret_cast<const char*>(StateOf(state_).needle.bytes); }
 
-std::size_t PairBlockFinder::NeedleLength() const { return state_->needle.length; }
+std::size_t PairBlockFinder::NeedleLength() const { return StateOf(state_).needle.length; }
 
-PairWidth PairBlockFinder::Width() const { return state_->width; }
+PairWidth PairBlockFinder::Width() const { return StateOf(state_).width; }
 
-bool PairBlockFinder::Folds() const { return state_->fold; }
+bool PairBlockFinder::Folds() const { return StateOf(state_).fold; }
 
 PairBlockFinderCi::PairBlockFinderCi(const char* needle, std::size_t needleLength)
     : PairBlockFinder(needle, needleLength, PairBlockWidth(), true) {}

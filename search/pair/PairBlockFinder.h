@@ -26,26 +26,30 @@
 // compares test, chosen as the one-shot forms choose them), its Two-Way
 // factorisation (so that a search past the candidates' budget starts Two-Way
 // without factoring the needle), and the form of its width. Construction
-// allocates the copy (std::bad_alloc when it cannot) and makes fewer than
-// 5 * needleLength compares.
+// allocates the copy of a needle longer than 32 bytes (std::bad_alloc when
+// it cannot) and makes fewer than 5 * needleLength compares.
 //
-// Reads: Find reads text[0, textLength) and the finder's own copy, nothing
-// outside them; writes and allocates nothing.
+// Reads: Find reads text[0, textLength) and the finder's own state (the
+// object and the copy), nothing outside them; writes and allocates nothing.
 //
 // Bound of Find, whatever the input: PairBlock.h's, less the factorisation:
 // at most 9 * textLength + needleLength + 4096 byte compares.
 //
 // Copying a finder copies its needle; a finder moved from is one for the
-// empty needle (its Find returns text).
+// empty needle (its Find returns text); a move allocates nothing and cannot
+// throw.
+//
+// Layout: a finder holds its prepared needle itself (the form to call, the
+// needle's length, probes and factorisation: 128 bytes), and the copy of a
+// needle of up to 32 bytes, so that a search for such a needle reads no
+// memory but the text and the finder object, and a longer one's the copy
+// too, the finder's one allocation.
 #include <cstddef>
 
 // Beside it in the source tree and where it is installed (as
 // <searchbench/PairBlockFinder.h>), so named from here.
 #include "PairBlock.h"
 
-namespace pairblock {
-struct FinderState;
-}
 
 class PairBlockFinder {
  public:
@@ -70,7 +74,9 @@ class PairBlockFinder {
   PairBlockFinder(const char* needle, std::size_t needleLength, PairWidth width, bool fold);
 
  private:
-  const pairblock::FinderState* state_;
+  // The prepared needle (PairBlockFinder.cpp's FinderState), which owns the
+  // allocation of a long needle's copy.
+  alignas(16) unsigned char state_[128];
 };
 
 class PairBlockFinderCi : public PairBlockFinder {

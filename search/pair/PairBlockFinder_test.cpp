@@ -132,6 +132,67 @@ TEST(PairBlockFinder, CopiesAndMoves) {
   EXPECT_EQ(copy.Find(text.data(), text.size()), text.data());
   copy = original;
   EXPECT_EQ(OffsetOf(copy.Find(text.data(), text.size()), text.data()), 17);
+  // Needles past the length a finder holds in itself, whose copies are
+  // allocated: each assignment over one frees it (the sanitizers' build
+  // reports one left behind), a self-assignment keeps it.
+  const std::string first = std::string(40, 'x') + "first", second = std::string(40, 'x') + "second";
+  const std::string longText = std::string(100, 'x') + "second" + std::string(40, 'x') + "first";
+  PairBlockFinder held(first.data(), first.size());
+  const PairBlockFinder other(second.data(), second.size());
+  held = other;
+  EXPECT_EQ(OffsetOf(held.Find(longText.data(), longText.size()), longText.data()), 60);
+  held = PairBlockFinder(first.data(), first.size());
+  EXPECT_EQ(OffsetOf(held.Find(longText.data(), longText.size()), longText.data()), 106);
+  const PairBlockFinder& self = held;
+  held = self;
+  EXPECT_EQ(OffsetOf(held.Find(longText.data(), longText.size()), longText.data()), 106);
+}
+
+// Finders moved about as a container moves them (grown, then reversed: move
+// construction and move assignment), their sources then left or reused.
+// A finder keeps a short needle's copy and its factorisation in its own
+// bytes, which a move must take along: each needle here is searched on a
+// text that makes the search switch to Two-Way (the factorisation's use),
+// with its occurrence past the switch, and where it does not occur. The
+// needles: (ab)^k bb (ab)^k, whose every even position over (ab)^n is a
+// candidate refused at the same byte, at 18 bytes (held inline), 30 and 34
+// (either side of the inline length) and 162 (allocated).
+TEST(PairBlockFinder, MovedFindersSearchWithTheirOwnState) {
+  const auto repeat = [](std::string_view s, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += s;
+    return out;
+  };
+  struct Probe {
+    std::string needle, found, absent;
+  };
+  std::vector<Probe> probes;
+  for (std::size_t half : {4, 7, 8, 40}) {
+    std::string needle = repeat("ab", 2 * half + 1);
+    needle[2 * half] = 'b';
+    probes.push_back({needle, repeat("ab", 6000) + needle + "ab", repeat("ab", 6000)});
+  }
+  for (PairWidth width : Widths) {
+    if (!PairBlockRuns(width)) continue;
+    for (bool fold : {false, true}) {
+      std::vector<PairBlockFinder> finders;
+      for (const Probe& p : probes) finders.push_back(Make(p.needle, width, fold));
+      std::reverse(finders.begin(), finders.end());
+      std::reverse(finders.begin(), finders.end());
+      PairBlockFinder reused = std::move(finders.back());
+      finders.back() = Make("zz", width, fold);  // the moved-from finder, given a needle again
+      finders.push_back(std::move(reused));
+      for (std::size_t k = 0; k < probes.size(); ++k) {
+        const PairBlockFinder& finder = finders[k == probes.size() - 1 ? k + 1 : k];
+        const Probe& p = probes[k];
+        const std::string where = std::string(PairWidthName(width)) + (fold ? " folded" : " exact") +
+                                  ", needle of " + std::to_string(p.needle.size());
+        EXPECT_EQ(std::string(finder.Needle(), finder.NeedleLength()), p.needle) << where;
+        EXPECT_EQ(OffsetOf(finder.Find(p.found.data(), p.found.size()), p.found.data()), 12000) << where;
+        EXPECT_EQ(finder.Find(p.absent.data(), p.absent.size()), nullptr) << where;
+      }
+    }
+  }
 }
 
 }  // namespace

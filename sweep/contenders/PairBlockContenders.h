@@ -6,7 +6,6 @@
 // Beside them the prebuilt PairBlockFinder and PairBlockFinderCi, built once
 // per case at the widest width, as the other prebuilt searchers are.
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "search/pair/PairBlock.h"
@@ -90,21 +89,21 @@ struct PairBlockFinderSearch {
   static constexpr Result Convention = Result::PointerOrNull;
   static constexpr Input Takes = Input::Lengths;
   static const char* Refusal(const Case&) { return nullptr; }
-  // Shared, so that the bodies stay cheap to copy; the finder holds its own
-  // copy of the needle.
-  static std::shared_ptr<const PairBlockFinder> Build(const Case& c) {
+  // Held by value in the body, as the std searchers are: a finder is one
+  // pointer to its state, so a call reads that state through the body alone.
+  static PairBlockFinder Build(const Case& c) {
     const auto length = static_cast<std::size_t>(c.needleLength);
-    if (Fold) return std::make_shared<const PairBlockFinderCi>(c.needle, length);
-    return std::make_shared<const PairBlockFinder>(c.needle, length);
+    if (Fold) return PairBlockFinderCi(c.needle, length);
+    return PairBlockFinder(c.needle, length);
   }
   static auto Prepare(const Case& c) {
     return [finder = Build(c), length = static_cast<std::size_t>(c.length)](const char* text) {
-      return AsResult(finder->Find(text, length));
+      return AsResult(finder.Find(text, length));
     };
   }
   static auto PrepareFrom(const Case& c) {
     return [finder = Build(c), length = c.length](const char* text, int32_t from) {
-      return OffsetOf(text, finder->Find(text + from, static_cast<std::size_t>(length - from)));
+      return OffsetOf(text, finder.Find(text + from, static_cast<std::size_t>(length - from)));
     };
   }
 };
