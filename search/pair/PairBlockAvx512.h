@@ -5,7 +5,8 @@
 // prepared once (PreparedNeedle.h).
 //
 // Each probe (PairCheck.h) loads the 64 text bytes that start at its offset
-// in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h) from
+// in the needle (0, 1 and the one ChooseProbes picks, and a fourth where it
+// picks one: ProbeChoice.h) from
 // the block's first position
 // and XORs them with its value (the folded forms OR in the probe's mask
 // first); the probes' differences are ORed, so a byte of the result is 0
@@ -52,19 +53,25 @@ constexpr std::size_t kWidth = 64;
 constexpr std::size_t kAhead = 2048;
 
 struct Probes {
-  __m512i value[3];
-  __m512i orMask[3];
-  std::size_t offset[3];
+  __m512i value[4];
+  __m512i orMask[4];
+  std::size_t offset[4];
 };
 
-// The block compares of a needle's probes (PairCheck.h), at offsets 0, 1
-// and lastOffset (the last probe's: ChooseProbes puts the first two on
-// offsets 0 and 1, so that they are constants here and only the last one
-// takes a register).
+// The probe the VBMI turns take from whole lines: the third, or the last of
+// fewer. A fourth is loaded at its offset.
+template <int kProbes>
+inline constexpr int kLined = kProbes >= 3 ? 2 : kProbes - 1;
+
+// The block compares of a needle's probes (PairCheck.h), at offsets 0, 1,
+// lastOffset and fourthOffset (ChooseProbes puts the first two on offsets 0
+// and 1, so that they are constants here and only the others take a
+// register; the fourth is read only with four probes).
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t lastOffset) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t lastOffset,
+                                                                 std::size_t fourthOffset = 0) {
   Probes p;
-  const std::size_t offsets[3] = {0, 1, lastOffset};
+  const std::size_t offsets[4] = {0, 1, lastOffset, fourthOffset};
   for (int k = 0; k < kProbes; ++k) {
     const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
@@ -116,6 +123,8 @@ template <bool kFold, int kProbes>
   if (kProbes >= 2) m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + 1, keep, p.orMask[1]), p.value[1]);
   if (kProbes >= 3)
     m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + p.offset[2], keep, p.orMask[2]), p.value[2]);
+  if (kProbes >= 4)
+    m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + p.offset[3], keep, p.orMask[3]), p.value[3]);
   return m;
 }
 
@@ -159,7 +168,9 @@ template <bool kFold, int kProbes>
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made; returns the first
+// one vpermt2b each; a fourth probe (a run or period needle's only) loads
+// its bytes at its offset, which reads no further than the lined probes'
+// reach (the fourth's offset is below the needle's length). Advances i past the turns it made; returns the first
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
@@ -168,10 +179,12 @@ template <bool kFold, int kProbes>
 // registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
-                                           std::size_t positions, const Byte* needle, std::size_t lastOffset) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset);
-  const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
-  const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
+                                           std::size_t positions, const Byte* needle, std::size_t lastOffset,
+                                           std::size_t fourthOffset) {
+  const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset, fourthOffset);
+  constexpr int kLine = kLined<kProbes>;
+  const std::size_t lines = p.offset[kLine] / kWidth, shift = p.offset[kLine] % kWidth;
+  const std::size_t reach = VbmiReach(p.offset[kLine]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) {
     nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
@@ -194,9 +207,14 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
         d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
         if (kProbes >= 3)
           d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2], lastBytes, kOrXor));
+        if (kProbes >= 4)
+          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[3], p.orMask[3],
+                                                                 Text(from + j * kWidth + p.offset[3]), kOrXor));
       } else {
         d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
         if (kProbes >= 3) d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], lastBytes, kXorOr);
+        if (kProbes >= 4)
+          d[j] = _mm512_ternarylogic_epi32(d[j], p.value[3], Text(from + j * kWidth + p.offset[3]), kXorOr);
       }
     }
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
@@ -215,7 +233,8 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 template <bool kFold, int kProbes, bool kVbmi>
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength,
                                                                 const pairblock::Needle& needle) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle.bytes, needle.probes.offset[kProbes - 1]);
+  const Probes p =
+      MakeProbes<kFold, kProbes>(needle.bytes, needle.probes.offset[kLined<kProbes>], needle.probes.offset[3]);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -231,11 +250,11 @@ template <bool kFold, int kProbes, bool kVbmi>
   }
   // The VBMI turns only where the text holds one (a short text makes no
   // call), with a copy of the verifier, which they keep in memory.
-  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
+  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kLined<kProbes>]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
     if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,
-                                                      needle.probes.offset[kProbes - 1]))
+                                                      needle.probes.offset[kLined<kProbes>], needle.probes.offset[3]))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;
@@ -283,9 +302,21 @@ template <bool kFold, bool kVbmi>
       return Prepared<kFold, kVbmi, 1>(t, textLength, needle);
     case 2:
       return Prepared<kFold, kVbmi, 2>(t, textLength, needle);
-    default:
+    case 3:
       return Prepared<kFold, kVbmi, 3>(t, textLength, needle);
+    default:
+      return Prepared<kFold, kVbmi, 4>(t, textLength, needle);
   }
+}
+
+// The one-shot search of a needle given a fourth probe (a run or period
+// needle's: ProbeChoice.h), out of line, so that the three-probe loop of
+// every other needle keeps its registers; the offsets come by value.
+template <bool kFold, bool kVbmi>
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* FourProbes(const Byte* text, std::size_t textLength, const Byte* needle,
+                                                          std::size_t needleLength, std::size_t third,
+                                                          std::size_t fourth) {
+  return Scan<kFold, 4, kVbmi>(text, textLength, pairblock::NeedleWithFour(needle, needleLength, third, fourth));
 }
 
 // A one-shot search with kProbes probes: the needle made here, so that it
@@ -294,7 +325,11 @@ template <bool kFold, bool kVbmi>
 template <bool kFold, bool kVbmi, int kProbes>
 PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
                                             std::size_t needleLength) {
-  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  const pairblock::Needle prepared = pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold);
+  if (kProbes == 3 && __builtin_expect(prepared.probeCount == 4, 0))
+    return FourProbes<kFold, kVbmi>(text, textLength, needle, needleLength, prepared.probes.offset[2],
+                                    prepared.probes.offset[3]);
+  return Scan<kFold, kProbes, kVbmi>(text, textLength, prepared);
 }
 
 template <bool kFold, bool kVbmi>

@@ -5,7 +5,8 @@
 // the width's vector operations (below).
 //
 // Each probe (PairCheck.h) loads the V::kWidth text bytes that start at its
-// offset in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h)
+// offset in the needle (0, 1 and the one ChooseProbes picks, and a fourth
+// where it picks one: ProbeChoice.h)
 // from the block's first
 // position and compares them bytewise; the ANDed compares, gathered into a
 // mask of V::kWidth bits, are the block's candidates. The hot loop takes two
@@ -55,9 +56,9 @@ using pairblock::Byte;
 
 template <class V>
 struct Probes {
-  typename V::Vec value[3];
-  typename V::Vec orMask[3];
-  std::size_t offset[3];
+  typename V::Vec value[4];
+  typename V::Vec orMask[4];
+  std::size_t offset[4];
 };
 
 template <class V, bool kFold>
@@ -72,6 +73,7 @@ template <class V, bool kFold, int kProbes>
   typename V::Vec e = V::Equal(Bytes<V, kFold>(at, p.orMask[0]), p.value[0]);
   if (kProbes >= 2) e = V::And(e, V::Equal(Bytes<V, kFold>(at + 1, p.orMask[1]), p.value[1]));
   if (kProbes >= 3) e = V::And(e, V::Equal(Bytes<V, kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
+  if (kProbes >= 4) e = V::And(e, V::Equal(Bytes<V, kFold>(at + p.offset[3], p.orMask[3]), p.value[3]));
   return e;
 }
 
@@ -144,13 +146,26 @@ template <class V, bool kFold, int kProbes>
   return nullptr;
 }
 
+// The one-shot search of a needle given a fourth probe (a run or period
+// needle's: ProbeChoice.h), out of line, so that the three-probe loop of
+// every other needle keeps its registers; the offsets come by value.
+template <class V, bool kFold>
+[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* FourProbes(const Byte* text, std::size_t textLength,
+                                                                 const Byte* needle, std::size_t needleLength,
+                                                                 std::size_t third, std::size_t fourth) {
+  return Scan<V, kFold, 4>(text, textLength, pairblock::NeedleWithFour(needle, needleLength, third, fourth));
+}
+
 // A one-shot search with kProbes probes: the needle (its probes chosen by
 // ChooseProbes) made here, so that it stays in registers.
 template <class V, bool kFold, int kProbes>
 PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
                                                                   const Byte* needle, std::size_t needleLength) {
-  return Scan<V, kFold, kProbes>(text, textLength,
-                                 pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  const pairblock::Needle prepared = pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold);
+  if (kProbes == 3 && __builtin_expect(prepared.probeCount == 4, 0))
+    return FourProbes<V, kFold>(text, textLength, needle, needleLength, prepared.probes.offset[2],
+                                prepared.probes.offset[3]);
+  return Scan<V, kFold, kProbes>(text, textLength, prepared);
 }
 
 template <class V, bool kFold>
@@ -190,8 +205,10 @@ PAIRBLOCK_VECTOR_TARGET const char* Find(const char* text, std::size_t textLengt
       return Prepared<V, kFold, 1>(t, textLength, needle);
     case 2:
       return Prepared<V, kFold, 2>(t, textLength, needle);
-    default:
+    case 3:
       return Prepared<V, kFold, 3>(t, textLength, needle);
+    default:
+      return Prepared<V, kFold, 4>(t, textLength, needle);
   }
 }
 

@@ -35,8 +35,10 @@ inline Probe MakeProbe(Byte b) {
   return {lower, static_cast<Byte>(letter ? 0x20 : 0)};
 }
 
-// How many probes the block compare makes: the needle's first two bytes and
-// a third (ProbeChoice.h), or all of a shorter needle's bytes.
+// How many probes the block compare makes before the choice: the needle's
+// first two bytes and a third (ProbeChoice.h), or all of a shorter needle's
+// bytes; the choice may add a fourth (ProbeOffsets::count), which the forms'
+// entries take to a block loop of its own.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
 // The first of the needle's bytes [from, end) that differs from the

@@ -24,6 +24,17 @@
 //      byte, wherever it lies: the probe goes on the odd byte), and the last
 //      byte if the needle holds no such byte.
 //
+// Where step 3 finds that odd byte, at p, a fourth probe goes on the last
+// offset at p's phase of the pair's period (1 where the first two bytes are
+// alike, else 2): p + period * floor((needleLength - 1 - p) / period). A
+// text of the needle's filler with the odd byte strewn through it at a
+// spacing d (a multiple of the period) puts a second odd byte in every
+// window whose byte at p is one, at p + d or p - d: the pair refuses the
+// windows where it falls on 0 or 1, and the fourth probe those where d
+// divides the distance from p to its offset, the widest such spacing
+// included. Without it each of those windows would be a candidate, one
+// every d positions, each leaving the block loop to be refused.
+//
 // Steps 1 and 2 read at most kWindow needle bytes with a table lookup each,
 // and on ordinary needles stop at the first: the rule costs a few
 // instructions per call. Step 3 reads the needle back to front 16 bytes a
@@ -33,7 +44,7 @@
 //
 // Reads needle[0, needleLength) only; needleLength >= 1. For a needle of one
 // or two bytes the offsets are 0, 1, 1 (only the first needleLength probes
-// are used).
+// are used). `count` is 4 where the fourth probe is taken, else 3.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -45,7 +56,8 @@
 namespace pairblock {
 
 struct ProbeOffsets {
-  std::size_t offset[3];
+  std::size_t offset[4];  // offset[3]: the fourth probe's, where count is 4
+  int count;              // 3, or 4 for a run or period needle's odd byte
 };
 
 namespace probechoice {
@@ -109,7 +121,7 @@ inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t
 template <int kProbes = 3>
 inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, bool fold) {
   using namespace probechoice;
-  if (kProbes < 3 || needleLength < 3) return {{0, 1, 1}};
+  if (kProbes < 3 || needleLength < 3) return {{0, 1, 1, 1}, 3};
   const std::size_t end = needleLength - 1;
   // The common case first, in as few instructions as it takes: a last byte
   // that is not weak.
@@ -119,7 +131,7 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
     const Byte x0 = fold ? FoldAscii(needle[0]) : needle[0], x1 = fold ? FoldAscii(needle[1]) : needle[1];
     const bool letter = fold && static_cast<Byte>(x - 'a') < 26;
     const uint32_t count = letter ? uint32_t{kByteFrequency[x]} + kByteFrequency[x - 0x20] : kByteFrequency[b];
-    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end}};
+    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end, end}, 3};
   }
   const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
   const std::size_t stop = end - 2 >= kWindow ? end + 1 - kWindow : 2;  // the window is [stop, end]
@@ -127,12 +139,15 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
   uint32_t bestScore = ~uint32_t{0};
   for (std::size_t k = end + 1; k-- > stop;) {
     const uint32_t score = Score(needle[k], first, second, fold);
-    if (score <= kCommonAt) return {{0, 1, k}};
+    if (score <= kCommonAt) return {{0, 1, k, k}, 3};
     if (score < bestScore) best = k, bestScore = score;
   }
-  if (bestScore < kPairScore) return {{0, 1, best}};
+  if (bestScore < kPairScore) return {{0, 1, best, best}, 3};
   const std::size_t odd = LastNotPair(needle, 2, stop, first, second);
-  return {{0, 1, odd == stop ? end : odd}};
+  if (odd == stop) return {{0, 1, end, end}, 3};
+  // odd < stop <= end - 7, so the fourth lies past it, in the window.
+  const std::size_t period = first.lower == second.lower ? 1 : 2;
+  return {{0, 1, odd, odd + (end - odd) / period * period}, 4};
 }
 
 }  // namespace pairblock
