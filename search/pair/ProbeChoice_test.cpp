@@ -84,6 +84,21 @@ TEST(ChooseProbes, Table) {
   }
 }
 
+// The odd byte of a run or a period of two at every offset before the
+// window, so at every place in the scan's steps (32 bytes, 16, byte by
+// byte): the third probe goes on it, with a fourth.
+TEST(ChooseProbes, OddByteAtEveryOffsetBeforeTheWindow) {
+  for (std::size_t length = 11; length <= 150; ++length)
+    for (std::size_t odd = 2; odd + 8 < length; ++odd)
+      for (bool period : {false, true}) {
+        std::string needle = period ? PeriodWithC(length, odd) : A(length);
+        if (!period) needle[odd] = 'b';
+        const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, false);
+        EXPECT_EQ(got.offset[2], odd) << length << " " << period;
+        EXPECT_EQ(got.count, 4) << length << " " << odd << " " << period;
+      }
+}
+
 // Every offset a probe can take lies inside the needle, at 2 or past it for
 // the third, whatever the needle's length; a needle of one or two bytes
 // reads nothing past its end.
