@@ -54,7 +54,7 @@
 // growth in the needle's length per text byte. The switch keeps the result
 // exact: every position before it has been examined. The exact and the
 // folded forms alike make these compares many bytes a step (8 at a time for
-// an exact candidate's first word, 32 past it; for a folded one's two words folded once per
+// an exact candidate's check; for a folded one's two words folded once per
 // search where the bytes it checks are 8 to 16, else 16 then 8; for the
 // folded Two-Way's windows one or two words for a stretch of up to 16
 // bytes, else 16; and 16-byte or wider scans for Two-Way's critical byte, at

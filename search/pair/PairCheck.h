@@ -42,10 +42,9 @@ inline Probe MakeProbe(Byte b) {
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
 // The first of the needle's bytes [from, end) that differs from the
-// candidate's at `at`, or end when none does. Exact: one 8-byte word, then
-// 32 bytes a step (SSE2), then words, then byte by byte; folded: a range
-// under 8 bytes byte by byte, a longer one 16, then 8 (Mismatch.h; where the
-// bytes a candidate's check compares
+// candidate's at `at`, or end when none does. Exact: eight bytes at a time,
+// then byte by byte; folded: a range under 8 bytes byte by byte, a longer
+// one 16, then 8 (Mismatch.h; where the bytes a candidate's check compares
 // are 8 to 16, Verifier's FoldedWords compares them instead). Reads
 // at[from, end) only, and only up to the end of the step that holds the
 // first difference.
@@ -63,25 +62,6 @@ inline std::size_t RangeMismatch(const Byte* at, const Byte* needle, std::size_t
         FirstMismatch<true>(needle, at, static_cast<std::ptrdiff_t>(from), static_cast<std::ptrdiff_t>(end)));
   }
   std::size_t k = from;
-  // The first word alone: most candidates' checks end there. Past it, a long
-  // range (a match's whole middle) 32 bytes a step, two SSE2 compares ANDed.
-  if (k + 8 <= end) {
-    uint64_t a, b;
-    std::memcpy(&a, at + k, 8);
-    std::memcpy(&b, needle + k, 8);
-    if (a != b) return k + static_cast<std::size_t>(__builtin_ctzll(a ^ b)) / 8;
-    k += 8;
-  }
-  for (; k + 32 <= end; k += 32) {
-    const __m128i low = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k)));
-    const __m128i high = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k + 16)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k + 16)));
-    if (__builtin_expect(_mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF, 1)) continue;
-    const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(low)) |
-                           static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
-    return k + static_cast<std::size_t>(__builtin_ctz(~equal));
-  }
   for (; k + 8 <= end; k += 8) {
     uint64_t a, b;
     std::memcpy(&a, at + k, 8);

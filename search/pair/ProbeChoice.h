@@ -122,8 +122,10 @@ inline std::size_t LastNotPair32(const Byte* needle, std::size_t from, std::size
 }
 
 // The last offset in [from, end) whose byte is none of the pair's (in either
-// case), or end when every byte there is.
-inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
+// case), or end when every byte there is. Out of line: only a needle made
+// of its pair's bytes near its end comes here, and the choice every other
+// needle makes stays small enough to be inlined into each form's entry.
+[[gnu::noinline]] inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
                                const Cases& second) {
   std::size_t k = end;
   const std::size_t found = first.lower == first.upper && second.lower == second.upper
