@@ -53,7 +53,7 @@ const FinderState* Build(const char* needle, std::size_t needleLength, PairWidth
   state->width = width;
   state->fold = fold;
   state->plan = {};
-  state->needle = {nullptr, 0, {{0, 0, 0, 0}, 0}, 0, nullptr};
+  state->needle = {nullptr, 0, {{0, 0, 0}}, 0, nullptr};
   if (needleLength == 0) {
     state->search = FindEmpty;
     return state.release();
@@ -69,7 +69,7 @@ const FinderState* Build(const char* needle, std::size_t needleLength, PairWidth
 // What a finder moved from holds: the empty needle's state, a static that
 // allocates nothing (so that a move cannot throw) and is never freed.
 const FinderState* Empty() {
-  static const FinderState empty{FindEmpty, PairWidth::Sse2, false, {nullptr, 0, {{0, 0, 0, 0}, 0}, 0, nullptr}, {}, nullptr};
+  static const FinderState empty{FindEmpty, PairWidth::Sse2, false, {nullptr, 0, {{0, 0, 0}}, 0, nullptr}, {}, nullptr};
   return &empty;
 }
 

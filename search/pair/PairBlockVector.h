@@ -54,11 +54,14 @@ namespace {
 
 using pairblock::Byte;
 
-template <class V>
+// Sized for three probes, or four where a needle has a fourth: the
+// three-probe searches keep the frame they have without one.
+template <class V, int kProbes>
 struct Probes {
-  typename V::Vec value[4];
-  typename V::Vec orMask[4];
-  std::size_t offset[4];
+  static constexpr int kN = kProbes > 3 ? 4 : 3;
+  typename V::Vec value[kN];
+  typename V::Vec orMask[kN];
+  std::size_t offset[kN];
 };
 
 template <class V, bool kFold>
@@ -69,7 +72,7 @@ template <class V, bool kFold>
 
 // 0xFF in each byte of the kWidth positions from `at` that is a candidate.
 template <class V, bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline typename V::Vec Block(const Byte* at, const Probes<V>& p) {
+[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline typename V::Vec Block(const Byte* at, const Probes<V, kProbes>& p) {
   typename V::Vec e = V::Equal(Bytes<V, kFold>(at, p.orMask[0]), p.value[0]);
   if (kProbes >= 2) e = V::And(e, V::Equal(Bytes<V, kFold>(at + 1, p.orMask[1]), p.value[1]));
   if (kProbes >= 3) e = V::And(e, V::Equal(Bytes<V, kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
@@ -89,9 +92,11 @@ template <class V, bool kFold, int kProbes>
   const std::size_t positions = textLength - needle.length + 1;
   if (positions < kWidth) return pairblock::ScalarFind<kFold>(text, positions, needle);
   pairblock::Verifier<kFold> verifier(text, textLength, needle);
-  Probes<V> p;
+  Probes<V, kProbes> p;
+  const std::size_t fourth =
+      kProbes >= 4 ? pairblock::FourthProbe(needle.bytes, needle.length, needle.probes.offset[2], kFold) : 0;
   for (int k = 0; k < kProbes; ++k) {
-    const std::size_t offset = needle.probes.offset[k];
+    const std::size_t offset = k < 3 ? needle.probes.offset[k] : fourth;
     const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offset]);
     p.value[k] = V::Splat(probe.value);
     p.orMask[k] = V::Splat(probe.orMask);
@@ -146,14 +151,15 @@ template <class V, bool kFold, int kProbes>
   return nullptr;
 }
 
-// The one-shot search of a needle given a fourth probe (a run or period
-// needle's: ProbeChoice.h), out of line, so that the three-probe loop of
-// every other needle keeps its registers; the offsets come by value.
+// The one-shot search of a needle that may get a fourth probe (a run or
+// period needle's: ProbeChoice.h), out of line, so that the entry of every
+// other needle only pays for the test of its last byte.
 template <class V, bool kFold>
-[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* FourProbes(const Byte* text, std::size_t textLength,
-                                                                 const Byte* needle, std::size_t needleLength,
-                                                                 std::size_t third, std::size_t fourth) {
-  return Scan<V, kFold, 4>(text, textLength, pairblock::NeedleWithFour(needle, needleLength, third, fourth));
+[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* MaybeFourProbes(const Byte* text, std::size_t textLength,
+                                                                      const Byte* needle, std::size_t needleLength) {
+  const pairblock::Needle prepared = pairblock::PrepareNeedle<3>(needle, needleLength, kFold);
+  if (prepared.probeCount == 4) return Scan<V, kFold, 4>(text, textLength, prepared);
+  return Scan<V, kFold, 3>(text, textLength, prepared);
 }
 
 // A one-shot search with kProbes probes: the needle (its probes chosen by
@@ -161,11 +167,8 @@ template <class V, bool kFold>
 template <class V, bool kFold, int kProbes>
 PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
                                                                   const Byte* needle, std::size_t needleLength) {
-  const pairblock::Needle prepared = pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold);
-  if (kProbes == 3 && __builtin_expect(prepared.probeCount == 4, 0))
-    return FourProbes<V, kFold>(text, textLength, needle, needleLength, prepared.probes.offset[2],
-                                prepared.probes.offset[3]);
-  return Scan<V, kFold, kProbes>(text, textLength, prepared);
+  return Scan<V, kFold, kProbes>(text, textLength,
+                                 pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
 }
 
 template <class V, bool kFold>
@@ -181,6 +184,8 @@ PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLen
     case 2:
       return OneShot<V, kFold, 2>(t, textLength, n, needleLength);
     default:
+      if (__builtin_expect(pairblock::MayHaveFourthProbe(n, needleLength, kFold), 0))
+        return MaybeFourProbes<V, kFold>(t, textLength, n, needleLength);
       return OneShot<V, kFold, 3>(t, textLength, n, needleLength);
   }
 }

@@ -136,6 +136,7 @@ class Verifier {
   }
 
   std::size_t Spent() const { return spent_; }
+  std::size_t NeedleLength() const { return needleLength_; }
 
   // The first candidate of a block that the middle bytes confirm; null when
   // none does; End() when a candidate came past the allowance, From() then
@@ -270,7 +271,9 @@ inline const char* ScalarFind(const Byte* text, std::size_t positions, const Nee
   const Byte* needle = prepared.bytes;
   Verifier<kFold> verifier(text, positions + prepared.length - 1, prepared);
   const std::size_t* offsets = prepared.probes.offset;
-  const int probes = prepared.probeCount;
+  // The first three probes only: a fourth (ProbeChoice.h) is a filter the
+  // block loops make, and the check below compares its byte.
+  const int probes = prepared.probeCount < 3 ? prepared.probeCount : 3;
   for (std::size_t i = 0; i < positions; ++i) {
     int k = 0;
     while (k < probes && (kFold ? FoldAscii(text[i + offsets[k]]) == FoldAscii(needle[offsets[k]])

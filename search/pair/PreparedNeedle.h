@@ -16,8 +16,8 @@ struct Needle {
   const unsigned char* bytes;  // length bytes, length >= 1
   std::size_t length;
   ProbeOffsets probes;
-  int probeCount;          // how many of the offsets the compares use: 3 or 4 (probes.count), or the length of a
-                           // shorter needle
+  int probeCount;          // how many probes the compares make: 3, 4 with a fourth (HasFourthProbe), or the
+                           // length of a shorter needle
   const TwoWayPlan* plan;  // null: made at the switch, if one is made
 };
 
@@ -27,14 +27,8 @@ template <int kProbes = 3>
 inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, bool fold,
                             const TwoWayPlan* plan = nullptr) {
   const ProbeOffsets probes = ChooseProbes<kProbes>(bytes, length, fold);
-  return {bytes, length, probes, length >= 3 ? probes.count : static_cast<int>(length), plan};
-}
-
-// A needle whose probes were chosen already (by PrepareNeedle), made again
-// from its offsets: what the four-probe search takes from the one-shot
-// entry, by value.
-inline Needle NeedleWithFour(const unsigned char* bytes, std::size_t length, std::size_t third, std::size_t fourth) {
-  return {bytes, length, {{0, 1, third, fourth}, 4}, 4, nullptr};
+  const int count = length < 3 ? static_cast<int>(length) : HasFourthProbe(length, probes.offset[2]) ? 4 : 3;
+  return {bytes, length, probes, count, plan};
 }
 
 // The forms' searches of a prepared needle (needle.length >= 1), one per

@@ -44,7 +44,7 @@
 //
 // Reads needle[0, needleLength) only; needleLength >= 1. For a needle of one
 // or two bytes the offsets are 0, 1, 1 (only the first needleLength probes
-// are used). `count` is 4 where the fourth probe is taken, else 3.
+// are used). HasFourthProbe and FourthProbe say where the fourth goes.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -56,8 +56,7 @@
 namespace pairblock {
 
 struct ProbeOffsets {
-  std::size_t offset[4];  // offset[3]: the fourth probe's, where count is 4
-  int count;              // 3, or 4 for a run or period needle's odd byte
+  std::size_t offset[3];
 };
 
 namespace probechoice {
@@ -157,7 +156,7 @@ inline std::size_t LastNotPair32(const Byte* needle, std::size_t from, std::size
 template <int kProbes = 3>
 inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, bool fold) {
   using namespace probechoice;
-  if (kProbes < 3 || needleLength < 3) return {{0, 1, 1, 1}, 3};
+  if (kProbes < 3 || needleLength < 3) return {{0, 1, 1}};
   const std::size_t end = needleLength - 1;
   // The common case first, in as few instructions as it takes: a last byte
   // that is not weak.
@@ -167,7 +166,7 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
     const Byte x0 = fold ? FoldAscii(needle[0]) : needle[0], x1 = fold ? FoldAscii(needle[1]) : needle[1];
     const bool letter = fold && static_cast<Byte>(x - 'a') < 26;
     const uint32_t count = letter ? uint32_t{kByteFrequency[x]} + kByteFrequency[x - 0x20] : kByteFrequency[b];
-    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end, end}, 3};
+    if (x != x0 && x != x1 && static_cast<Byte>(b - 0xC2) > 0xF4 - 0xC2 && count <= kCommonAt) return {{0, 1, end}};
   }
   const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
   const std::size_t stop = end - 2 >= kWindow ? end + 1 - kWindow : 2;  // the window is [stop, end]
@@ -175,15 +174,38 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
   uint32_t bestScore = ~uint32_t{0};
   for (std::size_t k = end + 1; k-- > stop;) {
     const uint32_t score = Score(needle[k], first, second, fold);
-    if (score <= kCommonAt) return {{0, 1, k, k}, 3};
+    if (score <= kCommonAt) return {{0, 1, k}};
     if (score < bestScore) best = k, bestScore = score;
   }
-  if (bestScore < kPairScore) return {{0, 1, best, best}, 3};
+  if (bestScore < kPairScore) return {{0, 1, best}};
   const std::size_t odd = LastNotPair(needle, 2, stop, first, second);
-  if (odd == stop) return {{0, 1, end, end}, 3};
-  // odd < stop <= end - 7, so the fourth lies past it, in the window.
-  const std::size_t period = first.lower == second.lower ? 1 : 2;
-  return {{0, 1, odd, odd + (end - odd) / period * period}, 4};
+  return {{0, 1, odd == stop ? end : odd}};
+}
+
+// Whether the needle may get a fourth probe, in a test of its last byte
+// alone: only where that byte is one of the pair's (step 3 needs every byte
+// of the window to be) and the needle is longer than the window and the pair.
+inline bool MayHaveFourthProbe(const Byte* needle, std::size_t needleLength, bool fold) {
+  if (needleLength < probechoice::kWindow + 3) return false;
+  const Byte last = needle[needleLength - 1];
+  if (!fold) return last == needle[0] || last == needle[1];
+  const Byte x = FoldAscii(last);
+  return x == FoldAscii(needle[0]) || x == FoldAscii(needle[1]);
+}
+
+// Whether ChooseProbes put the third probe, at `third`, on the odd byte of a
+// run or period (step 3): only that step puts it before the window.
+inline bool HasFourthProbe(std::size_t needleLength, std::size_t third) {
+  return third + probechoice::kWindow < needleLength;
+}
+
+// The fourth probe's offset for such a needle (HasFourthProbe): the last
+// offset at the odd byte's phase of the pair's period. Past `third`, in the
+// window, so below needleLength. Reads needle[0] and needle[1] only.
+inline std::size_t FourthProbe(const Byte* needle, std::size_t needleLength, std::size_t third, bool fold) {
+  const bool run = fold ? FoldAscii(needle[0]) == FoldAscii(needle[1]) : needle[0] == needle[1];
+  const std::size_t end = needleLength - 1, period = run ? 1 : 2;
+  return third + (end - third) / period * period;
 }
 
 }  // namespace pairblock

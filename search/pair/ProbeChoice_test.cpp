@@ -77,9 +77,9 @@ TEST(ChooseProbes, Table) {
     const std::string what = "needle \"" + Printable(c.needle.substr(0, 60), Utf8::Escaped) + "\" (" +
                              std::to_string(c.needle.size()) + " bytes)" + (c.fold ? " folded" : "");
     EXPECT_EQ(got.offset[2], c.third) << what;
-    EXPECT_EQ(got.count, c.fourth != 0 ? 4 : 3) << what;
+    EXPECT_EQ(pairblock::HasFourthProbe(c.needle.size(), got.offset[2]), c.fourth != 0) << what;
     if (c.fourth != 0) {
-      EXPECT_EQ(got.offset[3], c.fourth) << what;
+      EXPECT_EQ(pairblock::FourthProbe(n, c.needle.size(), got.offset[2], c.fold), c.fourth) << what;
     }
   }
 }
@@ -95,7 +95,7 @@ TEST(ChooseProbes, OddByteAtEveryOffsetBeforeTheWindow) {
         if (!period) needle[odd] = 'b';
         const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, false);
         EXPECT_EQ(got.offset[2], odd) << length << " " << period;
-        EXPECT_EQ(got.count, 4) << length << " " << odd << " " << period;
+        EXPECT_TRUE(pairblock::HasFourthProbe(length, got.offset[2])) << length << " " << odd << " " << period;
       }
 }
 
@@ -114,9 +114,10 @@ TEST(ChooseProbes, OffsetsInsideTheNeedle) {
         }
         EXPECT_GE(got.offset[2], 2u) << length;
         EXPECT_LT(got.offset[2], length) << length;
-        if (got.count == 4) {
-          EXPECT_GT(got.offset[3], got.offset[2]) << length;
-          EXPECT_LT(got.offset[3], length) << length;
+        if (pairblock::HasFourthProbe(length, got.offset[2])) {
+          const auto* n = reinterpret_cast<const unsigned char*>(needle.data());
+          EXPECT_GT(pairblock::FourthProbe(n, length, got.offset[2], fold), got.offset[2]) << length;
+          EXPECT_LT(pairblock::FourthProbe(n, length, got.offset[2], fold), length) << length;
         }
       }
 }
