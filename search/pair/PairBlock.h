@@ -43,7 +43,7 @@
 // must only be called where the processor runs it: PairBlockRuns says so.
 //
 // Bound, whatever the input: O(textLength + needleLength) byte compares.
-// Choosing the probes reads at most the needle once, 32 bytes a step, and
+// Choosing the probes reads at most the needle once, 16 bytes a step, and
 // only for a needle whose last 8 bytes are all its first two bytes' values
 // (otherwise at most 8 bytes). The blocks make three probe compares per
 // position, four for a needle given the fourth probe; the candidates' checks compare at most 4 * textLength + 4096 +

@@ -26,25 +26,27 @@
 //
 // Where step 3 finds that odd byte, at p, a fourth probe goes on the last
 // offset at p's phase of the pair's period (1 where the first two bytes are
-// alike, else 2): p + period * floor((needleLength - 1 - p) / period). A
-// text of the needle's filler with the odd byte strewn through it at a
-// spacing d (a multiple of the period) puts a second odd byte in every
-// window whose byte at p is one, at p + d or p - d: the pair refuses the
-// windows where it falls on 0 or 1, and the fourth probe those where d
-// divides the distance from p to its offset, the widest such spacing
-// included. Without it each of those windows would be a candidate, one
-// every d positions, each leaving the block loop to be refused.
+// alike, else 2): p + period * floor((needleLength - 1 - p) / period)
+// (HasFourthProbe, FourthProbe). A text of the needle's filler with the odd
+// byte strewn through it at a spacing d (a multiple of the period) puts a
+// second odd byte in every window whose byte at p is one, at p + d or p - d:
+// the pair refuses the windows where it falls on 0 or 1, and the fourth
+// probe those where d divides the distance from p to its offset, the widest
+// such spacing included. Without it each of those windows would be a
+// candidate, one every d positions, each leaving the block loop to be
+// refused. The fourth needs no more of the needle than its first two bytes
+// and the third probe's offset, so the choice hands back three offsets.
 //
 // Steps 1 and 2 read at most kWindow needle bytes with a table lookup each,
 // and on ordinary needles stop at the first: the rule costs a few
-// instructions per call. Step 3 reads the needle back to front 32 bytes a
+// instructions per call. Step 3 reads the needle back to front 16 bytes a
 // step (SSE2) and stops at the first byte that is not the pair's, so it costs
 // at most what one check of a whole candidate costs, and only for needles
 // made (near their end) of their first two bytes.
 //
 // Reads needle[0, needleLength) only; needleLength >= 1. For a needle of one
 // or two bytes the offsets are 0, 1, 1 (only the first needleLength probes
-// are used). HasFourthProbe and FourthProbe say where the fourth goes.
+// are used).
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -90,56 +92,20 @@ inline uint32_t Score(Byte b, const Cases& first, const Cases& second, bool fold
   return c.lower == c.upper ? kByteFrequency[b] : uint32_t{kByteFrequency[c.lower]} + kByteFrequency[c.upper];
 }
 
-// 0xFF in each of the 16 bytes of v that is one of the pair's: two compares
-// where each of the pair's bytes has one case (exact, or no letter), else
-// four.
-template <bool kCases>
-inline __m128i PairBytes(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
-  const __m128i one = _mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, c));
-  return kCases ? _mm_or_si128(one, _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, d))) : one;
-}
-
-// The last offset in [from, k) whose byte is none of the pair's, 32 bytes a
-// step back from k; ~0 when the steps find none, k then the offset they
-// stopped at (fewer than 32 bytes after from).
-template <bool kCases>
-inline std::size_t LastNotPair32(const Byte* needle, std::size_t from, std::size_t& k, const Cases& first,
-                                 const Cases& second) {
+// The last offset in [from, end) whose byte is none of the pair's (in either
+// case), or end when every byte there is.
+inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
+                               const Cases& second) {
   const __m128i a = _mm_set1_epi8(static_cast<char>(first.lower)), b = _mm_set1_epi8(static_cast<char>(first.upper));
   const __m128i c = _mm_set1_epi8(static_cast<char>(second.lower)),
                 d = _mm_set1_epi8(static_cast<char>(second.upper));
-  for (; k >= from + 32; k -= 32) {
-    const __m128i low = PairBytes<kCases>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k - 32)), a, b, c, d);
-    const __m128i high =
-        PairBytes<kCases>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k - 16)), a, b, c, d);
-    if (_mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF) continue;
-    const uint32_t pair = static_cast<uint32_t>(_mm_movemask_epi8(low)) |
-                          static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
-    return k - 32 + static_cast<std::size_t>(31 - __builtin_clz(~pair));
-  }
-  return ~std::size_t{0};
-}
-
-// The last offset in [from, end) whose byte is none of the pair's (in either
-// case), or end when every byte there is. Out of line: only a needle made
-// of its pair's bytes near its end comes here, and the choice every other
-// needle makes stays small enough to be inlined into each form's entry.
-[[gnu::noinline]] inline std::size_t LastNotPair(const Byte* needle, std::size_t from, std::size_t end, const Cases& first,
-                               const Cases& second) {
   std::size_t k = end;
-  const std::size_t found = first.lower == first.upper && second.lower == second.upper
-                                ? LastNotPair32<false>(needle, from, k, first, second)
-                                : LastNotPair32<true>(needle, from, k, first, second);
-  if (found != ~std::size_t{0}) return found;
-  if (k >= from + 16) {
+  for (; k >= from + 16; k -= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle + k - 16));
-    const __m128i pair = PairBytes<true>(v, _mm_set1_epi8(static_cast<char>(first.lower)),
-                                         _mm_set1_epi8(static_cast<char>(first.upper)),
-                                         _mm_set1_epi8(static_cast<char>(second.lower)),
-                                         _mm_set1_epi8(static_cast<char>(second.upper)));
+    const __m128i pair = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
     const uint32_t other = ~static_cast<uint32_t>(_mm_movemask_epi8(pair)) & 0xFFFF;
     if (other != 0) return k - 16 + static_cast<std::size_t>(31 - __builtin_clz(other));
-    k -= 16;
   }
   while (k > from) {
     --k;

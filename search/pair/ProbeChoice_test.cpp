@@ -85,7 +85,7 @@ TEST(ChooseProbes, Table) {
 }
 
 // The odd byte of a run or a period of two at every offset before the
-// window, so at every place in the scan's steps (32 bytes, 16, byte by
+// window, so at every place in the scan's steps (16 bytes, then byte by
 // byte): the third probe goes on it, with a fourth.
 TEST(ChooseProbes, OddByteAtEveryOffsetBeforeTheWindow) {
   for (std::size_t length = 11; length <= 150; ++length)
