@@ -335,7 +335,8 @@ template <bool kFold, bool kVbmi>
 template <bool kFold, bool kVbmi, int kProbes>
 PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
                                             std::size_t needleLength) {
-  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  return Scan<kFold, kProbes, kVbmi>(text, textLength,
+                                     pairblock::PrepareNeedle<kProbes, false>(needle, needleLength, kFold));
 }
 
 template <bool kFold, bool kVbmi>

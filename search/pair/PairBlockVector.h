@@ -168,7 +168,7 @@ template <class V, bool kFold, int kProbes>
 PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
                                                                   const Byte* needle, std::size_t needleLength) {
   return Scan<V, kFold, kProbes>(text, textLength,
-                                 pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+                                 pairblock::PrepareNeedle<kProbes, false>(needle, needleLength, kFold));
 }
 
 template <class V, bool kFold>

@@ -23,11 +23,13 @@ struct Needle {
 
 // kProbes: the probe count of the block compare that will search it, when
 // the caller knows it (ProbeChoice.h: below 3 the choice reads nothing).
-template <int kProbes = 3>
+// kFourth: whether the needle may get a fourth probe; false where the caller
+// has ruled it out (MayHaveFourthProbe), and then the count is not worked out.
+template <int kProbes = 3, bool kFourth = true>
 inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, bool fold,
                             const TwoWayPlan* plan = nullptr) {
   const ProbeOffsets probes = ChooseProbes<kProbes>(bytes, length, fold);
-  const int count = length < 3 ? static_cast<int>(length) : HasFourthProbe(length, probes.offset[2]) ? 4 : 3;
+  const int count = length < 3 ? static_cast<int>(length) : kFourth && HasFourthProbe(length, probes.offset[2]) ? 4 : 3;
   return {bytes, length, probes, count, plan};
 }
 
