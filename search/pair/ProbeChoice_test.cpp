@@ -78,6 +78,10 @@ TEST(ChooseProbes, Table) {
                              std::to_string(c.needle.size()) + " bytes)" + (c.fold ? " folded" : "");
     EXPECT_EQ(got.offset[2], c.third) << what;
     EXPECT_EQ(pairblock::HasFourthProbe(c.needle.size(), got.offset[2]), c.fourth != 0) << what;
+    // The one-shot entry's test of the last byte lets every such needle by.
+    if (c.fourth != 0) {
+      EXPECT_TRUE(pairblock::MayHaveFourthProbe(n, c.needle.size(), c.fold)) << what;
+    }
     if (c.fourth != 0) {
       EXPECT_EQ(pairblock::FourthProbe(n, c.needle.size(), got.offset[2], c.fold), c.fourth) << what;
     }
@@ -96,6 +100,8 @@ TEST(ChooseProbes, OddByteAtEveryOffsetBeforeTheWindow) {
         const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, false);
         EXPECT_EQ(got.offset[2], odd) << length << " " << period;
         EXPECT_TRUE(pairblock::HasFourthProbe(length, got.offset[2])) << length << " " << odd << " " << period;
+        EXPECT_TRUE(pairblock::MayHaveFourthProbe(reinterpret_cast<const unsigned char*>(needle.data()), length, false))
+            << length << " " << odd << " " << period;
       }
 }
 
