@@ -151,7 +151,10 @@ class Verifier {
     if (__builtin_expect(candidates == 0, 1)) return nullptr;
     do {
       const Byte* c = at + __builtin_ctzll(candidates);
-      if (const char* found = Check(c)) return found;
+      // The exact check always inline (a call in a block loop would push its
+      // probes out of the vector registers); the folded one, longer, left to
+      // the compiler.
+      if (const char* found = kFold ? Check(c) : CheckInline(c)) return found;
       candidates &= candidates - 1;
     } while (candidates != 0);
     return nullptr;
@@ -185,7 +188,8 @@ class Verifier {
 
  private:
   // One candidate, a needle of four bytes or more.
-  const char* Check(const Byte* c) {
+  const char* Check(const Byte* c) { return CheckInline(c); }
+  [[gnu::always_inline]] inline const char* CheckInline(const Byte* c) {
     const std::size_t passed = static_cast<std::size_t>(c - text_);
     if (__builtin_expect(spent_ > kCostPerByte * passed + kCostSlack, 0)) {
       spent_ = passed;  // the count is done with: it holds the position from here on
