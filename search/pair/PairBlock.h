@@ -37,7 +37,8 @@
 // or a common byte), when it is the first byte not weak among the last 8,
 // or else the rarest of them, or, where those are all the first two bytes'
 // values, the last byte before them that is not (the odd byte of a run or a
-// short period). A candidate is then checked over the needle's other bytes:
+// short period), which also gets a fourth probe, on the needle's last byte
+// at its phase of that period. A candidate is then checked over the needle's other bytes:
 // where the last byte is not probed, its last 8 bytes first. A named form
 // must only be called where the processor runs it: PairBlockRuns says so.
 //
@@ -45,11 +46,11 @@
 // Choosing the probes reads at most the needle once, 16 bytes a step, and
 // only for a needle whose last 8 bytes are all its first two bytes' values
 // (otherwise at most 8 bytes). The blocks make three probe compares per
-// position; the candidates' checks compare at most 4 * textLength + 4096 +
+// position, four for a needle given the fourth probe; the candidates' checks compare at most 4 * textLength + 4096 +
 // needleLength bytes, for past that budget (PairCheck.h) the rest of the
 // text, from the candidate at hand on, is searched with Two-Way (TwoWay.h),
 // which makes fewer than 2 * textLength + 5 * needleLength compares. So at
-// most 9 * textLength + 7 * needleLength + 4096 compares in all, with no
+// most 10 * textLength + 7 * needleLength + 4096 compares in all, with no
 // growth in the needle's length per text byte. The switch keeps the result
 // exact: every position before it has been examined. The exact and the
 // folded forms alike make these compares many bytes a step (8 at a time for

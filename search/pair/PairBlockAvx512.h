@@ -5,7 +5,8 @@
 // prepared once (PreparedNeedle.h).
 //
 // Each probe (PairCheck.h) loads the 64 text bytes that start at its offset
-// in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h) from
+// in the needle (0, 1 and the one ChooseProbes picks, and a fourth where it
+// picks one: ProbeChoice.h) from
 // the block's first position
 // and XORs them with its value (the folded forms OR in the probe's mask
 // first); the probes' differences are ORed, so a byte of the result is 0
@@ -51,25 +52,37 @@ constexpr std::size_t kWidth = 64;
 // How far ahead of the blocks the loop asks for the text's lines.
 constexpr std::size_t kAhead = 2048;
 
-struct Probes {
-  __m512i value[3];
-  __m512i orMask[3];
-  std::size_t offset[3];
+// Sized for three probes, or four where a needle has a fourth: the
+// three-probe searches keep the frame they have without one.
+template <int kN>
+struct ProbesOf {
+  __m512i value[kN];
+  __m512i orMask[kN];
+  std::size_t offset[kN];
 };
+template <int kProbes>
+using Probes = ProbesOf<(kProbes > 3 ? 4 : 3)>;
 
-// The block compares of a needle's probes (PairCheck.h), at offsets 0, 1
-// and lastOffset (the last probe's: ChooseProbes puts the first two on
-// offsets 0 and 1, so that they are constants here and only the last one
-// takes a register).
+// The probe the VBMI turns take from whole lines: the third, or the last of
+// fewer. A fourth is loaded at its offset.
+template <int kProbes>
+inline constexpr int kLined = kProbes >= 3 ? 2 : kProbes - 1;
+
+// The block compares of a needle's probes (PairCheck.h), at offsets 0, 1,
+// lastOffset and fourthOffset (ChooseProbes puts the first two on offsets 0
+// and 1, so that they are constants here and only the others take a
+// register; the fourth is read only with four probes).
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes MakeProbes(const Byte* needle, std::size_t lastOffset) {
-  Probes p;
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline Probes<kProbes> MakeProbes(const Byte* needle, std::size_t lastOffset,
+                                                                          std::size_t fourthOffset = 0) {
+  Probes<kProbes> p;
   const std::size_t offsets[3] = {0, 1, lastOffset};
   for (int k = 0; k < kProbes; ++k) {
-    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offsets[k]]);
+    const std::size_t offset = k < 3 ? offsets[k] : fourthOffset;
+    const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle[offset]);
     p.value[k] = _mm512_set1_epi8(static_cast<char>(probe.value));
     p.orMask[k] = _mm512_set1_epi8(static_cast<char>(probe.orMask));
-    p.offset[k] = offsets[k];
+    p.offset[k] = offset;
   }
   return p;
 }
@@ -84,7 +97,7 @@ template <bool kFold>
 
 // The 64 positions from `at` as one byte each: 0 where every probe matches.
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Differences(const Byte* at, const Probes& p) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __m512i Differences(const Byte* at, const Probes<kProbes>& p) {
   // The text is vpternlog's last operand, the one that may come from
   // memory; the truth tables are made from the operands' own (a = 0xF0,
   // b = 0xCC, c = 0xAA).
@@ -104,24 +117,26 @@ template <bool kFold, int kProbes>
 
 // The candidates among the 64 positions from `at`.
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __mmask64 Block(const Byte* at, const Probes& p) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __mmask64 Block(const Byte* at, const Probes<kProbes>& p) {
   const __m512i d = Differences<kFold, kProbes>(at, p);
   return _mm512_testn_epi8_mask(d, d);
 }
 
 // The same for the positions of `keep` only, reading no byte beyond them.
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __mmask64 PartBlock(const Byte* at, __mmask64 keep, const Probes& p) {
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline __mmask64 PartBlock(const Byte* at, __mmask64 keep, const Probes<kProbes>& p) {
   __mmask64 m = _mm512_mask_cmpeq_epi8_mask(keep, SomeBytes<kFold>(at, keep, p.orMask[0]), p.value[0]);
   if (kProbes >= 2) m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + 1, keep, p.orMask[1]), p.value[1]);
   if (kProbes >= 3)
     m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + p.offset[2], keep, p.orMask[2]), p.value[2]);
+  if (kProbes >= 4)
+    m = _mm512_mask_cmpeq_epi8_mask(m, SomeBytes<kFold>(at + p.offset[3], keep, p.orMask[3]), p.value[3]);
   return m;
 }
 
 // The first confirmed candidate of the 256 positions from `at`, or null.
 template <bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* FourBlocks(const Byte* at, const Probes& p,
+[[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* FourBlocks(const Byte* at, const Probes<kProbes>& p,
                                                                       pairblock::Verifier<kFold>& verifier) {
   const __m512i d0 = Differences<kFold, kProbes>(at, p);
   const __m512i d1 = Differences<kFold, kProbes>(at + kWidth, p);
@@ -159,19 +174,25 @@ template <bool kFold, int kProbes>
 // 64-byte boundary) on, while the text goes on for a block and the last
 // probe's reach beyond them: every load is a whole aligned line, and the
 // second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made; returns the first
+// one vpermt2b each; a fourth probe (a run or period needle's only) loads
+// its bytes at its offset, which reads no further than the lined probes'
+// reach (the fourth's offset is below the needle's length). Advances i past the turns it made; returns the first
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
 // its probes again from the needle's bytes and the last probe's offset (not
-// the choice: ChooseProbes runs once per call), so that the caller's stay in
+// the choice: ChooseProbes runs once per call; a fourth probe's offset from
+// the needle's first bytes, FourthProbe), so that the caller's stay in
 // registers.
 template <bool kFold, int kProbes>
 [[gnu::noinline]] PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
                                            std::size_t positions, const Byte* needle, std::size_t lastOffset) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset);
-  const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
-  const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
+  const std::size_t fourth =
+      kProbes >= 4 ? pairblock::FourthProbe(needle, verifier.NeedleLength(), lastOffset, kFold) : 0;
+  const Probes<kProbes> p = MakeProbes<kFold, kProbes>(needle, lastOffset, fourth);
+  constexpr int kLine = kLined<kProbes>;
+  const std::size_t lines = p.offset[kLine] / kWidth, shift = p.offset[kLine] % kWidth;
+  const std::size_t reach = VbmiReach(p.offset[kLine]);
   alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) {
     nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
@@ -194,9 +215,14 @@ template <bool kFold, int kProbes>
         d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
         if (kProbes >= 3)
           d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2], lastBytes, kOrXor));
+        if (kProbes >= 4)
+          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[3], p.orMask[3],
+                                                                 Text(from + j * kWidth + p.offset[3]), kOrXor));
       } else {
         d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
         if (kProbes >= 3) d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], lastBytes, kXorOr);
+        if (kProbes >= 4)
+          d[j] = _mm512_ternarylogic_epi32(d[j], p.value[3], Text(from + j * kWidth + p.offset[3]), kXorOr);
       }
     }
     const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
@@ -215,7 +241,9 @@ template <bool kFold, int kProbes>
 template <bool kFold, int kProbes, bool kVbmi>
 [[gnu::always_inline]] PAIRBLOCK_AVX512 inline const char* Scan(const Byte* text, std::size_t textLength,
                                                                 const pairblock::Needle& needle) {
-  const Probes p = MakeProbes<kFold, kProbes>(needle.bytes, needle.probes.offset[kProbes - 1]);
+  const std::size_t fourth =
+      kProbes >= 4 ? pairblock::FourthProbe(needle.bytes, needle.length, needle.probes.offset[2], kFold) : 0;
+  const Probes<kProbes> p = MakeProbes<kFold, kProbes>(needle.bytes, needle.probes.offset[kLined<kProbes>], fourth);
   // Positions 0 to positions - 1 can hold the needle; a block from i reads
   // up to text[i + 63 + needleLength - 1].
   const std::size_t positions = textLength - needle.length + 1;
@@ -231,11 +259,11 @@ template <bool kFold, int kProbes, bool kVbmi>
   }
   // The VBMI turns only where the text holds one (a short text makes no
   // call), with a copy of the verifier, which they keep in memory.
-  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
+  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kLined<kProbes>]) <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
     if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,
-                                                      needle.probes.offset[kProbes - 1]))
+                                                      needle.probes.offset[kLined<kProbes>]))
       return turns.template Finish<kProbes>(found);
     i = turnsEnd;
     verifier = turns;
@@ -283,9 +311,22 @@ template <bool kFold, bool kVbmi>
       return Prepared<kFold, kVbmi, 1>(t, textLength, needle);
     case 2:
       return Prepared<kFold, kVbmi, 2>(t, textLength, needle);
-    default:
+    case 3:
       return Prepared<kFold, kVbmi, 3>(t, textLength, needle);
+    default:
+      return Prepared<kFold, kVbmi, 4>(t, textLength, needle);
   }
+}
+
+// The one-shot search of a needle that may get a fourth probe (a run or
+// period needle's: ProbeChoice.h), out of line, so that the entry of every
+// other needle only pays for the test of its last byte.
+template <bool kFold, bool kVbmi>
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* MaybeFourProbes(const Byte* text, std::size_t textLength,
+                                                               const Byte* needle, std::size_t needleLength) {
+  const pairblock::Needle prepared = pairblock::PrepareNeedle<3>(needle, needleLength, kFold);
+  if (prepared.probeCount == 4) return Scan<kFold, 4, kVbmi>(text, textLength, prepared);
+  return Scan<kFold, 3, kVbmi>(text, textLength, prepared);
 }
 
 // A one-shot search with kProbes probes: the needle made here, so that it
@@ -294,7 +335,8 @@ template <bool kFold, bool kVbmi>
 template <bool kFold, bool kVbmi, int kProbes>
 PAIRBLOCK_AVX512 inline const char* OneShot(const Byte* text, std::size_t textLength, const Byte* needle,
                                             std::size_t needleLength) {
-  return Scan<kFold, kProbes, kVbmi>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  return Scan<kFold, kProbes, kVbmi>(text, textLength,
+                                     pairblock::PrepareNeedle<kProbes, false>(needle, needleLength, kFold));
 }
 
 template <bool kFold, bool kVbmi>
@@ -310,6 +352,8 @@ PAIRBLOCK_AVX512 const char* Search(const char* text, std::size_t textLength, co
     case 2:
       return OneShot<kFold, kVbmi, 2>(t, textLength, n, needleLength);
     default:
+      if (__builtin_expect(pairblock::MayHaveFourthProbe(n, needleLength, kFold), 0))
+        return MaybeFourProbes<kFold, kVbmi>(t, textLength, n, needleLength);
       return OneShot<kFold, kVbmi, 3>(t, textLength, n, needleLength);
   }
 }

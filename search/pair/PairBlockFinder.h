@@ -33,7 +33,7 @@
 // object and the copy), nothing outside them; writes and allocates nothing.
 //
 // Bound of Find, whatever the input: PairBlock.h's, less the factorisation:
-// at most 9 * textLength + needleLength + 4096 byte compares.
+// at most 10 * textLength + needleLength + 4096 byte compares.
 //
 // Copying a finder copies its needle; a finder moved from is one for the
 // empty needle (its Find returns text); a move allocates nothing and cannot

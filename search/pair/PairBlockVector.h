@@ -5,7 +5,8 @@
 // the width's vector operations (below).
 //
 // Each probe (PairCheck.h) loads the V::kWidth text bytes that start at its
-// offset in the needle (0, 1 and the one ChooseProbes picks: ProbeChoice.h)
+// offset in the needle (0, 1 and the one ChooseProbes picks, and a fourth
+// where it picks one: ProbeChoice.h)
 // from the block's first
 // position and compares them bytewise; the ANDed compares, gathered into a
 // mask of V::kWidth bits, are the block's candidates. The hot loop takes two
@@ -53,11 +54,14 @@ namespace {
 
 using pairblock::Byte;
 
-template <class V>
+// Sized for three probes, or four where a needle has a fourth: the
+// three-probe searches keep the frame they have without one.
+template <class V, int kProbes>
 struct Probes {
-  typename V::Vec value[3];
-  typename V::Vec orMask[3];
-  std::size_t offset[3];
+  static constexpr int kN = kProbes > 3 ? 4 : 3;
+  typename V::Vec value[kN];
+  typename V::Vec orMask[kN];
+  std::size_t offset[kN];
 };
 
 template <class V, bool kFold>
@@ -68,10 +72,11 @@ template <class V, bool kFold>
 
 // 0xFF in each byte of the kWidth positions from `at` that is a candidate.
 template <class V, bool kFold, int kProbes>
-[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline typename V::Vec Block(const Byte* at, const Probes<V>& p) {
+[[gnu::always_inline]] PAIRBLOCK_VECTOR_TARGET inline typename V::Vec Block(const Byte* at, const Probes<V, kProbes>& p) {
   typename V::Vec e = V::Equal(Bytes<V, kFold>(at, p.orMask[0]), p.value[0]);
   if (kProbes >= 2) e = V::And(e, V::Equal(Bytes<V, kFold>(at + 1, p.orMask[1]), p.value[1]));
   if (kProbes >= 3) e = V::And(e, V::Equal(Bytes<V, kFold>(at + p.offset[2], p.orMask[2]), p.value[2]));
+  if (kProbes >= 4) e = V::And(e, V::Equal(Bytes<V, kFold>(at + p.offset[3], p.orMask[3]), p.value[3]));
   return e;
 }
 
@@ -89,9 +94,11 @@ template <class V, bool kFold, int kProbes>
     return pairblock::ScalarFind<kFold>(text, positions, needle.bytes, needle.length, needle.probes.offset[2],
                                         needle.plan);
   pairblock::Verifier<kFold> verifier(text, textLength, needle);
-  Probes<V> p;
+  Probes<V, kProbes> p;
+  const std::size_t fourth =
+      kProbes >= 4 ? pairblock::FourthProbe(needle.bytes, needle.length, needle.probes.offset[2], kFold) : 0;
   for (int k = 0; k < kProbes; ++k) {
-    const std::size_t offset = needle.probes.offset[k];
+    const std::size_t offset = k < 3 ? needle.probes.offset[k] : fourth;
     const pairblock::Probe probe = pairblock::MakeProbe<kFold>(needle.bytes[offset]);
     p.value[k] = V::Splat(probe.value);
     p.orMask[k] = V::Splat(probe.orMask);
@@ -147,12 +154,24 @@ template <class V, bool kFold, int kProbes>
   return nullptr;
 }
 
+// The one-shot search of a needle that may get a fourth probe (a run or
+// period needle's: ProbeChoice.h), out of line, so that the entry of every
+// other needle only pays for the test of its last byte.
+template <class V, bool kFold>
+[[gnu::noinline]] PAIRBLOCK_VECTOR_TARGET const char* MaybeFourProbes(const Byte* text, std::size_t textLength,
+                                                                      const Byte* needle, std::size_t needleLength) {
+  const pairblock::Needle prepared = pairblock::PrepareNeedle<3>(needle, needleLength, kFold);
+  if (prepared.probeCount == 4) return Scan<V, kFold, 4>(text, textLength, prepared);
+  return Scan<V, kFold, 3>(text, textLength, prepared);
+}
+
 // A one-shot search with kProbes probes: the needle (its probes chosen by
 // ChooseProbes) made here, so that it stays in registers.
 template <class V, bool kFold, int kProbes>
 PAIRBLOCK_VECTOR_SCAN PAIRBLOCK_VECTOR_TARGET const char* OneShot(const Byte* text, std::size_t textLength,
                                                                   const Byte* needle, std::size_t needleLength) {
-  return Scan<V, kFold, kProbes>(text, textLength, pairblock::PrepareNeedle<kProbes>(needle, needleLength, kFold));
+  return Scan<V, kFold, kProbes>(text, textLength,
+                                 pairblock::PrepareNeedle<kProbes, false>(needle, needleLength, kFold));
 }
 
 // A one-shot search with kProbes probes in a function of its own: each
@@ -178,6 +197,8 @@ PAIRBLOCK_VECTOR_TARGET const char* Search(const char* text, std::size_t textLen
     case 2:
       return Apart<V, kFold, 2>(t, textLength, n, needleLength);
     default:
+      if (__builtin_expect(pairblock::MayHaveFourthProbe(n, needleLength, kFold), 0))
+        return MaybeFourProbes<V, kFold>(t, textLength, n, needleLength);
       return Apart<V, kFold, 3>(t, textLength, n, needleLength);
   }
 }
@@ -202,8 +223,10 @@ PAIRBLOCK_VECTOR_TARGET const char* Find(const char* text, std::size_t textLengt
       return Prepared<V, kFold, 1>(t, textLength, needle);
     case 2:
       return Prepared<V, kFold, 2>(t, textLength, needle);
-    default:
+    case 3:
       return Prepared<V, kFold, 3>(t, textLength, needle);
+    default:
+      return Prepared<V, kFold, 4>(t, textLength, needle);
   }
 }
 

@@ -35,8 +35,10 @@ inline Probe MakeProbe(Byte b) {
   return {lower, static_cast<Byte>(letter ? 0x20 : 0)};
 }
 
-// How many probes the block compare makes: the needle's first two bytes and
-// a third (ProbeChoice.h), or all of a shorter needle's bytes.
+// How many probes the block compare makes before the choice: the needle's
+// first two bytes and a third (ProbeChoice.h), or all of a shorter needle's
+// bytes; a run or period needle may get a fourth (FourthProbe,
+// ProbeChoice.h), which the forms' entries take to a block loop of its own.
 inline int ProbeCount(std::size_t needleLength) { return needleLength >= 3 ? 3 : static_cast<int>(needleLength); }
 
 // The bytes of the 4 at a (the needle's) and b that differ, as nonzero
@@ -158,6 +160,7 @@ class Verifier {
         spent_(spent) {}
 
   std::size_t Spent() const { return spent_; }
+  std::size_t NeedleLength() const { return needleLength_; }
 
   // The first candidate of a block that the middle bytes confirm; null when
   // none does; End() when a candidate came past the allowance, From() then
@@ -172,6 +175,8 @@ class Verifier {
     if (__builtin_expect(candidates == 0, 1)) return nullptr;
     do {
       const Byte* c = at + __builtin_ctzll(candidates);
+      // The exact check inline (a call in a block loop would push its probes
+      // out of the vector registers); the folded one, longer, out of line.
       if (const char* found = Check(c)) return found;
       candidates &= candidates - 1;
     } while (candidates != 0);

@@ -16,17 +16,21 @@ struct Needle {
   const unsigned char* bytes;  // length bytes, length >= 1
   std::size_t length;
   ProbeOffsets probes;
-  int probeCount;          // how many of the offsets the compares use: 3, or the length of a shorter needle
+  int probeCount;          // how many probes the compares make: 3, 4 with a fourth (HasFourthProbe), or the
+                           // length of a shorter needle
   const TwoWayPlan* plan;  // null: made at the switch, if one is made
 };
 
 // kProbes: the probe count of the block compare that will search it, when
 // the caller knows it (ProbeChoice.h: below 3 the choice reads nothing).
-template <int kProbes = 3>
+// kFourth: whether the needle may get a fourth probe; false where the caller
+// has ruled it out (MayHaveFourthProbe), and then the count is not worked out.
+template <int kProbes = 3, bool kFourth = true>
 inline Needle PrepareNeedle(const unsigned char* bytes, std::size_t length, bool fold,
                             const TwoWayPlan* plan = nullptr) {
-  return {bytes, length, ChooseProbes<kProbes>(bytes, length, fold), length >= 3 ? 3 : static_cast<int>(length),
-          plan};
+  const ProbeOffsets probes = ChooseProbes<kProbes>(bytes, length, fold);
+  const int count = length < 3 ? static_cast<int>(length) : kFourth && HasFourthProbe(length, probes.offset[2]) ? 4 : 3;
+  return {bytes, length, probes, count, plan};
 }
 
 // The forms' searches of a prepared needle (needle.length >= 1), one per

@@ -24,6 +24,19 @@
 //      byte, wherever it lies: the probe goes on the odd byte), and the last
 //      byte if the needle holds no such byte.
 //
+// Where step 3 finds that odd byte, at p, a fourth probe goes on the last
+// offset at p's phase of the pair's period (1 where the first two bytes are
+// alike, else 2): p + period * floor((needleLength - 1 - p) / period)
+// (HasFourthProbe, FourthProbe). A text of the needle's filler with the odd
+// byte strewn through it at a spacing d (a multiple of the period) puts a
+// second odd byte in every window whose byte at p is one, at p + d or p - d:
+// the pair refuses the windows where it falls on 0 or 1, and the fourth
+// probe those where d divides the distance from p to its offset, the widest
+// such spacing included. Without it each of those windows would be a
+// candidate, one every d positions, each leaving the block loop to be
+// refused. The fourth needs no more of the needle than its first two bytes
+// and the third probe's offset, so the choice hands back three offsets.
+//
 // Steps 1 and 2 read at most kWindow needle bytes with a table lookup each,
 // and on ordinary needles stop at the first: the rule costs a few
 // instructions per call. Step 3 reads the needle back to front 16 bytes a
@@ -155,6 +168,32 @@ inline ProbeOffsets ChooseProbes(const Byte* needle, std::size_t needleLength, b
   const Cases first = CasesOf(needle[0], fold), second = CasesOf(needle[1], fold);
   const std::size_t odd = LastNotPair(needle, 2, stop, first, second);
   return {{0, 1, odd == stop ? end : odd}};
+}
+
+// Whether the needle may get a fourth probe, in a test of its last byte
+// alone: only where that byte is one of the pair's (step 3 needs every byte
+// of the window to be) and the needle is longer than the window and the pair.
+inline bool MayHaveFourthProbe(const Byte* needle, std::size_t needleLength, bool fold) {
+  if (needleLength < probechoice::kWindow + 3) return false;
+  const Byte last = needle[needleLength - 1];
+  if (!fold) return last == needle[0] || last == needle[1];
+  const Byte x = FoldAscii(last);
+  return x == FoldAscii(needle[0]) || x == FoldAscii(needle[1]);
+}
+
+// Whether ChooseProbes put the third probe, at `third`, on the odd byte of a
+// run or period (step 3): only that step puts it before the window.
+inline bool HasFourthProbe(std::size_t needleLength, std::size_t third) {
+  return third + probechoice::kWindow < needleLength;
+}
+
+// The fourth probe's offset for such a needle (HasFourthProbe): the last
+// offset at the odd byte's phase of the pair's period. Past `third`, in the
+// window, so below needleLength. Reads needle[0] and needle[1] only.
+inline std::size_t FourthProbe(const Byte* needle, std::size_t needleLength, std::size_t third, bool fold) {
+  const bool run = fold ? FoldAscii(needle[0]) == FoldAscii(needle[1]) : needle[0] == needle[1];
+  const std::size_t end = needleLength - 1, period = run ? 1 : 2;
+  return third + (end - third) / period * period;
 }
 
 }  // namespace pairblock

@@ -25,7 +25,8 @@ std::string PeriodWithC(std::size_t length, std::size_t at) {
 struct Case {
   std::string needle;
   bool fold;
-  std::size_t third;  // the offset the third probe takes
+  std::size_t third;       // the offset the third probe takes
+  std::size_t fourth = 0;  // the fourth probe's, or 0 for none
 };
 
 // clang-format off
@@ -46,13 +47,21 @@ const Case Cases[] = {
   {"qqk" + std::string(8, ' '), false, 10},
   // A run or period of the pair's bytes with one odd byte, anywhere: the
   // probe goes on it, by the window or by the scan before it (16 bytes a
-  // step, then byte by byte).
-  {A(7) + "b" + A(8), false, 7}, {A(2) + "b" + A(13), false, 2}, {A(14) + "b" + A(1), false, 14},
-  {A(2047) + "b" + A(2048), false, 2047}, {A(20) + "b" + A(100), false, 20}, {A(3) + "b" + A(40), false, 3},
-  {PeriodWithC(42, 19), false, 19}, {PeriodWithC(4096, 2), false, 2}, {PeriodWithC(256, 126), false, 126},
-  // Folded, the pair's letters in either case are the pair's.
-  {"ab" + std::string(30, 'A') + "x" + std::string(10, 'B'), true, 32},
+  // step, then byte by byte). Found by the scan, it also gets a fourth
+  // probe: on the last byte of a run, and in a period of two on the last
+  // byte at the odd byte's phase (the last or the one before).
+  {A(7) + "b" + A(8), false, 7, 15}, {A(2) + "b" + A(13), false, 2, 15}, {A(14) + "b" + A(1), false, 14},
+  {A(2047) + "b" + A(2048), false, 2047, 4095}, {A(20) + "b" + A(100), false, 20, 120},
+  {A(3) + "b" + A(40), false, 3, 43}, {A(8) + "b" + A(7), false, 8},
+  {PeriodWithC(42, 19), false, 19, 41}, {PeriodWithC(42, 20), false, 20, 40}, {PeriodWithC(4096, 2), false, 2, 4094},
+  {PeriodWithC(256, 126), false, 126, 254}, {PeriodWithC(256, 127), false, 127, 255},
+  {PeriodWithC(16, 6), false, 6, 14}, {PeriodWithC(16, 7), false, 7, 15},
+  // Folded, the pair's letters in either case are the pair's (and `a`, `A`
+  // one byte of a period of two under the fold, two bytes without it).
+  {"ab" + std::string(30, 'A') + "x" + std::string(10, 'B'), true, 32, 42},
   {"ab" + std::string(30, 'A') + "x" + std::string(10, 'B'), false, 42},
+  {"aA" + std::string(30, 'a') + "x" + std::string(11, 'A'), true, 32, 43},
+  {"aA" + std::string(30, 'a') + "x" + std::string(11, 'A'), false, 32, 42},
   // The odd byte in the pair, or none: the last byte.
   {"b" + A(15), false, 15}, {"ab" + A(14), false, 15}, {Repeat("ab", 300), false, 599}, {A(3), false, 2},
   {PeriodWithC(16, 0), false, 14}, {PeriodWithC(16, 1), false, 15},
@@ -65,9 +74,35 @@ TEST(ChooseProbes, Table) {
     const pairblock::ProbeOffsets got = pairblock::ChooseProbes(n, c.needle.size(), c.fold);
     EXPECT_EQ(got.offset[0], 0u);
     EXPECT_EQ(got.offset[1], 1u);
-    EXPECT_EQ(got.offset[2], c.third) << "needle \"" << Printable(c.needle.substr(0, 60), Utf8::Escaped) << "\" ("
-                                      << c.needle.size() << " bytes)" << (c.fold ? " folded" : "");
+    const std::string what = "needle \"" + Printable(c.needle.substr(0, 60), Utf8::Escaped) + "\" (" +
+                             std::to_string(c.needle.size()) + " bytes)" + (c.fold ? " folded" : "");
+    EXPECT_EQ(got.offset[2], c.third) << what;
+    EXPECT_EQ(pairblock::HasFourthProbe(c.needle.size(), got.offset[2]), c.fourth != 0) << what;
+    // The one-shot entry's test of the last byte lets every such needle by.
+    if (c.fourth != 0) {
+      EXPECT_TRUE(pairblock::MayHaveFourthProbe(n, c.needle.size(), c.fold)) << what;
+    }
+    if (c.fourth != 0) {
+      EXPECT_EQ(pairblock::FourthProbe(n, c.needle.size(), got.offset[2], c.fold), c.fourth) << what;
+    }
   }
+}
+
+// The odd byte of a run or a period of two at every offset before the
+// window, so at every place in the scan's steps (16 bytes, then byte by
+// byte): the third probe goes on it, with a fourth.
+TEST(ChooseProbes, OddByteAtEveryOffsetBeforeTheWindow) {
+  for (std::size_t length = 11; length <= 150; ++length)
+    for (std::size_t odd = 2; odd + 8 < length; ++odd)
+      for (bool period : {false, true}) {
+        std::string needle = period ? PeriodWithC(length, odd) : A(length);
+        if (!period) needle[odd] = 'b';
+        const auto got = pairblock::ChooseProbes(reinterpret_cast<const unsigned char*>(needle.data()), length, false);
+        EXPECT_EQ(got.offset[2], odd) << length << " " << period;
+        EXPECT_TRUE(pairblock::HasFourthProbe(length, got.offset[2])) << length << " " << odd << " " << period;
+        EXPECT_TRUE(pairblock::MayHaveFourthProbe(reinterpret_cast<const unsigned char*>(needle.data()), length, false))
+            << length << " " << odd << " " << period;
+      }
 }
 
 // Every offset a probe can take lies inside the needle, at 2 or past it for
@@ -84,6 +119,11 @@ TEST(ChooseProbes, OffsetsInsideTheNeedle) {
         }
         EXPECT_GE(got.offset[2], 2u) << length;
         EXPECT_LT(got.offset[2], length) << length;
+        if (pairblock::HasFourthProbe(length, got.offset[2])) {
+          const auto* n = reinterpret_cast<const unsigned char*>(needle.data());
+          EXPECT_GT(pairblock::FourthProbe(n, length, got.offset[2], fold), got.offset[2]) << length;
+          EXPECT_LT(pairblock::FourthProbe(n, length, got.offset[2], fold), length) << length;
+        }
       }
 }
 
