@@ -28,10 +28,11 @@
 // masked-off byte is neither read nor able to fault, and loads as 0, which
 // the compare's mask then leaves out.
 //
-// With VBMI the four-block turns load whole aligned lines only and take the
-// second and last probes' bytes from two neighbouring lines with vpermt2b
-// (VbmiTurns); that pays past the caches, where a load that splits two lines
-// costs most.
+// With VBMI the loop takes eight blocks per turn (VbmiTurns): the first
+// probe loads whole aligned lines, the second probe's bytes are taken from
+// two neighbouring lines with vpermt2b, and only the last probe's load may
+// split two lines, so that the load ports and the vector ports share the
+// work.
 //
 // Every function here carries a target attribute and internal linkage, so it
 // is compiled for AVX-512 in the file that includes it and nowhere else.
@@ -136,79 +137,99 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
-// How far the VBMI turns read beyond a turn's first position: five lines,
-// and the lines the last probe's offset adds.
-[[gnu::always_inline]] inline std::size_t VbmiReach(std::size_t lastOffset) {
-  return 5 * kWidth + lastOffset / kWidth * kWidth;
-}
+// The lines a VBMI turn examines: the positions of kTurnLines blocks, tested
+// for any candidate at once (eight: fewer pay the test and the loop's step
+// more often, more run out of vector registers).
+constexpr std::size_t kTurnLines = 8;
 
-// The candidates of the four blocks from `at` (their masks), confirmed in
-// turn: what FourBlocks does once its test finds any. Out of line and
-// calling nothing, so that the VBMI turns keep their vectors and their loop
-// state in registers across the call, and their verifier in memory.
+// How far the VBMI turns read beyond a turn's first position: its lines and
+// the line after them. Its last probe's loads end within that span's text:
+// a turn that starts at i reads text[i + 7 * 64 + lastOffset + 63] at most,
+// and where i + 9 * 64 <= positions that is before the text's end, since
+// lastOffset < needleLength.
+constexpr std::size_t kVbmiReach = (kTurnLines + 1) * kWidth;
+
+// The first confirmed candidate of a VBMI turn's blocks from `at`, given
+// each block's candidates: what a turn does once its test finds any. Out of
+// line and calling nothing, so that the turns keep their vectors and their
+// loop state in registers across the call, and their verifier in memory.
 template <bool kFold, int kProbes>
-[[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmFour(pairblock::Verifier<kFold>& verifier, const Byte* at,
-                                                           uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
-  if (const char* found = verifier.template Confirm<kProbes>(at, m0)) return found;
-  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, m1)) return found;
-  if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, m2)) return found;
-  return verifier.template Confirm<kProbes>(at + 3 * kWidth, m3);
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmTurn(pairblock::Verifier<kFold>& verifier, const Byte* at,
+                                                           const uint64_t (&candidates)[kTurnLines]) {
+  for (std::size_t j = 0; j < kTurnLines; ++j)
+    if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, candidates[j])) return found;
+  return nullptr;
 }
 
-// The four-block turns of a text with AVX-512 VBMI from position i (at a
-// 64-byte boundary) on, while the text goes on for a block and the last
-// probe's reach beyond them: every load is a whole aligned line, and the
-// second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each. Advances i past the turns it made; returns the first
-// confirmed candidate, or null, or the text's end at the switch to Two-Way,
-// which the caller makes (verifier.Finish). Its verifier is the caller's
-// copy, kept in memory and used only where a turn finds candidates; it makes
-// its probes again from the needle's bytes and the last probe's offset (not
-// the choice: ChooseProbes runs once per call), so that the caller's stay in
-// registers.
+// The turns of a text with AVX-512 VBMI from position i (at a 64-byte
+// boundary) on, kTurnLines blocks a turn, while the text goes on for
+// kVbmiReach bytes from the turn's first position. Each block's first probe
+// is a whole aligned line, the second probe's bytes are taken from it and
+// the next line with one vpermt2b, and the last probe's are one load (which
+// splits two lines unless its offset is a multiple of 64); each turn's last
+// line is the next turn's first, kept in a register. So a block costs one
+// aligned load, one load that splits two lines and five vector operations
+// (with the test's share), where taking both probes' bytes by vpermt2b
+// costs six and loading both costs five load slots: the load ports and the
+// vector ports are then about equally busy. Advances i past the turns it
+// made; returns the first confirmed candidate, or null, or the text's end at
+// the switch to Two-Way, which the caller makes (verifier.Finish). Its
+// verifier is the caller's copy, kept in memory and used only where a turn
+// finds candidates; it makes its probes again from the needle's bytes and
+// the last probe's offset (not the choice: ChooseProbes runs once per call),
+// so that the caller's stay in registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
                                            std::size_t positions, const Byte* needle, std::size_t lastOffset) {
   const Probes p = MakeProbes<kFold, kProbes>(needle, lastOffset);
-  const std::size_t lines = p.offset[kProbes - 1] / kWidth, shift = p.offset[kProbes - 1] % kWidth;
-  const std::size_t reach = VbmiReach(p.offset[kProbes - 1]);
-  alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
-  for (std::size_t b = 0; b < kWidth; ++b) {
-    nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
-    lastIndex[b] = static_cast<Byte>(b + shift);
-  }
-  const __m512i next = _mm512_load_si512(nextIndex), last = _mm512_load_si512(lastIndex);
+  alignas(64) Byte nextIndex[kWidth];
+  for (std::size_t b = 0; b < kWidth; ++b) nextIndex[b] = static_cast<Byte>(b + 1);  // 64 picks the next line's first
+  const __m512i next = _mm512_load_si512(nextIndex);
   constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
   constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
-  std::size_t i = at;
-  for (; i + reach <= positions; i += 4 * kWidth) {
-    const Byte* from = text + i;
-    __m512i x[5], y[5], d[4];
-    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(from + j * kWidth);
-    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(from + (j + lines) * kWidth);
-    for (int j = 0; j < 4; ++j) {
+  const Byte* from = text + at;
+  const Byte* const stop = text + (positions - kVbmiReach);  // the last turn's first position
+  __m512i line = _mm512_load_si512(from);
+  for (; from <= stop; from += kTurnLines * kWidth) {
+    __m512i x[kTurnLines + 1], d[kTurnLines];
+    x[0] = line;
+#pragma GCC unroll 16
+    for (std::size_t j = 1; j <= kTurnLines; ++j) x[j] = _mm512_load_si512(from + j * kWidth);
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < kTurnLines; ++j) {
       const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
-      const __m512i lastBytes = _mm512_permutex2var_epi8(y[j], last, y[j + 1]);
-      if (kFold) {
+      if constexpr (kFold) {
         d[j] = _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], x[j], kOrXor);
         d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
-        if (kProbes >= 3)
-          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2], lastBytes, kOrXor));
+        if constexpr (kProbes >= 3)
+          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2],
+                                                                 Text(from + j * kWidth + p.offset[2]), kOrXor));
       } else {
         d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
-        if (kProbes >= 3) d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], lastBytes, kXorOr);
+        if constexpr (kProbes >= 3)
+          d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], Text(from + j * kWidth + p.offset[2]), kXorOr);
       }
     }
-    const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
-    if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
-    if (const char* found = ConfirmFour<kFold, kProbes>(
-            verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
-            _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3]))) {
-      at = i;
+    line = x[kTurnLines];
+    // The bytewise minimum of the blocks' differences, as a tree: 0 in a
+    // byte where any block has a candidate.
+    __m512i least[kTurnLines];
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < kTurnLines; ++j) least[j] = d[j];
+#pragma GCC unroll 16
+    for (std::size_t width = kTurnLines / 2; width >= 1; width /= 2)
+#pragma GCC unroll 16
+      for (std::size_t j = 0; j < width; ++j) least[j] = _mm512_min_epu8(least[2 * j], least[2 * j + 1]);
+    if (__builtin_expect(_mm512_testn_epi8_mask(least[0], least[0]) == 0, 1)) continue;
+    uint64_t candidates[kTurnLines];
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < kTurnLines; ++j) candidates[j] = _mm512_testn_epi8_mask(d[j], d[j]);
+    if (const char* found = ConfirmTurn<kFold, kProbes>(verifier, from, candidates)) {
+      at = static_cast<std::size_t>(from - text);
       return found;
     }
   }
-  at = i;
+  at = static_cast<std::size_t>(from - text);
   return nullptr;
 }
 
@@ -231,7 +252,7 @@ template <bool kFold, int kProbes, bool kVbmi>
   }
   // The VBMI turns only where the text holds one (a short text makes no
   // call), with a copy of the verifier, which they keep in memory.
-  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kProbes - 1]) <= positions) {
+  if (kVbmi && kProbes >= 2 && i + kVbmiReach <= positions) {
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
     if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,
