@@ -137,9 +137,9 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
-// The lines a VBMI turn examines: the positions of kTurnLines blocks, tested
-// for any candidate at once (eight: fewer pay the test and the loop's step
-// more often, more run out of vector registers).
+// The lines a VBMI turn examines: the positions of eight blocks, tested for
+// any candidate at once (fewer pay the test and the loop's step more often,
+// more run out of vector registers), then by four where there is one.
 constexpr std::size_t kTurnLines = 8;
 
 // How far the VBMI turns read beyond a turn's first position: its lines and
@@ -149,16 +149,18 @@ constexpr std::size_t kTurnLines = 8;
 // lastOffset < needleLength.
 constexpr std::size_t kVbmiReach = (kTurnLines + 1) * kWidth;
 
-// The first confirmed candidate of a VBMI turn's blocks from `at`, given
-// each block's candidates: what a turn does once its test finds any. Out of
-// line and calling nothing, so that the turns keep their vectors and their
-// loop state in registers across the call, and their verifier in memory.
+// The first confirmed candidate of four of a VBMI turn's blocks from `at`,
+// given each block's candidates: what a turn does where its test finds any
+// among them. Out of line and calling nothing, so that the turns keep their
+// vectors and their loop state in registers across the call, and their
+// verifier in memory.
 template <bool kFold, int kProbes>
-[[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmTurn(pairblock::Verifier<kFold>& verifier, const Byte* at,
-                                                           const uint64_t (&candidates)[kTurnLines]) {
-  for (std::size_t j = 0; j < kTurnLines; ++j)
-    if (const char* found = verifier.template Confirm<kProbes>(at + j * kWidth, candidates[j])) return found;
-  return nullptr;
+[[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmFour(pairblock::Verifier<kFold>& verifier, const Byte* at,
+                                                           uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
+  if (const char* found = verifier.template Confirm<kProbes>(at, m0)) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + kWidth, m1)) return found;
+  if (const char* found = verifier.template Confirm<kProbes>(at + 2 * kWidth, m2)) return found;
+  return verifier.template Confirm<kProbes>(at + 3 * kWidth, m3);
 }
 
 // The turns of a text with AVX-512 VBMI from position i (at a 64-byte
@@ -221,13 +223,24 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
 #pragma GCC unroll 16
       for (std::size_t j = 0; j < width; ++j) least[j] = _mm512_min_epu8(least[2 * j], least[2 * j + 1]);
     if (__builtin_expect(_mm512_testn_epi8_mask(least[0], least[0]) == 0, 1)) continue;
-    uint64_t candidates[kTurnLines];
-#pragma GCC unroll 16
-    for (std::size_t j = 0; j < kTurnLines; ++j) candidates[j] = _mm512_testn_epi8_mask(d[j], d[j]);
-    if (const char* found = ConfirmTurn<kFold, kProbes>(verifier, from, candidates)) {
-      at = static_cast<std::size_t>(from - text);
-      return found;
-    }
+    // A turn with any confirms the four blocks of each half whose minimum
+    // holds one, and skips the other half.
+    const __m512i low = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
+    if (_mm512_testn_epi8_mask(low, low) != 0)
+      if (const char* found = ConfirmFour<kFold, kProbes>(
+              verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
+              _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3]))) {
+        at = static_cast<std::size_t>(from - text);
+        return found;
+      }
+    const __m512i high = _mm512_min_epu8(_mm512_min_epu8(d[4], d[5]), _mm512_min_epu8(d[6], d[7]));
+    if (_mm512_testn_epi8_mask(high, high) != 0)
+      if (const char* found = ConfirmFour<kFold, kProbes>(
+              verifier, from + 4 * kWidth, _mm512_testn_epi8_mask(d[4], d[4]), _mm512_testn_epi8_mask(d[5], d[5]),
+              _mm512_testn_epi8_mask(d[6], d[6]), _mm512_testn_epi8_mask(d[7], d[7]))) {
+        at = static_cast<std::size_t>(from - text);
+        return found;
+      }
   }
   at = static_cast<std::size_t>(from - text);
   return nullptr;
