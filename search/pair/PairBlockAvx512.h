@@ -163,23 +163,92 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, m3);
 }
 
+// One VBMI turn: the kTurnLines blocks from `from` (at a 64-byte boundary),
+// `line` holding the first of their lines and left holding the line after
+// them, the next turn's first. Each block's first probe is a whole aligned
+// line, the second probe's bytes are taken from it and the next line with
+// one vpermt2b, and the last probe's are one load (which splits two lines
+// unless its offset is a multiple of 64). So a block costs one aligned load,
+// one load that splits two lines and five vector operations (with the
+// test's share), where taking both probes' bytes by vpermt2b costs six and
+// loading both costs five load slots: the load ports and the vector ports
+// are then about equally busy. kPrefetch: the turn also asks for its lines
+// kAhead bytes on (prefetch hints, which read nothing and cannot fault),
+// which beyond the caches has them in the nearest one before the loads
+// that split two lines wait on them. Returns the first confirmed candidate,
+// or null, or the text's end at the switch to Two-Way.
+template <bool kFold, int kProbes, bool kPrefetch>
+[[gnu::always_inline]] PAIRBLOCK_AVX512VBMI inline const char* Turn(pairblock::Verifier<kFold>& verifier,
+                                                                    const Byte* from, __m512i& line, const Probes& p,
+                                                                    __m512i next) {
+  constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
+  constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
+  __m512i x[kTurnLines + 1], d[kTurnLines];
+  x[0] = line;
+  if constexpr (kPrefetch)
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < kTurnLines; ++j)
+      _mm_prefetch(reinterpret_cast<const char*>(from + kAhead + j * kWidth), _MM_HINT_T0);
+  // Each line is loaded once and kept in a register: the empty asm keeps the
+  // compiler from folding the line's load again into each instruction that
+  // reads it, which would cost a load slot each time.
+#pragma GCC unroll 16
+  for (std::size_t j = 1; j <= kTurnLines; ++j) {
+    x[j] = _mm512_load_si512(from + j * kWidth);
+    asm("" : "+v"(x[j]));
+  }
+#pragma GCC unroll 16
+  for (std::size_t j = 0; j < kTurnLines; ++j) {
+    const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
+    if constexpr (kFold) {
+      d[j] = _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], x[j], kOrXor);
+      d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
+      if constexpr (kProbes >= 3)
+        d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2],
+                                                               Text(from + j * kWidth + p.offset[2]), kOrXor));
+    } else {
+      d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
+      if constexpr (kProbes >= 3)
+        d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], Text(from + j * kWidth + p.offset[2]), kXorOr);
+    }
+  }
+  line = x[kTurnLines];
+  // The bytewise minimum of the blocks' differences, as a tree: 0 in a
+  // byte where any block has a candidate.
+  __m512i least[kTurnLines];
+#pragma GCC unroll 16
+  for (std::size_t j = 0; j < kTurnLines; ++j) least[j] = d[j];
+#pragma GCC unroll 16
+  for (std::size_t width = kTurnLines / 2; width >= 1; width /= 2)
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < width; ++j) least[j] = _mm512_min_epu8(least[2 * j], least[2 * j + 1]);
+  if (__builtin_expect(_mm512_testn_epi8_mask(least[0], least[0]) == 0, 1)) return nullptr;
+  // A turn with any confirms the four blocks of each half whose minimum
+  // holds one, and skips the other half.
+  const __m512i low = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
+  if (_mm512_testn_epi8_mask(low, low) != 0)
+    if (const char* found = ConfirmFour<kFold, kProbes>(
+            verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
+            _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3])))
+      return found;
+  const __m512i high = _mm512_min_epu8(_mm512_min_epu8(d[4], d[5]), _mm512_min_epu8(d[6], d[7]));
+  if (_mm512_testn_epi8_mask(high, high) != 0)
+    return ConfirmFour<kFold, kProbes>(verifier, from + 4 * kWidth, _mm512_testn_epi8_mask(d[4], d[4]),
+                                       _mm512_testn_epi8_mask(d[5], d[5]), _mm512_testn_epi8_mask(d[6], d[6]),
+                                       _mm512_testn_epi8_mask(d[7], d[7]));
+  return nullptr;
+}
+
 // The turns of a text with AVX-512 VBMI from position i (at a 64-byte
-// boundary) on, kTurnLines blocks a turn, while the text goes on for
-// kVbmiReach bytes from the turn's first position. Each block's first probe
-// is a whole aligned line, the second probe's bytes are taken from it and
-// the next line with one vpermt2b, and the last probe's are one load (which
-// splits two lines unless its offset is a multiple of 64); each turn's last
-// line is the next turn's first, kept in a register. So a block costs one
-// aligned load, one load that splits two lines and five vector operations
-// (with the test's share), where taking both probes' bytes by vpermt2b
-// costs six and loading both costs five load slots: the load ports and the
-// vector ports are then about equally busy. Advances i past the turns it
-// made; returns the first confirmed candidate, or null, or the text's end at
-// the switch to Two-Way, which the caller makes (verifier.Finish). Its
-// verifier is the caller's copy, kept in memory and used only where a turn
-// finds candidates; it makes its probes again from the needle's bytes and
-// the last probe's offset (not the choice: ChooseProbes runs once per call),
-// so that the caller's stay in registers.
+// boundary) on, while the text goes on for kVbmiReach bytes from the turn's
+// first position: with prefetch hints while the lines they name are text
+// too, then without. Advances i past the turns it made; returns the first
+// confirmed candidate, or null, or the text's end at the switch to Two-Way,
+// which the caller makes (verifier.Finish). Its verifier is the caller's
+// copy, kept in memory and used only where a turn finds candidates; it makes
+// its probes again from the needle's bytes and the last probe's offset (not
+// the choice: ChooseProbes runs once per call), so that the caller's stay in
+// registers.
 template <bool kFold, int kProbes>
 PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier, const Byte* text, std::size_t& at,
                                            std::size_t positions, const Byte* needle, std::size_t lastOffset) {
@@ -187,62 +256,20 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
   alignas(64) Byte nextIndex[kWidth];
   for (std::size_t b = 0; b < kWidth; ++b) nextIndex[b] = static_cast<Byte>(b + 1);  // 64 picks the next line's first
   const __m512i next = _mm512_load_si512(nextIndex);
-  constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
-  constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
-  const Byte* from = text + at;
-  const Byte* const stop = text + (positions - kVbmiReach);  // the last turn's first position
-  __m512i line = _mm512_load_si512(from);
-  for (; from <= stop; from += kTurnLines * kWidth) {
-    __m512i x[kTurnLines + 1], d[kTurnLines];
-    x[0] = line;
-#pragma GCC unroll 16
-    for (std::size_t j = 1; j <= kTurnLines; ++j) x[j] = _mm512_load_si512(from + j * kWidth);
-#pragma GCC unroll 16
-    for (std::size_t j = 0; j < kTurnLines; ++j) {
-      const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
-      if constexpr (kFold) {
-        d[j] = _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], x[j], kOrXor);
-        d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
-        if constexpr (kProbes >= 3)
-          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2],
-                                                                 Text(from + j * kWidth + p.offset[2]), kOrXor));
-      } else {
-        d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
-        if constexpr (kProbes >= 3)
-          d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], Text(from + j * kWidth + p.offset[2]), kXorOr);
-      }
+  std::size_t i = at;
+  __m512i line = _mm512_load_si512(text + i);
+  // A turn's hints name text[i + kAhead, i + kAhead + kTurnLines * 64).
+  for (; i + kAhead + kVbmiReach <= positions; i += kTurnLines * kWidth)
+    if (const char* found = Turn<kFold, kProbes, true>(verifier, text + i, line, p, next)) {
+      at = i;
+      return found;
     }
-    line = x[kTurnLines];
-    // The bytewise minimum of the blocks' differences, as a tree: 0 in a
-    // byte where any block has a candidate.
-    __m512i least[kTurnLines];
-#pragma GCC unroll 16
-    for (std::size_t j = 0; j < kTurnLines; ++j) least[j] = d[j];
-#pragma GCC unroll 16
-    for (std::size_t width = kTurnLines / 2; width >= 1; width /= 2)
-#pragma GCC unroll 16
-      for (std::size_t j = 0; j < width; ++j) least[j] = _mm512_min_epu8(least[2 * j], least[2 * j + 1]);
-    if (__builtin_expect(_mm512_testn_epi8_mask(least[0], least[0]) == 0, 1)) continue;
-    // A turn with any confirms the four blocks of each half whose minimum
-    // holds one, and skips the other half.
-    const __m512i low = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
-    if (_mm512_testn_epi8_mask(low, low) != 0)
-      if (const char* found = ConfirmFour<kFold, kProbes>(
-              verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
-              _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3]))) {
-        at = static_cast<std::size_t>(from - text);
-        return found;
-      }
-    const __m512i high = _mm512_min_epu8(_mm512_min_epu8(d[4], d[5]), _mm512_min_epu8(d[6], d[7]));
-    if (_mm512_testn_epi8_mask(high, high) != 0)
-      if (const char* found = ConfirmFour<kFold, kProbes>(
-              verifier, from + 4 * kWidth, _mm512_testn_epi8_mask(d[4], d[4]), _mm512_testn_epi8_mask(d[5], d[5]),
-              _mm512_testn_epi8_mask(d[6], d[6]), _mm512_testn_epi8_mask(d[7], d[7]))) {
-        at = static_cast<std::size_t>(from - text);
-        return found;
-      }
-  }
-  at = static_cast<std::size_t>(from - text);
+  for (; i + kVbmiReach <= positions; i += kTurnLines * kWidth)
+    if (const char* found = Turn<kFold, kProbes, false>(verifier, text + i, line, p, next)) {
+      at = i;
+      return found;
+    }
+  at = i;
   return nullptr;
 }
 
