@@ -38,6 +38,7 @@
 // is compiled for AVX-512 in the file that includes it and nowhere else.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "search/pair/PairCheck.h"
@@ -142,6 +143,7 @@ template <bool kFold, int kProbes>
 // more run out of vector registers), then by four where there is one.
 constexpr std::size_t kTurnLines = 8;
 
+
 // How far the VBMI turns read beyond a turn's first position: its lines and
 // the line after them. Its last probe's loads end within that span's text:
 // a turn that starts at i reads text[i + 7 * 64 + lastOffset + 63] at most,
@@ -173,14 +175,14 @@ template <bool kFold, int kProbes>
 // test's share), where taking both probes' bytes by vpermt2b costs six and
 // loading both costs five load slots: the load ports and the vector ports
 // are then about equally busy. kPrefetch: the turn also asks for its lines
-// kAhead bytes on (prefetch hints, which read nothing and cannot fault),
+// `ahead` bytes on (prefetch hints, which read nothing and cannot fault),
 // which beyond the caches has them in the nearest one before the loads
 // that split two lines wait on them. Returns the first confirmed candidate,
 // or null, or the text's end at the switch to Two-Way.
 template <bool kFold, int kProbes, bool kPrefetch>
 [[gnu::always_inline]] PAIRBLOCK_AVX512VBMI inline const char* Turn(pairblock::Verifier<kFold>& verifier,
                                                                     const Byte* from, __m512i& line, const Probes& p,
-                                                                    __m512i next) {
+                                                                    __m512i next, std::size_t ahead) {
   constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
   constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
   __m512i x[kTurnLines + 1], d[kTurnLines];
@@ -188,7 +190,7 @@ template <bool kFold, int kProbes, bool kPrefetch>
   if constexpr (kPrefetch)
 #pragma GCC unroll 16
     for (std::size_t j = 0; j < kTurnLines; ++j)
-      _mm_prefetch(reinterpret_cast<const char*>(from + kAhead + j * kWidth), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(from + ahead + j * kWidth), _MM_HINT_T0);
   // Each line is loaded once and kept in a register: the empty asm keeps the
   // compiler from folding the line's load again into each instruction that
   // reads it, which would cost a load slot each time.
@@ -258,14 +260,18 @@ PAIRBLOCK_AVX512VBMI const char* VbmiTurns(pairblock::Verifier<kFold>& verifier,
   const __m512i next = _mm512_load_si512(nextIndex);
   std::size_t i = at;
   __m512i line = _mm512_load_si512(text + i);
-  // A turn's hints name text[i + kAhead, i + kAhead + kTurnLines * 64).
-  for (; i + kAhead + kVbmiReach <= positions; i += kTurnLines * kWidth)
-    if (const char* found = Turn<kFold, kProbes, true>(verifier, text + i, line, p, next)) {
+  // How far ahead the hints name lines: a 32nd of the text, from kAhead to
+  // four times that, so that a text the nearer caches hold is not pushed
+  // out by lines far ahead and one beyond them is asked for early enough.
+  // A turn's hints name text[i + ahead, i + ahead + kTurnLines * 64).
+  const std::size_t ahead = std::min(std::max(positions / 32 / kWidth * kWidth, kAhead), 4 * kAhead);
+  for (; i + ahead + kVbmiReach <= positions; i += kTurnLines * kWidth)
+    if (const char* found = Turn<kFold, kProbes, true>(verifier, text + i, line, p, next, ahead)) {
       at = i;
       return found;
     }
   for (; i + kVbmiReach <= positions; i += kTurnLines * kWidth)
-    if (const char* found = Turn<kFold, kProbes, false>(verifier, text + i, line, p, next)) {
+    if (const char* found = Turn<kFold, kProbes, false>(verifier, text + i, line, p, next, 0)) {
       at = i;
       return found;
     }
