@@ -296,9 +296,15 @@ template <bool kFold, int kProbes, bool kVbmi>
     if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
       return verifier.template Finish<kProbes>(found);
   }
-  // The VBMI turns only where the text holds one (a short text makes no
-  // call), with a copy of the verifier, which they keep in memory.
-  if (kVbmi && kProbes >= 2 && i + kVbmiReach <= positions) {
+  // The VBMI turns only where the text holds one past its first two blocks
+  // (a short text makes no call), with a copy of the verifier, which they
+  // keep in memory. The first two blocks are taken here one at a time, so
+  // that a needle found in the text's first bytes pays neither the call nor
+  // a whole turn.
+  if (kVbmi && kProbes >= 2 && i + 2 * kWidth + kVbmiReach <= positions) {
+    for (int block = 0; block < 2; ++block, i += kWidth)
+      if (const char* found = verifier.template Confirm<kProbes>(text + i, Block<kFold, kProbes>(text + i, p)))
+        return verifier.template Finish<kProbes>(found);
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
     if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,
