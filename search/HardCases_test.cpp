@@ -10,8 +10,8 @@
 //     needle's, plus one) and, for needles of 1, 2 and 16 bytes, 100,000:
 //     the AVX-512 forms take four blocks with prefetch hints only while
 //     2,304 positions remain past the first line boundary (kAhead and four
-//     blocks, search/pair/PairBlockAvx512.h), and with VBMI the four-block
-//     turns of needles of two bytes or more go to VbmiTurns first, which
+//     blocks, search/pair/PairBlockAvx512.h), and with VBMI the turns of
+//     needles of two bytes or more go to VbmiTurns first, which
 //     leaves the prefetching loop to one-byte needles; so 2,368 positions
 //     reach every loop of every form and 2,623 also each form's last partial
 //     block. Over a background of 'a' (every position a candidate of the

@@ -2,8 +2,8 @@
 // PairBlock: the leftmost occurrence of a needle in a text of known length,
 // found a whole vector block of candidate positions at a time, in three
 // widths (16-byte SSE2, 32-byte AVX2, 64-byte AVX-512BW blocks; the last
-// also with AVX-512 VBMI, whose block loop loads only whole aligned lines),
-// each in an exact and an ASCII case-folded form.
+// also with AVX-512 VBMI, whose block loop takes the second probe's bytes
+// from aligned lines), each in an exact and an ASCII case-folded form.
 //
 //   PairBlock_sse2(text, textLength, needle, needleLength)     and _avx2, _avx512, _avx512vbmi
 //   PairBlockCi_sse2(text, textLength, needle, needleLength)   and _avx2, _avx512, _avx512vbmi

@@ -29,15 +29,17 @@
 // masked-off byte is neither read nor able to fault, and loads as 0, which
 // the compare's mask then leaves out.
 //
-// With VBMI the four-block turns load whole aligned lines only and take the
-// second and last probes' bytes from two neighbouring lines with vpermt2b
-// (VbmiTurns); that pays past the caches, where a load that splits two lines
-// costs most.
+// With VBMI the loop takes eight blocks per turn (VbmiTurns): the first
+// probe loads whole aligned lines, the second probe's bytes are taken from
+// two neighbouring lines with vpermt2b, and only the last probe's load may
+// split two lines, so that the load ports and the vector ports share the
+// work.
 //
 // Every function here carries a target attribute and internal linkage, so it
 // is compiled for AVX-512 in the file that includes it and nowhere else.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "search/pair/PairCheck.h"
@@ -63,8 +65,8 @@ struct ProbesOf {
 template <int kProbes>
 using Probes = ProbesOf<(kProbes > 3 ? 4 : 3)>;
 
-// The probe the VBMI turns take from whole lines: the third, or the last of
-// fewer. A fourth is loaded at its offset.
+// The probe whose offset the VBMI turns are given: the third, or the last
+// of fewer; a fourth's offset is worked out from it (FourthProbe).
 template <int kProbes>
 inline constexpr int kLined = kProbes >= 3 ? 2 : kProbes - 1;
 
@@ -151,16 +153,24 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, _mm512_testn_epi8_mask(d3, d3));
 }
 
-// How far the VBMI turns read beyond a turn's first position: five lines,
-// and the lines the last probe's offset adds.
-[[gnu::always_inline]] inline std::size_t VbmiReach(std::size_t lastOffset) {
-  return 5 * kWidth + lastOffset / kWidth * kWidth;
-}
+// The lines a VBMI turn examines: the positions of eight blocks, tested for
+// any candidate at once (fewer pay the test and the loop's step more often,
+// more run out of vector registers), then by four where there is one.
+constexpr std::size_t kTurnLines = 8;
 
-// The candidates of the four blocks from `at` (their masks), confirmed in
-// turn: what FourBlocks does once its test finds any. Out of line and
-// calling nothing, so that the VBMI turns keep their vectors and their loop
-// state in registers across the call, and their verifier in memory.
+
+// How far the VBMI turns read beyond a turn's first position: its lines and
+// the line after them. Its last probe's loads end within that span's text:
+// a turn that starts at i reads text[i + 7 * 64 + lastOffset + 63] at most,
+// and where i + 9 * 64 <= positions that is before the text's end, since
+// lastOffset < needleLength.
+constexpr std::size_t kVbmiReach = (kTurnLines + 1) * kWidth;
+
+// The first confirmed candidate of four of a VBMI turn's blocks from `at`,
+// given each block's candidates: what a turn does where its test finds any
+// among them. Out of line and calling nothing, so that the turns keep their
+// vectors and their loop state in registers across the call, and their
+// verifier in memory.
 template <bool kFold, int kProbes>
 [[gnu::noinline]] PAIRBLOCK_AVX512 const char* ConfirmFour(pairblock::Verifier<kFold>& verifier, const Byte* at,
                                                            uint64_t m0, uint64_t m1, uint64_t m2, uint64_t m3) {
@@ -170,13 +180,93 @@ template <bool kFold, int kProbes>
   return verifier.template Confirm<kProbes>(at + 3 * kWidth, m3);
 }
 
-// The four-block turns of a text with AVX-512 VBMI from position i (at a
-// 64-byte boundary) on, while the text goes on for a block and the last
-// probe's reach beyond them: every load is a whole aligned line, and the
-// second and last probes' bytes are taken from two neighbouring lines with
-// one vpermt2b each; a fourth probe (a run or period needle's only) loads
-// its bytes at its offset, which reads no further than the lined probes'
-// reach (the fourth's offset is below the needle's length). Advances i past the turns it made; returns the first
+// One VBMI turn: the kTurnLines blocks from `from` (at a 64-byte boundary),
+// `line` holding the first of their lines and left holding the line after
+// them, the next turn's first. Each block's first probe is a whole aligned
+// line, the second probe's bytes are taken from it and the next line with
+// one vpermt2b, and the last probe's are one load (which splits two lines
+// unless its offset is a multiple of 64), as is a fourth probe's (a run or
+// period needle's only), whose offset is below the needle's length too. So a block costs one aligned load,
+// one load that splits two lines and five vector operations (with the
+// test's share), where taking both probes' bytes by vpermt2b costs six and
+// loading both costs five load slots: the load ports and the vector ports
+// are then about equally busy. kPrefetch: the turn also asks for its lines
+// `ahead` bytes on (prefetch hints, which read nothing and cannot fault),
+// which beyond the caches has them in the nearest one before the loads
+// that split two lines wait on them. Returns the first confirmed candidate,
+// or null, or the text's end at the switch to Two-Way.
+template <bool kFold, int kProbes, bool kPrefetch>
+[[gnu::always_inline]] PAIRBLOCK_AVX512VBMI inline const char* Turn(pairblock::Verifier<kFold>& verifier,
+                                                                    const Byte* from, __m512i& line,
+                                                                    const Probes<kProbes>& p,
+                                                                    __m512i next, std::size_t ahead) {
+  constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
+  constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
+  __m512i x[kTurnLines + 1], d[kTurnLines];
+  x[0] = line;
+  if constexpr (kPrefetch)
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < kTurnLines; ++j)
+      _mm_prefetch(reinterpret_cast<const char*>(from + ahead + j * kWidth), _MM_HINT_T0);
+  // Each line is loaded once and kept in a register: the empty asm keeps the
+  // compiler from folding the line's load again into each instruction that
+  // reads it, which would cost a load slot each time.
+#pragma GCC unroll 16
+  for (std::size_t j = 1; j <= kTurnLines; ++j) {
+    x[j] = _mm512_load_si512(from + j * kWidth);
+    asm("" : "+v"(x[j]));
+  }
+#pragma GCC unroll 16
+  for (std::size_t j = 0; j < kTurnLines; ++j) {
+    const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
+    if constexpr (kFold) {
+      d[j] = _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], x[j], kOrXor);
+      d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
+      if constexpr (kProbes >= 3)
+        d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2],
+                                                               Text(from + j * kWidth + p.offset[2]), kOrXor));
+      if constexpr (kProbes >= 4)
+        d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[3], p.orMask[3],
+                                                               Text(from + j * kWidth + p.offset[3]), kOrXor));
+    } else {
+      d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
+      if constexpr (kProbes >= 3)
+        d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], Text(from + j * kWidth + p.offset[2]), kXorOr);
+      if constexpr (kProbes >= 4)
+        d[j] = _mm512_ternarylogic_epi32(d[j], p.value[3], Text(from + j * kWidth + p.offset[3]), kXorOr);
+    }
+  }
+  line = x[kTurnLines];
+  // The bytewise minimum of the blocks' differences, as a tree: 0 in a
+  // byte where any block has a candidate.
+  __m512i least[kTurnLines];
+#pragma GCC unroll 16
+  for (std::size_t j = 0; j < kTurnLines; ++j) least[j] = d[j];
+#pragma GCC unroll 16
+  for (std::size_t width = kTurnLines / 2; width >= 1; width /= 2)
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j < width; ++j) least[j] = _mm512_min_epu8(least[2 * j], least[2 * j + 1]);
+  if (__builtin_expect(_mm512_testn_epi8_mask(least[0], least[0]) == 0, 1)) return nullptr;
+  // A turn with any confirms the four blocks of each half whose minimum
+  // holds one, and skips the other half.
+  const __m512i low = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
+  if (_mm512_testn_epi8_mask(low, low) != 0)
+    if (const char* found = ConfirmFour<kFold, kProbes>(
+            verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
+            _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3])))
+      return found;
+  const __m512i high = _mm512_min_epu8(_mm512_min_epu8(d[4], d[5]), _mm512_min_epu8(d[6], d[7]));
+  if (_mm512_testn_epi8_mask(high, high) != 0)
+    return ConfirmFour<kFold, kProbes>(verifier, from + 4 * kWidth, _mm512_testn_epi8_mask(d[4], d[4]),
+                                       _mm512_testn_epi8_mask(d[5], d[5]), _mm512_testn_epi8_mask(d[6], d[6]),
+                                       _mm512_testn_epi8_mask(d[7], d[7]));
+  return nullptr;
+}
+
+// The turns of a text with AVX-512 VBMI from position i (at a 64-byte
+// boundary) on, while the text goes on for kVbmiReach bytes from the turn's
+// first position: with prefetch hints while the lines they name are text
+// too, then without. Advances i past the turns it made; returns the first
 // confirmed candidate, or null, or the text's end at the switch to Two-Way,
 // which the caller makes (verifier.Finish). Its verifier is the caller's
 // copy, kept in memory and used only where a turn finds candidates; it makes
@@ -190,50 +280,26 @@ template <bool kFold, int kProbes>
   const std::size_t fourth =
       kProbes >= 4 ? pairblock::FourthProbe(needle, verifier.NeedleLength(), lastOffset, kFold) : 0;
   const Probes<kProbes> p = MakeProbes<kFold, kProbes>(needle, lastOffset, fourth);
-  constexpr int kLine = kLined<kProbes>;
-  const std::size_t lines = p.offset[kLine] / kWidth, shift = p.offset[kLine] % kWidth;
-  const std::size_t reach = VbmiReach(p.offset[kLine]);
-  alignas(64) Byte nextIndex[kWidth], lastIndex[kWidth];
-  for (std::size_t b = 0; b < kWidth; ++b) {
-    nextIndex[b] = static_cast<Byte>(b + 1);  // 64 and up pick from the second line
-    lastIndex[b] = static_cast<Byte>(b + shift);
-  }
-  const __m512i next = _mm512_load_si512(nextIndex), last = _mm512_load_si512(lastIndex);
-  constexpr int kOrXor = (0xAA | 0xCC) ^ 0xF0;  // (c | b) ^ a: a value, b orMask, c text
-  constexpr int kXorOr = 0xF0 | (0xCC ^ 0xAA);  // a | (b ^ c): a so far, b value, c text
+  alignas(64) Byte nextIndex[kWidth];
+  for (std::size_t b = 0; b < kWidth; ++b) nextIndex[b] = static_cast<Byte>(b + 1);  // 64 picks the next line's first
+  const __m512i next = _mm512_load_si512(nextIndex);
   std::size_t i = at;
-  for (; i + reach <= positions; i += 4 * kWidth) {
-    const Byte* from = text + i;
-    __m512i x[5], y[5], d[4];
-    for (int j = 0; j < 5; ++j) x[j] = _mm512_load_si512(from + j * kWidth);
-    for (int j = 0; j < 5; ++j) y[j] = lines == 0 ? x[j] : _mm512_load_si512(from + (j + lines) * kWidth);
-    for (int j = 0; j < 4; ++j) {
-      const __m512i second = _mm512_permutex2var_epi8(x[j], next, x[j + 1]);
-      const __m512i lastBytes = _mm512_permutex2var_epi8(y[j], last, y[j + 1]);
-      if (kFold) {
-        d[j] = _mm512_ternarylogic_epi32(p.value[0], p.orMask[0], x[j], kOrXor);
-        d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[1], p.orMask[1], second, kOrXor));
-        if (kProbes >= 3)
-          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[2], p.orMask[2], lastBytes, kOrXor));
-        if (kProbes >= 4)
-          d[j] = _mm512_or_si512(d[j], _mm512_ternarylogic_epi32(p.value[3], p.orMask[3],
-                                                                 Text(from + j * kWidth + p.offset[3]), kOrXor));
-      } else {
-        d[j] = _mm512_ternarylogic_epi32(_mm512_xor_si512(x[j], p.value[0]), p.value[1], second, kXorOr);
-        if (kProbes >= 3) d[j] = _mm512_ternarylogic_epi32(d[j], p.value[2], lastBytes, kXorOr);
-        if (kProbes >= 4)
-          d[j] = _mm512_ternarylogic_epi32(d[j], p.value[3], Text(from + j * kWidth + p.offset[3]), kXorOr);
-      }
-    }
-    const __m512i least = _mm512_min_epu8(_mm512_min_epu8(d[0], d[1]), _mm512_min_epu8(d[2], d[3]));
-    if (__builtin_expect(_mm512_testn_epi8_mask(least, least) == 0, 1)) continue;
-    if (const char* found = ConfirmFour<kFold, kProbes>(
-            verifier, from, _mm512_testn_epi8_mask(d[0], d[0]), _mm512_testn_epi8_mask(d[1], d[1]),
-            _mm512_testn_epi8_mask(d[2], d[2]), _mm512_testn_epi8_mask(d[3], d[3]))) {
+  __m512i line = _mm512_load_si512(text + i);
+  // How far ahead the hints name lines: a 32nd of the text, from kAhead to
+  // four times that, so that a text the nearer caches hold is not pushed
+  // out by lines far ahead and one beyond them is asked for early enough.
+  // A turn's hints name text[i + ahead, i + ahead + kTurnLines * 64).
+  const std::size_t ahead = std::min(std::max(positions / 32 / kWidth * kWidth, kAhead), 4 * kAhead);
+  for (; i + ahead + kVbmiReach <= positions; i += kTurnLines * kWidth)
+    if (const char* found = Turn<kFold, kProbes, true>(verifier, text + i, line, p, next, ahead)) {
       at = i;
       return found;
     }
-  }
+  for (; i + kVbmiReach <= positions; i += kTurnLines * kWidth)
+    if (const char* found = Turn<kFold, kProbes, false>(verifier, text + i, line, p, next, 0)) {
+      at = i;
+      return found;
+    }
   at = i;
   return nullptr;
 }
@@ -257,9 +323,15 @@ template <bool kFold, int kProbes, bool kVbmi>
     if (const char* found = verifier.template Confirm<kProbes>(text, PartBlock<kFold, kProbes>(text, head, p)))
       return verifier.template Finish<kProbes>(found);
   }
-  // The VBMI turns only where the text holds one (a short text makes no
-  // call), with a copy of the verifier, which they keep in memory.
-  if (kVbmi && kProbes >= 2 && i + VbmiReach(p.offset[kLined<kProbes>]) <= positions) {
+  // The VBMI turns only where the text holds one past its first two blocks
+  // (a short text makes no call), with a copy of the verifier, which they
+  // keep in memory. The first two blocks are taken here one at a time, so
+  // that a needle found in the text's first bytes pays neither the call nor
+  // a whole turn.
+  if (kVbmi && kProbes >= 2 && i + 2 * kWidth + kVbmiReach <= positions) {
+    for (int block = 0; block < 2; ++block, i += kWidth)
+      if (const char* found = verifier.template Confirm<kProbes>(text + i, Block<kFold, kProbes>(text + i, p)))
+        return verifier.template Finish<kProbes>(found);
     pairblock::Verifier<kFold> turns = verifier;
     std::size_t turnsEnd = i;
     if (const char* found = VbmiTurns<kFold, kProbes>(turns, text, turnsEnd, positions, needle.bytes,

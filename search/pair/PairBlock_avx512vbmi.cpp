@@ -1,6 +1,7 @@
 // PairBlock_avx512vbmi, PairBlockCi_avx512vbmi: the AVX-512 forms for
-// processors with AVX-512F, BW and VBMI, whose block loop loads whole aligned
-// lines only (PairBlockAvx512.h holds the algorithm).
+// processors with AVX-512F, BW and VBMI, whose block loop takes the second
+// probe's bytes from the aligned lines of the first (PairBlockAvx512.h holds
+// the algorithm).
 //
 // Only the functions of this file are compiled for AVX-512 (target
 // attributes), so the build stays baseline x86-64; the dispatcher calls them

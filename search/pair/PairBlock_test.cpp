@@ -5,7 +5,9 @@
 #include "search/pair/PairCheck.h"
 #include "search/pair/TwoWay.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -372,6 +374,45 @@ TEST_P(PairBlockForm, MatchesReferenceOnLongPeriodicNeedles) {
     ASSERT_EQ(OffsetOf(got, text.data()), OffsetOf(Expected(text, needle), text.data()))
         << "seed " << seed << ", round " << round << ", " << Describe(text, needle);
   }
+}
+
+// One occurrence at every position of the first blocks of a text whose
+// other bytes match no probe, from a 64-byte boundary and from just after
+// one: the widest forms examine eight blocks at a time and confirm only the
+// four of them that hold a candidate, so an occurrence alone in any block of
+// either four, or at a block's edge, must still be found. Once alone, once
+// after a near miss (the needle with its middle byte changed) a block or
+// more before it, so that the first four blocks hold a refused candidate
+// while the occurrence lies in the next four or the next turn. Needles of
+// two bytes (the pair alone), three (no check) and longer, their last byte
+// a line away or more for the longest.
+TEST_P(PairBlockForm, OneOccurrenceInEveryBlockOfATurn) {
+  const std::string needles[] = {"wi", "win", "wings and fly li", std::string("q") + std::string(68, 'w') + "z",
+                                 std::string("qk") + std::string(150, 'w') + "zj"};
+  std::vector<char> storage(4096);
+  char* const aligned = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64;
+  for (const std::string& needle : needles)
+    for (std::size_t shift : {0, 1, 63})
+      for (bool nearMiss : {false, true})
+        for (std::size_t at = 0; at < 1400; ++at) {
+          const std::size_t length = 1400 + needle.size() + 40;
+          char* const text = aligned + shift;
+          std::fill(text, text + length, '.');
+          std::string occurrence = needle;
+          if (form().fold)
+            for (char& c : occurrence)
+              if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          std::memcpy(text + at, occurrence.data(), occurrence.size());
+          const std::size_t before = needle.size() + 64;
+          if (nearMiss && at >= before && needle.size() >= 3) {
+            std::memcpy(text + at - before, occurrence.data(), occurrence.size());
+            text[at - before + needle.size() / 2] = '#';
+          }
+          const char* got = form().search(text, length, needle.data(), needle.size());
+          ASSERT_EQ(OffsetOf(got, text), static_cast<int64_t>(at))
+              << Describe(std::string_view(text, length), needle) << ", from " << shift
+              << " past a 64-byte boundary" << (nearMiss ? ", after a near miss" : "");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PairBlockForm, ::testing::ValuesIn(PairBlockForms),
