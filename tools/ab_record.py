@@ -27,15 +27,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records import DocError, write_json  # noqa: E402
 from record_writers import ROOT, git_commit, glibc_version, machine_words  # noqa: E402
 
+sys.path.insert(0, os.path.join(ROOT, "ab"))
+sys.path.insert(0, os.path.join(ROOT, "sweep"))
+import ab  # noqa: E402
+import stats  # noqa: E402
+from reporter import results  # noqa: E402
+
 
 def by_figure(folder, rounds, figure):
     """{contender: {cases, slower, faster}} of a race judged again by another
     figure, from its rounds' JSON files."""
-    sys.path.insert(0, os.path.join(ROOT, "ab"))
-    sys.path.insert(0, os.path.join(ROOT, "sweep"))
-    import ab  # noqa: E402
-    import stats  # noqa: E402
-    from reporter import results  # noqa: E402
     pairs, first = {}, None
     for r in range(1, rounds + 1):
         got = [results.load(os.path.join(folder, f"round{r}-{side}.json"), figure) for side in "AB"]
@@ -53,8 +54,8 @@ def by_figure(folder, rounds, figure):
             for name, c in contenders.items()}
 
 
-def race_entry(spec):
-    label, _, rest = spec.partition("=")
+def race_entry(given):
+    label, _, rest = given.partition("=")
     parts = rest.split(",")
     folder, options = parts[0], dict(p.split("=", 1) for p in parts[1:])
     path = os.path.join(folder, "ab.json")
@@ -93,7 +94,7 @@ def main(argv=None):
                    "none for an A/A race")
     a = p.parse_args(argv)
     try:
-        races = [race_entry(spec) for spec in a.races]
+        races = [race_entry(given) for given in a.races]
     except DocError as e:
         print(f"ab_record: {e}", file=sys.stderr)
         return 2
